@@ -1,0 +1,294 @@
+// The settings catalogue: every setting line of the relay-database text, as
+// data. One table per group of elements, one row per line, in output order.
+//
+// The exporter walks the groups and writes each row once per element; the
+// own-layout importer walks the same rows and reads each line back. A row
+// says where its value lives (a header field, or an offset in the element's
+// record), how it is written, its name, range and unit texts, when it is
+// written, and, where the importer differs from the plain inverse of the
+// export, how it is read back (the `imp` and `also` columns).
+//
+// Groups are declared in the groups_*.cpp units and listed in export order
+// by export_groups().
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace setxfer::cat {
+
+// How a value is written.
+enum class Fmt : uint8_t {
+  Num,        // decimal of the field, signed or unsigned as the field says
+  WideByte,   // a byte taken as signed, widened to 16 bits, written unsigned
+  Scaled,     // field x 10^-scale in fixed notation with `decimals` digits
+  Text,       // header text up to its first zero byte, at most `width` characters
+  Raw,        // the 255 COMMENT bytes as they stand
+  Literal,    // forms[0]; nothing is read
+  Choice,     // one of forms[], chosen by `test`
+  Enable,     // format_enable
+  Inputs,     // format_inputs
+  Outputs,    // format_outputs
+  ExtInputs,  // format_ext_inputs
+  ExtOutputs, // format_ext_outputs
+  Initiate,   // format_initiate_inputs
+  InputCond,  // format_input_condition
+  Curve,      // curve name of the code; no line for codes outside 1 to 11
+  InitFunc,   // XPRL initiating-function list of the five words from the offset
+};
+
+// How a Choice picks its form. forms[0] is the "set" form: the one that takes
+// the row's own name and number (the alternatives `alt_name` and `alt_num`
+// go with the other forms).
+enum class Test : uint8_t {
+  NonZero,     // field not zero: forms[0], else forms[1]
+  Bit,         // bit `bit` (+ element index when bit_per_elem) set: forms[0], else forms[1]
+  Code21,      // 2: forms[0], 1: forms[1], other: forms[2]
+  Eq1,         // 1: forms[0], other: forms[1]
+  Code123,     // 1, 2, 3: forms[0..2]; other codes: no line
+  Code210,     // 2, 1, 0: forms[0..2]; other codes: no line
+  Profile,     // 0: forms[0] ("NA"), other: the number
+  EitherNonZero,  // field or field2 not zero: forms[0], else forms[1]
+};
+
+// When a line is written.
+enum class Cond : uint8_t {
+  Always,
+  FormE,     // form byte 'E'
+  ExtSys,    // fourth EXTIOFLAG character "1"
+  VtPos,     // VT configuration code (header byte 518, signed) above 0
+  VtNonPos,  // VT configuration code 0 or below
+  CurveOk,   // the curve code in field2 is 1 to 11
+  First,     // first element of the group only
+  Later,     // every element but the first
+};
+
+// Where the own-layout importer's reading differs from the plain inverse of
+// the row's format.
+enum class Imp : uint8_t {
+  Default,      // the inverse of the format (see import/own_layout.cpp)
+  Skip,         // read, nothing stored (zone numbers, fixed bookkeeping bytes)
+  KeyNumber,    // 21 number lines: key bytes 0 and 1 from the key field, instance from the value
+  Int,          // whole 32-bit number, low bits of the field's width
+  InputsPlain,  // inputs list with bit 7 clear
+  InputsKeep7,  // inputs list into bits 0-6, bit 7 of the field kept (set by an earlier line)
+  Phase,        // 25S phase: 'PHASE C' or 'PHASE CA' 2, 'PHASE B' or 'PHASE BC' 1, other 0
+};
+
+// A stored field: header offset, or offset within the element's record.
+struct Field {
+  uint16_t off = 0;
+  uint8_t width = 2;  // bytes: 1, 2 or 4
+  bool sgn = true;
+  bool header = false;
+  // Export reads this record instead of the element's own; the importer
+  // always stores into the element's own record.
+  int8_t record = -1;
+};
+
+struct Line {
+  int32_t num10 = 0;      // setting number in tenths: absolute, or offset from the element's base
+  int32_t alt_num10 = -1; // number of the other forms; -1: the same
+  std::string_view name;  // name piece (the element number follows) or literal name
+  std::string_view alt_name;  // name with the other forms; empty: the same
+  std::array<std::string_view, 3> ranges{};  // [0] the range; [1] with a 1 A CT if not empty; see RangeBy
+  std::string_view unit;
+  Fmt fmt = Fmt::Num;
+  Field f;
+  Field f2;               // second field: condition of CurveOk, second source of EitherNonZero
+  int8_t scale = 0;       // Scaled: 1, 2, 3
+  int8_t decimals = 0;    // Scaled: digits after the point
+  uint8_t width = 0;      // Text: usable characters
+  Test test = Test::NonZero;
+  uint8_t bit = 0;
+  bool bit_per_elem = false;
+  std::array<std::string_view, 3> forms{};
+  Cond cond = Cond::Always;
+  bool by_curve = false;  // ranges[0..2] for curve codes 1-4, 5-8, 9-11 of field2
+  bool suffix = true;     // element number after the name (in groups that number their lines)
+  bool num_plus_elem = false;  // setting number also grows by the element number
+  bool num3 = false;      // setting number written with three decimals
+  Imp imp = Imp::Default;
+  int16_t also = -1;      // importer also stores the value at this record offset
+
+  // Builders, so that a table row reads left to right like the catalogue.
+  constexpr Line when(Cond c) const { Line l = *this; l.cond = c; return l; }
+  constexpr Line form_e() const { return when(Cond::FormE); }
+  constexpr Line r1a(std::string_view r) const { Line l = *this; l.ranges[1] = r; return l; }
+  constexpr Line alt(std::string_view name_other) const { Line l = *this; l.alt_name = name_other; return l; }
+  constexpr Line alt_num(double n) const { Line l = *this; l.alt_num10 = static_cast<int32_t>(n * 10 + 0.5); return l; }
+  constexpr Line reads(Imp i) const { Line l = *this; l.imp = i; return l; }
+  constexpr Line also_at(int off) const { Line l = *this; l.also = static_cast<int16_t>(off); return l; }
+  constexpr Line no_suffix() const { Line l = *this; l.suffix = false; return l; }
+  constexpr Line plus_elem() const { Line l = *this; l.num_plus_elem = true; return l; }
+  constexpr Line three_decimals() const { Line l = *this; l.num3 = true; return l; }
+  constexpr Line curve_in(int off) const { Line l = *this; l.f2 = Field{static_cast<uint16_t>(off)}; return l; }
+  constexpr Line range_by_curve(std::string_view a, std::string_view b, std::string_view c) const {
+    Line l = *this; l.ranges = {a, b, c}; l.by_curve = true; return l;
+  }
+};
+
+// Value descriptions, for the fourth argument of L().
+struct Value {
+  Fmt fmt = Fmt::Num;
+  Field f;
+  Field f2;
+  int8_t scale = 0;
+  int8_t decimals = 0;
+  uint8_t width = 0;
+  Test test = Test::NonZero;
+  uint8_t bit = 0;
+  bool bit_per_elem = false;
+  std::array<std::string_view, 3> forms{};
+};
+
+constexpr Field rec(int off, int width = 2, bool sgn = true) {
+  Field f;
+  f.off = static_cast<uint16_t>(off);
+  f.width = static_cast<uint8_t>(width);
+  f.sgn = sgn;
+  return f;
+}
+constexpr Field hdr(int off, int width = 1, bool sgn = false) {
+  Field f = rec(off, width, sgn);
+  f.header = true;
+  return f;
+}
+// A record field read from another record (export only).
+constexpr Field other_rec(int record, int off) {
+  Field f = rec(off);
+  f.record = static_cast<int8_t>(record);
+  return f;
+}
+
+constexpr Value val(Fmt fmt, Field f) {
+  Value v;
+  v.fmt = fmt;
+  v.f = f;
+  return v;
+}
+
+// Record values (offset in the element's record; 16-bit words unless said).
+constexpr Value num(int off) { return val(Fmt::Num, rec(off)); }
+constexpr Value unum(int off) { return val(Fmt::Num, rec(off, 2, false)); }
+constexpr Value unum32(int off) { return val(Fmt::Num, rec(off, 4, false)); }
+constexpr Value scaled(int off, int scale, int decimals) {
+  Value v = val(Fmt::Scaled, rec(off));
+  v.scale = static_cast<int8_t>(scale);
+  v.decimals = static_cast<int8_t>(decimals);
+  return v;
+}
+constexpr Value uscaled(int off, int scale, int decimals) {
+  Value v = scaled(off, scale, decimals);
+  v.f.sgn = false;
+  return v;
+}
+constexpr Value choice_code(Test t, int off, std::string_view a, std::string_view b, std::string_view c = {}) {
+  Value v = val(Fmt::Choice, rec(off));
+  v.test = t;
+  v.forms = {a, b, c};
+  return v;
+}
+constexpr Value choice(int off, std::string_view set, std::string_view clear) {
+  return choice_code(Test::NonZero, off, set, clear);
+}
+constexpr Value choice_bit(int off, int bit, std::string_view set, std::string_view clear, bool per_elem = false) {
+  Value v = choice_code(Test::Bit, off, set, clear);
+  v.f.sgn = false;
+  v.bit = static_cast<uint8_t>(bit);
+  v.bit_per_elem = per_elem;
+  return v;
+}
+constexpr Value literal(std::string_view text) {
+  Value v;
+  v.fmt = Fmt::Literal;
+  v.forms = {text, {}, {}};
+  return v;
+}
+constexpr Value enable(int off) { return val(Fmt::Enable, rec(off, 2, false)); }
+constexpr Value inputs(int off) { return val(Fmt::Inputs, rec(off, 2, false)); }
+constexpr Value outputs(int off) { return val(Fmt::Outputs, rec(off, 2, false)); }
+constexpr Value ext_inputs(int off) { return val(Fmt::ExtInputs, rec(off, 2, false)); }
+constexpr Value ext_outputs(int off) { return val(Fmt::ExtOutputs, rec(off, 2, false)); }
+constexpr Value initiate(int off) { return val(Fmt::Initiate, rec(off, 2, false)); }
+constexpr Value curve(int off) { return val(Fmt::Curve, rec(off)); }
+constexpr Value init_func(int off) { return val(Fmt::InitFunc, rec(off, 2, false)); }
+
+// Header values.
+constexpr Value htext(int off, int width) {
+  Value v = val(Fmt::Text, hdr(off, width));
+  v.width = static_cast<uint8_t>(width);
+  return v;
+}
+constexpr Value hraw(int off) { return val(Fmt::Raw, hdr(off, 255)); }
+constexpr Value hnum(int off, int width, bool sgn) { return val(Fmt::Num, hdr(off, width, sgn)); }
+constexpr Value hwide(int off) { return val(Fmt::WideByte, hdr(off, 1, false)); }
+// The same value taken from another field (a header byte, another record).
+constexpr Value at(Value v, Field f) { v.f = f; return v; }
+constexpr Value with_second(Value v, Field f2) { v.f2 = f2; return v; }
+
+// A row: setting number (absolute, or offset from the element's base), name,
+// range, value, unit. Further columns are set with the Line builders.
+constexpr Line L(double num, std::string_view name, std::string_view range, const Value& v, std::string_view unit) {
+  Line l;
+  l.num10 = static_cast<int32_t>(num * 10 + (num < 0 ? -0.5 : 0.5));
+  l.name = name;
+  l.ranges = {range, {}, {}};
+  l.unit = unit;
+  l.fmt = v.fmt;
+  l.f = v.f;
+  l.f2 = v.f2;
+  l.scale = v.scale;
+  l.decimals = v.decimals;
+  l.width = v.width;
+  l.test = v.test;
+  l.bit = v.bit;
+  l.bit_per_elem = v.bit_per_elem;
+  l.forms = v.forms;
+  return l;
+}
+
+// A group of elements written with one table. Single elements have count 1
+// and absolute setting numbers (base 0); looped elements get setting number
+// base + step x (k - 1) + row number and, when `numbered`, the element number
+// after each name.
+struct Group {
+  std::string_view key;
+  int first_record = -1;  // -1: the header block
+  int count = 1;
+  int32_t base10 = 0;
+  int32_t step10 = 0;
+  bool numbered = false;
+  int first_number = 1;   // element number written for the first element
+  std::span<const Line> lines;
+};
+
+// Record words that one importer line per element fills bit by bit and that
+// every record of the group then carries whole (27TN block enables, the 59
+// voltage selection, the XPRL timer modes).
+struct SharedWord {
+  int first_record;
+  int count;
+  int off;
+};
+inline constexpr std::array<SharedWord, 3> kSharedWords{{{15, 2, 32}, {35, 3, 14}, {0, 6, 54}}};
+
+// All groups in export (and own-layout import) order.
+std::span<const Group> export_groups();
+
+// The group tables, one per catalogue unit.
+extern const Group kSystemSetup;
+std::span<const Group> groups_21_to_27tn();
+std::span<const Group> groups_32_to_5027();
+std::span<const Group> groups_51n_to_60fl();
+std::span<const Group> groups_64b_to_81r();
+std::span<const Group> groups_87_to_xprl();
+
+// The element list: the names (as stored, without the leading blank and the
+// trailing comma) of the 80 bits of an initiating-function mask; empty where
+// a bit has no element.
+extern const std::array<std::string_view, 80> kElementList;
+
+}  // namespace setxfer::cat

@@ -1,0 +1,56 @@
+// Value parsers: one setting line in, the stored number, code or bit word out.
+//
+// Each parser finds the value field of a line by counting commas (only the
+// value field may hold commas, so the first three commas end the setting
+// number, the key-and-name field and the range) and converts it the way the
+// relay database has always been read: single-precision numbers with a small
+// bias, truncation toward zero and the low 16 bits kept. Nothing here fails:
+// a value that does not parse gives the starting value 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace setxfer {
+
+// Number readers on a text that starts at the number (blanks are skipped
+// first). They read the longest prefix that forms a number of their kind and
+// return nothing when none can be formed or it is out of the kind's range.
+std::optional<int16_t> read_short(std::string_view s);
+std::optional<int32_t> read_int(std::string_view s);
+std::optional<int64_t> read_wide(std::string_view s);  // any whole number that fits in 64 bits
+std::optional<float> read_float(std::string_view s);
+
+// The scaled conversions, given the number already read in single precision.
+// scale is 1, 2 or 3 (tenths, hundredths, thousandths).
+uint16_t scale_unsigned(float f, int scale);  // bias added whatever the sign
+uint16_t scale_signed(float f, int scale);    // bias away from zero, rounded to single
+// As scale_signed for values of 0 or more; a negative value gets no bias.
+uint16_t scale_signed_no_negative_bias(float f, int scale);
+
+// Whole-line parsers.
+uint16_t value_outputs(std::string_view line);
+uint16_t value_ext_inputs(std::string_view line);
+uint16_t value_ext_outputs(std::string_view line);
+uint16_t value_initiate_inputs(std::string_view line);
+uint16_t value_inputs_enable(std::string_view inputs_line, std::string_view zone_check_line);
+uint16_t value_input_condition(std::string_view line);
+int32_t value_int(std::string_view line);
+uint16_t value_short(std::string_view line);
+uint16_t value_tenths(std::string_view line);
+uint16_t value_hundredths(std::string_view line);
+uint16_t value_thousandths(std::string_view line);
+uint16_t value_tenths_signed(std::string_view line);
+uint16_t value_hundredths_signed(std::string_view line);
+uint16_t value_thousandths_signed(std::string_view line);
+std::string value_field(std::string_view line);
+uint16_t curve_code(std::string_view text);
+uint16_t profile_number(std::string_view text);
+
+// The curve names of codes 1 to 11 as the database writes them; an empty
+// view for any other code.
+std::string_view curve_name(int code);
+
+}  // namespace setxfer

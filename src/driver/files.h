@@ -1,0 +1,29 @@
+// File access for the command line: bounded reads, a streaming search, and
+// writes that replace a file only with a complete one.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace setxfer {
+
+// Whether the file can be opened for reading.
+bool can_open(const std::string& name);
+
+// At most `limit` bytes from the start of the file; nothing if it cannot be read.
+std::optional<std::string> read_prefix(const std::string& name, size_t limit);
+
+// Whether `needle` occurs in the file from byte `from` on, read in chunks.
+bool file_contains(const std::string& name, size_t from, std::string_view needle);
+
+// Whether two names refer to the same existing file.
+bool same_file(const std::string& a, const std::string& b);
+
+// Writes the bytes to a new file in the target's folder and renames it over
+// the target, so an existing file is replaced only by a complete one.
+// Returns an error text, empty on success.
+std::string write_replacing(const std::string& name, std::string_view bytes);
+
+}  // namespace setxfer

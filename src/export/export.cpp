@@ -1,0 +1,289 @@
+// Export engine; see export.h.
+//
+// Walks the catalogue groups once per element and writes each row's line
+// into one output buffer. Records are copied into a zero-filled image of the
+// form E layout, so that a form A file reads 0 beyond its 52 bytes.
+#include "export/export.h"
+
+#include <cstring>
+
+#include "catalogue/catalogue.h"
+#include "codecs/lists.h"
+#include "codecs/numfmt.h"
+#include "codecs/values.h"
+#include "formats/settings_file.h"
+#include "formats/text_layout.h"
+
+namespace setxfer {
+namespace {
+
+using cat::Cond;
+using cat::Field;
+using cat::Fmt;
+using cat::Group;
+using cat::Line;
+using cat::Test;
+
+struct Source {
+  const uint8_t* header;
+  const RecordImage* records;
+  bool form_e;
+  bool ext_sys;
+  bool ct5;
+  int vt;
+};
+
+int64_t read_field(const Source& s, const Field& f, int record) {
+  const uint8_t* p;
+  if (f.header) {
+    p = s.header + f.off;
+  } else {
+    const int r = f.record >= 0 ? f.record : record;
+    p = (*s.records)[static_cast<size_t>(r)].data() + f.off;
+  }
+  switch (f.width) {
+    case 1:
+      return f.sgn ? static_cast<int8_t>(p[0]) : p[0];
+    case 4:
+      return f.sgn ? static_cast<int32_t>(get32(p)) : static_cast<int64_t>(get32(p));
+    default:
+      return f.sgn ? static_cast<int16_t>(get16(p)) : get16(p);
+  }
+}
+
+bool written(const Source& s, const Line& l, int record, int k) {
+  switch (l.cond) {
+    case Cond::Always:
+      return true;
+    case Cond::FormE:
+      return s.form_e;
+    case Cond::ExtSys:
+      return s.ext_sys;
+    case Cond::VtPos:
+      return s.vt > 0;
+    case Cond::VtNonPos:
+      return s.vt <= 0;
+    case Cond::CurveOk: {
+      const int64_t c = read_field(s, l.f2, record);
+      return c >= 1 && c <= 11;
+    }
+    case Cond::First:
+      return k == 0;
+    case Cond::Later:
+      return k > 0;
+  }
+  return true;
+}
+
+// The initiating-function list of the five mask words from `off`.
+void append_init_func(std::string& out, const Record& r, int off) {
+  const size_t mark = out.size();
+  out += '"';
+  bool any = false;
+  for (size_t b = 0; b < cat::kElementList.size(); ++b) {
+    const uint16_t w = get16(r.data() + off + 2 * (b / 16));
+    if (((w >> (b % 16)) & 1U) && !cat::kElementList[b].empty()) {
+      out += ' ';
+      out += cat::kElementList[b];
+      out += ',';
+      any = true;
+    }
+  }
+  if (!any) {
+    out.resize(mark);
+    out += "None";
+    return;
+  }
+  out.back() = '"';
+}
+
+// Appends the value of row l and returns the index of the form taken (0 for
+// the row's own name and number), or -1 when the row writes no line.
+int append_value(std::string& out, const Source& s, const Line& l, int record, int k) {
+  switch (l.fmt) {
+    case Fmt::Num:
+      append_int(out, read_field(s, l.f, record));
+      return 0;
+    case Fmt::WideByte:
+      append_int(out, static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(read_field(s, l.f, record)))));
+      return 0;
+    case Fmt::Scaled:
+      append_scaled(out, read_field(s, l.f, record), l.scale, l.decimals);
+      return 0;
+    case Fmt::Text: {
+      const char* p = reinterpret_cast<const char*>(s.header + l.f.off);
+      append_text_mode(out, std::string_view(p, strnlen(p, l.width)));
+      return 0;
+    }
+    case Fmt::Raw:
+      append_text_mode(out, std::string_view(reinterpret_cast<const char*>(s.header + l.f.off), kCommentSize));
+      return 0;
+    case Fmt::Literal:
+      out += l.forms[0];
+      return 0;
+    case Fmt::Choice: {
+      const int64_t v = read_field(s, l.f, record);
+      int form = 0;
+      switch (l.test) {
+        case Test::NonZero:
+          form = v != 0 ? 0 : 1;
+          break;
+        case Test::Bit:
+          form = ((v >> (l.bit + (l.bit_per_elem ? k : 0))) & 1) ? 0 : 1;
+          break;
+        case Test::Code21:
+          form = v == 2 ? 0 : v == 1 ? 1 : 2;
+          break;
+        case Test::Eq1:
+          form = v == 1 ? 0 : 1;
+          break;
+        case Test::Code123:
+          if (v < 1 || v > 3) return -1;
+          form = static_cast<int>(v - 1);
+          break;
+        case Test::Code210:
+          if (v < 0 || v > 2) return -1;
+          form = static_cast<int>(2 - v);
+          break;
+        case Test::Profile:
+          if (v == 0) {
+            out += l.forms[0];
+          } else {
+            append_int(out, v);
+          }
+          return 0;
+        case Test::EitherNonZero:
+          form = (v != 0 || read_field(s, l.f2, record) != 0) ? 0 : 1;
+          break;
+      }
+      out += l.forms[static_cast<size_t>(form)];
+      return form;
+    }
+    case Fmt::Enable:
+      out += (read_field(s, l.f, record) & 0x80) ? "Enabled" : "Disabled";
+      return 0;
+    case Fmt::Inputs:
+      append_inputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
+      return 0;
+    case Fmt::Outputs:
+      append_outputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
+      return 0;
+    case Fmt::ExtInputs:
+      append_ext_inputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
+      return 0;
+    case Fmt::ExtOutputs:
+      append_ext_outputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
+      return 0;
+    case Fmt::Initiate:
+      append_initiate_inputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
+      return 0;
+    case Fmt::InputCond:
+      append_input_condition(out, static_cast<uint16_t>(read_field(s, l.f, record)));
+      return 0;
+    case Fmt::Curve: {
+      const std::string_view name = curve_name(static_cast<int>(read_field(s, l.f, record)));
+      if (name.empty()) return -1;
+      out += name;
+      return 0;
+    }
+    case Fmt::InitFunc: {
+      const size_t before = out.size();
+      append_init_func(out, (*s.records)[static_cast<size_t>(record)], l.f.off);
+      return out.compare(before, std::string::npos, "None") == 0 ? 0 : 1;
+    }
+  }
+  return 0;
+}
+
+std::string_view range_of(const Source& s, const Line& l, int record) {
+  if (l.by_curve) {
+    const int64_t c = read_field(s, l.f2, record);
+    return l.ranges[c <= 4 ? 0 : c <= 8 ? 1 : 2];
+  }
+  if (!s.ct5 && !l.ranges[1].empty()) return l.ranges[1];
+  return l.ranges[0];
+}
+
+void write_group(std::string& out, const Source& s, const Group& g) {
+  std::string value;
+  for (int k = 0; k < g.count; ++k) {
+    const int record = g.first_record + k;
+    for (const Line& l : g.lines) {
+      if (!written(s, l, record, k)) continue;
+      value.clear();
+      const int form = append_value(value, s, l, record, k);
+      if (form < 0) continue;
+      const bool other = form != 0;
+      int32_t num = g.base10 + g.step10 * k + (other && l.alt_num10 >= 0 ? l.alt_num10 : l.num10);
+      if (l.num_plus_elem) num += 10 * (k + 1);
+      append_setting_number(out, num, l.num3);
+      out += ",'";
+      out += g.key;
+      out += "'='";
+      out += other && !l.alt_name.empty() ? l.alt_name : l.name;
+      if (g.numbered && l.suffix) {
+        out += ' ';
+        append_int(out, g.first_number + k);
+      }
+      out += "','";
+      out += range_of(s, l, record);
+      out += "','";
+      out += value;
+      out += "','";
+      out += l.unit;
+      out += "'\r\n";
+    }
+  }
+}
+
+}  // namespace
+
+ExportResult export_settings(std::string_view file) {
+  ExportResult res;
+  if (file.size() <= kFormByteOffset) {
+    res.error = "not a settings file: " + std::to_string(file.size()) + " bytes, shorter than its " +
+                std::to_string(kHeaderSize) + "-byte header";
+    return res;
+  }
+  const char form_byte = file[kFormByteOffset];
+  if (form_byte != 'E' && form_byte != 'A') {
+    res.error = "unknown record form: byte 13 holds ";
+    const auto b = static_cast<unsigned char>(form_byte);
+    if (b >= 0x20 && b < 0x7F) {
+      res.error += '\'';
+      res.error += form_byte;
+      res.error += "'";
+    } else {
+      res.error += "the code " + std::to_string(b);
+    }
+    res.error += ", not 'E' or 'A'";
+    return res;
+  }
+  const Form form = form_byte == 'E' ? Form::E : Form::A;
+  if (file.size() < min_export_size(form)) {
+    res.error = "incomplete settings file: " + std::to_string(file.size()) + " bytes, a file of form " + form_byte +
+                " records needs at least " + std::to_string(min_export_size(form)) + " (header and 71 records)";
+    return res;
+  }
+
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+  RecordImage records{};
+  const size_t rs = record_size(form);
+  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(records[r].data(), bytes + kHeaderSize + r * rs, rs);
+
+  const char* ext_p = file.data() + 195;
+  const std::string_view ext(ext_p, strnlen(ext_p, 4));
+  const char* date_p = file.data() + 16;
+  const std::string_view date(date_p, strnlen(date_p, 19));
+
+  Source s{bytes, &records, form == Form::E, ext.size() >= 4 && ext[3] == '1', bytes[516] != 0,
+           static_cast<int8_t>(bytes[518])};
+
+  res.text.reserve(96 * 1024);
+  append_opening_block(res.text, date, ext, form_byte);
+  for (const Group& g : cat::export_groups()) write_group(res.text, s, g);
+  res.ok = true;
+  return res;
+}
+
+}  // namespace setxfer

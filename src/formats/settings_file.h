@@ -1,0 +1,110 @@
+// The relay's binary settings file: a 640-byte header block, 71 setting
+// records of one form (E: 66 bytes, A: 52 bytes), a five-byte trailer, and a
+// checksum byte at offset 256.
+//
+// This module knows the byte layout and nothing of what a setting means. It
+// builds a complete file in memory from a header image and a record image
+// (both importers use it) and gives the exporter the offsets it reads by.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace setxfer {
+
+enum class Form : uint8_t { E, A };
+
+constexpr size_t kHeaderSize = 640;
+constexpr size_t kRecordCount = 71;
+constexpr size_t kRecordSizeE = 66;
+constexpr size_t kRecordSizeA = 52;
+constexpr size_t kTrailerSize = 5;
+constexpr size_t kFormByteOffset = 13;
+constexpr size_t kChecksumOffset = 256;
+constexpr size_t kCommentOffset = 257;
+constexpr size_t kCommentSize = 255;
+constexpr size_t kCommentKept = 254;  // an imported COMMENT keeps at most this many bytes
+
+constexpr size_t record_size(Form f) { return f == Form::E ? kRecordSizeE : kRecordSizeA; }
+constexpr size_t file_size(Form f) { return kHeaderSize + kRecordCount * record_size(f) + kTrailerSize; }
+// The least a settings file must hold to be exported: header and 71 records.
+constexpr size_t min_export_size(Form f) { return kHeaderSize + kRecordCount * record_size(f); }
+
+// The nine identification texts of the header, in file order.
+enum class HeaderText : uint8_t { Version, Relay, Date, Author, Department, Company, ExtIoFlag, UserLine1, UserLine2 };
+constexpr size_t kHeaderTextCount = 9;
+
+struct TextField {
+  uint16_t offset;  // where the text starts
+  uint8_t width;    // usable characters
+  uint8_t ends;     // line-end bytes after the text: 2 (CR LF) or 3 (CR LF LF)
+};
+
+constexpr std::array<TextField, kHeaderTextCount> kTextFields{{
+    {0, 6, 2},    // VERSION
+    {8, 6, 2},    // RELAY; its sixth character is the form byte
+    {16, 19, 3},  // DATE
+    {38, 50, 2},  // AUTHOR
+    {90, 50, 2},  // DEPARTMENT
+    {142, 50, 3}, // COMPANY
+    {195, 4, 2},  // EXTIOFLAG
+    {201, 24, 2}, // USERLINE 1
+    {227, 24, 2}, // USERLINE 2
+}};
+
+// Index of the header text that starts at `offset`, or -1.
+constexpr int header_text_at(size_t offset) {
+  for (size_t i = 0; i < kTextFields.size(); ++i) {
+    if (kTextFields[i].offset == offset) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Everything the writer needs for the header block.
+struct HeaderImage {
+  std::array<std::string, kHeaderTextCount> texts;
+  std::string comment;                     // at most 254 bytes are written, then zeros
+  std::array<uint8_t, kHeaderSize> bytes{};  // numbers and flags at their file offsets (255, 515-518, 520-595)
+  int relay_type = -1;                     // header byte 514; -1: 8 for form E records, 7 for form A
+};
+
+// 71 records, each in the form E layout; a form A file uses the first 52 bytes.
+using Record = std::array<uint8_t, kRecordSizeE>;
+using RecordImage = std::array<Record, kRecordCount>;
+
+// Record key and instance number of every record number.
+struct RecordId {
+  std::string_view key;
+  uint16_t instance;
+};
+extern const std::array<RecordId, kRecordCount> kRecordIds;
+
+// A record image with every record zero but its key and instance number.
+RecordImage blank_records();
+
+// Little-endian access to record and header bytes.
+inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+inline void put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The complete settings file, checksum included. EXTIOFLAG exactly "0000"
+// selects the plain header tail and the trailer "Exp0"; any other text the
+// extended tail and "Exp1". Texts are cut or zero-filled to their width.
+std::string write_settings_file(const HeaderImage& header, const RecordImage& records, Form form);
+
+// The checksum byte for a file image: the bytes from 257 to 5208 (or to the
+// end of a shorter image) and this byte sum to 0 modulo 256.
+uint8_t checksum_of(std::string_view file);
+
+}  // namespace setxfer

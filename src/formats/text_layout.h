@@ -1,0 +1,53 @@
+// The ASPEN relay-database text: its opening block, the grammar of a setting
+// line, and the small field readers that both importers share.
+//
+// A setting line is  number,'KEY'='NAME','RANGE','VALUE','UNIT'  ended by
+// CR LF. Only the value may hold commas, so the first three commas end the
+// number, the key-and-name field and the range, and the last comma of the
+// line starts the unit.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setxfer {
+
+inline constexpr std::string_view kAspenFirstLine = "[ASPEN RELAY DATABASE]";
+inline constexpr std::string_view kCrLf = "\r\n";
+
+// Line six of an exported text, from the EXTIOFLAG text and the form byte.
+std::string_view model_section_line(std::string_view extioflag, char form_byte);
+
+// The six lines before the first setting line.
+void append_opening_block(std::string& out, std::string_view date, std::string_view extioflag, char form_byte);
+
+// Append text as the platform's text mode writes it: every line feed becomes CR LF.
+void append_text_mode(std::string& out, std::string_view text);
+
+// The lines of a text, split at line feeds; a carriage return just before
+// the line feed is not part of the line. A last line without a line feed
+// counts as a line.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+// Field readers for one setting line.
+// The setting name: the text between the apostrophes after the '=' of the
+// key-and-name field (the field before the second comma).
+std::string_view line_name(std::string_view line);
+// Position just after the opening quote of the value field (the first
+// non-blank character after the third comma), or npos.
+size_t value_start(std::string_view line);
+// A text value: from the opening quote of the value field to the apostrophe
+// just before the last comma of the line, so that commas and apostrophes in
+// the value stay in it.
+std::string_view text_value(std::string_view line);
+// The value field as it stands, apostrophes included: the text between the
+// third and the fourth comma (or the end of the line).
+std::string_view value_field_view(std::string_view line);
+
+// Names compared as the importers compare them: letter case and blanks at
+// either end do not count.
+bool same_name(std::string_view a, std::string_view b);
+std::string_view trim_blanks(std::string_view s);
+
+}  // namespace setxfer

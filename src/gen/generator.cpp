@@ -1,0 +1,226 @@
+// Settings-file generator; see generator.h.
+#include "gen/generator.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <random>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+
+namespace setxfer::gen {
+namespace {
+
+using Rng = std::mt19937_64;
+
+constexpr std::array<uint16_t, 12> kEdgeWords{0, 1, 2, 3, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFE, 0xFFFF};
+
+uint64_t pick(Rng& rng, uint64_t n) { return std::uniform_int_distribution<uint64_t>(0, n - 1)(rng); }
+
+std::string random_text(Rng& rng, size_t max_len, bool any_byte) {
+  std::string s(pick(rng, max_len + 1), ' ');
+  static constexpr std::string_view kPlain = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ,'./-&";
+  for (char& c : s) {
+    c = any_byte ? static_cast<char>(1 + pick(rng, 255)) : kPlain[pick(rng, kPlain.size())];
+  }
+  return s;
+}
+
+// Bounds of a range text "a-b" or "a to b"; false when it has none.
+bool range_bounds(std::string_view r, int64_t& lo, int64_t& hi) {
+  size_t sep = r.find(" to ");
+  size_t skip = 4;
+  if (sep == std::string_view::npos) {
+    sep = r.find('-', 1);
+    skip = 1;
+  }
+  if (sep == std::string_view::npos) return false;
+  auto num = [](std::string_view s, int64_t& v) {
+    double d = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), d);
+    if (res.ec != std::errc{} || res.ptr != s.data() + s.size()) return false;
+    v = static_cast<int64_t>(d);
+    return true;
+  };
+  return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi) && lo <= hi;
+}
+
+void put(uint8_t* p, int width, int64_t v) {
+  if (width == 1) {
+    p[0] = static_cast<uint8_t>(v);
+  } else if (width == 4) {
+    put32(p, static_cast<uint32_t>(v));
+  } else {
+    put16(p, static_cast<uint16_t>(v));
+  }
+}
+
+// A plausible stored value for one catalogue line.
+int64_t realistic(Rng& rng, const cat::Line& l) {
+  switch (l.fmt) {
+    case cat::Fmt::Num:
+    case cat::Fmt::Scaled: {
+      int64_t lo = 0;
+      int64_t hi = 100;
+      range_bounds(l.ranges[0], lo, hi);
+      int64_t mult = 1;
+      for (int i = 0; i < l.scale; ++i) mult *= 10;
+      lo *= mult;
+      hi *= mult;
+      const int64_t maxv = l.f.width == 4 ? 4000000000LL : (l.f.sgn ? 32767 : 65535);
+      const int64_t minv = l.f.sgn ? (l.f.width == 1 ? -128 : -32768) : 0;
+      lo = std::clamp(lo, minv, maxv);
+      hi = std::clamp(hi, minv, maxv);
+      return lo + static_cast<int64_t>(pick(rng, static_cast<uint64_t>(hi - lo + 1)));
+    }
+    case cat::Fmt::Choice:
+      switch (l.test) {
+        case cat::Test::Code21:
+          return static_cast<int64_t>(pick(rng, 3));
+        case cat::Test::Code123:
+          return 1 + static_cast<int64_t>(pick(rng, 3));
+        case cat::Test::Code210:
+          return static_cast<int64_t>(pick(rng, 3));
+        case cat::Test::Profile:
+          return static_cast<int64_t>(pick(rng, 5));
+        case cat::Test::Eq1:
+          return -1;  // instance numbers stay as the record table has them
+        default:
+          return static_cast<int64_t>(pick(rng, 2));
+      }
+    case cat::Fmt::Curve:
+      return 1 + static_cast<int64_t>(pick(rng, 11));
+    default:
+      return -1;
+  }
+}
+
+// Sets the fields of every catalogue line to realistic values.
+void fill_realistic(Rng& rng, Image& img) {
+  for (const cat::Group& g : cat::export_groups()) {
+    for (int k = 0; k < g.count; ++k) {
+      for (const cat::Line& l : g.lines) {
+        if (l.f.header || l.f.record >= 0 || l.f.off == 4) continue;
+        uint8_t* p = img.records[static_cast<size_t>(g.first_record + k)].data() + l.f.off;
+        switch (l.fmt) {
+          case cat::Fmt::Enable:
+            put16(p, static_cast<uint16_t>((get16(p) & 0x7F) | (pick(rng, 2) ? 0x80 : 0)));
+            break;
+          case cat::Fmt::Inputs:
+            put16(p, static_cast<uint16_t>((get16(p) & 0x80) | (1U << pick(rng, 7))));
+            break;
+          case cat::Fmt::Outputs:
+          case cat::Fmt::ExtInputs:
+            put16(p, static_cast<uint16_t>(pick(rng, 4) ? (1U << pick(rng, 8)) : 0));
+            break;
+          case cat::Fmt::ExtOutputs:
+            put16(p, static_cast<uint16_t>(pick(rng, 4) ? (1U << pick(rng, 15)) : 0));
+            break;
+          case cat::Fmt::Initiate:
+            put16(p, static_cast<uint16_t>(pick(rng, 3) ? (1U << (8 + pick(rng, 6))) : 0));
+            break;
+          case cat::Fmt::InitFunc:
+            for (int w = 0; w < 5; ++w) put16(p + 2 * w, 0);
+            for (int n = static_cast<int>(pick(rng, 4)); n > 0; --n) {
+              const size_t b = pick(rng, cat::kElementList.size());
+              if (!cat::kElementList[b].empty()) p[2 * (b / 16) + (b % 16) / 8] |= static_cast<uint8_t>(1U << (b % 8));
+            }
+            break;
+          case cat::Fmt::Choice:
+            if (l.test == cat::Test::Bit) {
+              const int bit = l.bit + (l.bit_per_elem ? k : 0);
+              const uint16_t mask = static_cast<uint16_t>(1U << bit);
+              put16(p, static_cast<uint16_t>(pick(rng, 2) ? (get16(p) | mask) : (get16(p) & ~mask)));
+              break;
+            }
+            [[fallthrough]];
+          default: {
+            const int64_t v = realistic(rng, l);
+            if (v >= 0 || l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::Scaled) put(p, l.f.width, v);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Image make_image(const Options& opt) {
+  Rng rng(opt.seed * 0x9E3779B97F4A7C15ULL + static_cast<uint64_t>(opt.values) * 31 + (opt.form == Form::E ? 7 : 3));
+  Image img{HeaderImage{}, blank_records(), opt.form};
+  HeaderImage& h = img.header;
+  const bool random = opt.values == Values::Random;
+  const bool edge = opt.values == Values::Edge;
+
+  // Identification texts.
+  h.texts[0] = random ? random_text(rng, 6, true) : "V1.05";
+  h.texts[1] = std::string("R7710") + (opt.form == Form::E ? 'E' : 'A');
+  h.texts[2] = random ? random_text(rng, 19, true) : "2009/03/14 10:22:05";
+  h.texts[3] = random ? random_text(rng, 50, true) : edge ? std::string(50, 'W') : "J. O'Brien";
+  h.texts[4] = random ? random_text(rng, 50, true) : "Protection & Control, Unit 2";
+  h.texts[5] = random ? random_text(rng, 50, true) : "Smith, Jones & Co.";
+  h.texts[6] = opt.extioflag;
+  h.texts[7] = random ? random_text(rng, 24, true) : "GEN 1 MAIN PROTECTION";
+  h.texts[8] = random ? random_text(rng, 24, true) : "Studied 2009";
+  if (random) {
+    h.comment.resize(kCommentKept);
+    for (char& c : h.comment) c = static_cast<char>(pick(rng, 256));
+  } else {
+    h.comment = edge ? std::string(kCommentKept, 'C') : "Settings as applied at commissioning.";
+  }
+
+  // Header numbers and flags.
+  static constexpr std::array<size_t, 5> kFlagBytes{515, 516, 517, 552, 557};
+  if (random || edge) {
+    for (size_t off = 520; off < 596; ++off) {
+      h.bytes[off] = edge ? static_cast<uint8_t>(kEdgeWords[pick(rng, kEdgeWords.size())] >> (8 * (off & 1)))
+                          : static_cast<uint8_t>(pick(rng, 256));
+    }
+    h.bytes[255] = static_cast<uint8_t>(pick(rng, 256));
+    for (size_t off : kFlagBytes) h.bytes[off] = static_cast<uint8_t>(pick(rng, 256));
+    h.bytes[518] = static_cast<uint8_t>(pick(rng, 256));
+    h.bytes[555] = static_cast<uint8_t>(pick(rng, 256));
+  } else {
+    h.bytes[255] = 1;
+    for (size_t off : kFlagBytes) h.bytes[off] = static_cast<uint8_t>(pick(rng, 2));
+    h.bytes[518] = static_cast<uint8_t>(pick(rng, 3));
+    h.bytes[555] = static_cast<uint8_t>(pick(rng, 3));
+    put16(&h.bytes[520], 1200);  // 120.0 V
+    put16(&h.bytes[522], 500);   // 5.00 A
+    for (size_t k = 0; k < 8; ++k) put16(&h.bytes[524 + 2 * k], static_cast<uint16_t>(30 + 10 * k));
+    put16(&h.bytes[540], 2000);
+    put16(&h.bytes[542], 1500);
+    put16(&h.bytes[546], 4000);
+    put16(&h.bytes[548], 400);
+    put16(&h.bytes[550], 0x0103);
+    put16(&h.bytes[553], 0x0011);
+    put16(&h.bytes[558], 0x0002);
+    put16(&h.bytes[560], 0x0005);
+    put16(&h.bytes[562], 0x0000);
+    put16(&h.bytes[564], 1000);
+    for (size_t k = 0; k < 15; ++k) put16(&h.bytes[566 + 2 * k], static_cast<uint16_t>(30));
+  }
+  h.bytes[544] = h.bytes[545] = h.bytes[556] = 0;
+
+  // Records: free bytes random or edge, then (realistic) each line's field.
+  const size_t rs = record_size(opt.form);
+  for (size_t r = 0; r < kRecordCount; ++r) {
+    for (size_t off = 6; off < rs; off += 2) {
+      uint16_t w = 0;
+      if (random) w = static_cast<uint16_t>(pick(rng, 65536));
+      if (edge) w = kEdgeWords[pick(rng, kEdgeWords.size())];
+      put16(&img.records[r][off], w);
+    }
+  }
+  if (!random && !edge) fill_realistic(rng, img);
+  return img;
+}
+
+std::string make_settings_file(const Options& opt) {
+  const Image img = make_image(opt);
+  return write_settings_file(img.header, img.records, img.form);
+}
+
+}  // namespace setxfer::gen

@@ -1,0 +1,35 @@
+// Settings-file generator for tests, examples, fuzz seeds and benchmarks.
+//
+// From a seed it makes a complete settings file of either form and any
+// EXTIOFLAG, written by the project's own writer, with values that are
+// random (every byte the layout leaves free), edge (extremes of each word:
+// 0, 1, -1, 0x7FFF, 0x8000 ...) or realistic (within the range text of the
+// catalogue line that carries each field, valid codes and short lists).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/settings_file.h"
+
+namespace setxfer::gen {
+
+enum class Values : uint8_t { Random, Edge, Realistic };
+
+struct Options {
+  uint64_t seed = 1;
+  Form form = Form::E;
+  std::string extioflag = "0001";
+  Values values = Values::Realistic;
+};
+
+struct Image {
+  HeaderImage header;
+  RecordImage records;
+  Form form;
+};
+
+Image make_image(const Options& opt);
+std::string make_settings_file(const Options& opt);
+
+}  // namespace setxfer::gen

@@ -1,0 +1,387 @@
+// Import of the exporter's own layout.
+//
+// The text is read line by line in catalogue order. Before a line is used,
+// its setting name is checked against the row expected at that place; lines
+// the exporter writes only under a condition are recognised by what the text
+// carries:
+// - the record form is E when the first form E row (PHS DIST EXTENDED
+//   INPUTS 1, right after PHS DIST OUTPUTS 1) stands in the text; every form
+//   E row is then expected, otherwise none;
+// - the extended system lines are read when the first of them stands in the
+//   text; then all seventeen are expected;
+// - lines that depend on a stored value (curve and mode lines, the 25S phase
+//   line) are read when the next line is that line.
+//
+// Each line's value is read with the inverse of the row's format, or with
+// the reading the row names in its `imp` column.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "codecs/lists.h"
+#include "codecs/numfmt.h"
+#include "codecs/values.h"
+#include "formats/settings_file.h"
+#include "formats/text_layout.h"
+#include "import/import.h"
+
+namespace setxfer {
+namespace {
+
+using cat::Cond;
+using cat::Field;
+using cat::Fmt;
+using cat::Group;
+using cat::Imp;
+using cat::Line;
+using cat::Test;
+
+constexpr size_t kFirstSettingLine = 6;  // after the six lines of the opening block
+constexpr size_t kMaxJoinedLines = 256;  // a header text split by line feeds it holds
+
+struct State {
+  std::vector<std::string_view> lines;
+  size_t pos = 0;
+  bool form_known = false;
+  bool form_e = false;
+  bool ext_known = false;
+  bool ext_sys = false;
+  bool enable = false;  // the last ZONE CHECK line said Enabled
+  HeaderImage header;
+  RecordImage records = blank_records();
+  std::string error;
+};
+
+std::string expected_name(const Group& g, const Line& l, int k) {
+  std::string name(l.name);
+  if (g.numbered && l.suffix) {
+    name += ' ';
+    append_int(name, g.first_number + k);
+  }
+  return name;
+}
+
+bool next_is(const State& st, std::string_view name) {
+  return st.pos < st.lines.size() && same_name(line_name(st.lines[st.pos]), name);
+}
+
+// Lines written only for some stored values: read when they stand in the text.
+bool value_dependent(const Line& l) {
+  if (l.cond == Cond::VtPos || l.cond == Cond::VtNonPos || l.cond == Cond::CurveOk) return true;
+  if (l.fmt == Fmt::Curve) return true;
+  return l.fmt == Fmt::Choice && (l.test == Test::Code123 || l.test == Test::Code210);
+}
+
+uint8_t* field_ptr(State& st, const Field& f, int record, int off) {
+  if (f.header) return st.header.bytes.data() + off;
+  return st.records[static_cast<size_t>(record)].data() + off;
+}
+
+void store(State& st, const Line& l, int record, uint32_t v) {
+  auto put = [&](int off) {
+    uint8_t* p = field_ptr(st, l.f, record, off);
+    if (l.f.width == 1) {
+      p[0] = static_cast<uint8_t>(v);
+    } else if (l.f.width == 4) {
+      put32(p, v);
+    } else {
+      put16(p, static_cast<uint16_t>(v));
+    }
+  };
+  put(l.f.off);
+  if (l.also >= 0) put(l.also);
+}
+
+uint16_t stored16(State& st, const Line& l, int record) { return get16(field_ptr(st, l.f, record, l.f.off)); }
+
+// A whole number for a field of the row's width: 16-bit signed words read as
+// 16-bit numbers; unsigned words and bytes take the low bits of a 32-bit
+// number; 32-bit fields any number from -2147483648 to 4294967295.
+uint32_t read_number(std::string_view line, const Line& l, bool force_int) {
+  const std::string_view num = [&] {
+    const size_t p = value_start(line);
+    return p == std::string_view::npos ? std::string_view{} : line.substr(p);
+  }();
+  if (l.f.width == 4) {
+    const auto v = read_wide(num);
+    if (!v || *v < -2147483648LL || *v > 4294967295LL) return 0;
+    return static_cast<uint32_t>(*v);
+  }
+  if (l.f.width == 2 && l.f.sgn && !force_int) return static_cast<uint16_t>(read_short(num).value_or(0));
+  return static_cast<uint32_t>(read_int(num).value_or(0));
+}
+
+bool field_is(std::string_view field, std::string_view form) {
+  return field.size() == form.size() + 2 && field.front() == '\'' && field.back() == '\'' &&
+         field.substr(1, form.size()) == form;
+}
+
+void read_choice(State& st, const Line& l, std::string_view line, int record, int k) {
+  const std::string_view field = value_field_view(line);
+  int form = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (!l.forms[static_cast<size_t>(i)].empty() && field_is(field, l.forms[static_cast<size_t>(i)])) {
+      form = i;
+      break;
+    }
+  }
+  switch (l.test) {
+    case Test::NonZero:
+    case Test::EitherNonZero:
+      store(st, l, record, form == 0 ? 1 : 0);
+      return;
+    case Test::Bit:
+      if (form == 0) {
+        const uint16_t bit = static_cast<uint16_t>(1U << (l.bit + (l.bit_per_elem ? k : 0)));
+        store(st, l, record, stored16(st, l, record) | bit);
+      }
+      return;
+    case Test::Code21:
+      store(st, l, record, form == 0 ? 2 : form == 1 ? 1 : 0);
+      return;
+    case Test::Eq1:
+      return;
+    case Test::Code123:
+      store(st, l, record, form >= 1 ? static_cast<uint32_t>(form + 1) : 1);
+      return;
+    case Test::Code210:
+      store(st, l, record, form >= 0 ? static_cast<uint32_t>(2 - form) : 0);
+      return;
+    case Test::Profile: {
+      static constexpr std::string_view kProfiles[] = {"1", "2", "3", "4"};
+      if (field_is(field, l.forms[0])) {
+        store(st, l, record, 0);
+        return;
+      }
+      for (uint32_t i = 0; i < 4; ++i) {
+        if (field_is(field, kProfiles[i])) store(st, l, record, i + 1);
+      }
+      return;
+    }
+  }
+}
+
+void read_init_func(State& st, const Line& l, std::string_view value, int record) {
+  uint8_t* mask = st.records[static_cast<size_t>(record)].data() + l.f.off;
+  std::memset(mask, 0, 10);
+  for (size_t b = 0; b < cat::kElementList.size(); ++b) {
+    const std::string_view name = cat::kElementList[b];
+    if (name.empty() || value.find(name) == std::string_view::npos) continue;
+    uint8_t* w = mask + 2 * (b / 16);
+    put16(w, static_cast<uint16_t>(get16(w) | (1U << (b % 16))));
+  }
+}
+
+void read_key_number(State& st, std::string_view line, int record) {
+  Record& r = st.records[static_cast<size_t>(record)];
+  const size_t c1 = line.find(',');
+  r[0] = r[1] = r[2] = r[3] = 0;
+  if (c1 != std::string_view::npos && c1 + 1 < line.size() && line[c1 + 1] == '\'') {
+    for (size_t i = 0; i < 2 && c1 + 2 + i < line.size(); ++i) r[i] = static_cast<uint8_t>(line[c1 + 2 + i]);
+  }
+  put16(&r[4], value_short(line));
+}
+
+void read_value(State& st, const Line& l, std::string_view line, int record, int k) {
+  if (l.imp == Imp::Skip) return;
+  if (l.imp == Imp::KeyNumber) {
+    read_key_number(st, line, record);
+    return;
+  }
+  if (l.imp == Imp::Phase) {
+    const std::string_view f = value_field_view(line);
+    const uint32_t code = (f == "'PHASE C'" || f == "'PHASE CA'") ? 2 : (f == "'PHASE B'" || f == "'PHASE BC'") ? 1 : 0;
+    store(st, l, record, code);
+    return;
+  }
+  switch (l.fmt) {
+    case Fmt::Num:
+      if (!l.f.header && l.f.off == 4) return;  // instance numbers come from the record table
+      store(st, l, record, read_number(line, l, l.imp == Imp::Int));
+      return;
+    case Fmt::WideByte:
+      store(st, l, record, read_number(line, l, true));
+      return;
+    case Fmt::Scaled: {
+      const size_t p = value_start(line);
+      const float f = p == std::string_view::npos ? 0.0f : read_float(line.substr(p)).value_or(0.0f);
+      store(st, l, record, l.f.sgn ? scale_signed(f, l.scale) : scale_unsigned(f, l.scale));
+      return;
+    }
+    case Fmt::Text:
+      st.header.texts[static_cast<size_t>(header_text_at(l.f.off))] = std::string(text_value(line));
+      return;
+    case Fmt::Raw:
+      st.header.comment = std::string(text_value(line).substr(0, kCommentKept));
+      return;
+    case Fmt::Literal:
+      return;
+    case Fmt::Choice:
+      read_choice(st, l, line, record, k);
+      return;
+    case Fmt::Enable:
+      st.enable = text_value(line).find("Enabled") != std::string_view::npos;
+      return;
+    case Fmt::Inputs: {
+      const std::string_view list = text_value(line);
+      if (l.imp == Imp::InputsPlain) {
+        store(st, l, record, parse_inputs_enable(list, ""));
+      } else if (l.imp == Imp::InputsKeep7) {
+        store(st, l, record, (parse_inputs_enable(list, "") & 0x7F) | (stored16(st, l, record) & 0x80));
+      } else {
+        store(st, l, record, parse_inputs_enable(list, st.enable ? "Enabled" : ""));
+      }
+      return;
+    }
+    case Fmt::Outputs:
+      store(st, l, record, parse_outputs(text_value(line)));
+      return;
+    case Fmt::ExtInputs:
+      store(st, l, record, parse_ext_inputs(text_value(line)));
+      return;
+    case Fmt::ExtOutputs:
+      store(st, l, record, parse_ext_outputs(text_value(line)));
+      return;
+    case Fmt::Initiate:
+      store(st, l, record, parse_initiate_inputs(text_value(line)));
+      return;
+    case Fmt::InputCond:
+      store(st, l, record, parse_input_condition(text_value(line)));
+      return;
+    case Fmt::Curve: {
+      const std::string_view f = value_field_view(line);
+      uint32_t code = 0;
+      for (int c = 1; c <= 11; ++c) {
+        if (field_is(f, curve_name(c))) code = static_cast<uint32_t>(c);
+      }
+      store(st, l, record, code);
+      return;
+    }
+    case Fmt::InitFunc:
+      read_init_func(st, l, text_value(line), record);
+      return;
+  }
+}
+
+std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Reads the lines of one element of a group; false on a line out of step.
+bool read_element(State& st, const Group& g, int k, const Line* next_row_after) {
+  const int record = g.first_record + k;
+  for (size_t i = 0; i < g.lines.size(); ++i) {
+    const Line& l = g.lines[i];
+    const std::string name = expected_name(g, l, k);
+    switch (l.cond) {
+      case Cond::FormE:
+        if (!st.form_known) {
+          st.form_known = true;
+          st.form_e = next_is(st, name);
+        }
+        if (!st.form_e) continue;
+        break;
+      case Cond::ExtSys:
+        if (!st.ext_known) {
+          st.ext_known = true;
+          st.ext_sys = next_is(st, name);
+        }
+        if (!st.ext_sys) continue;
+        break;
+      case Cond::First:
+        if (k != 0) continue;
+        break;
+      case Cond::Later:
+        if (k == 0) continue;
+        break;
+      default:
+        break;
+    }
+    if (value_dependent(l)) {
+      if (!next_is(st, name)) continue;
+    } else if (st.pos >= st.lines.size()) {
+      st.error = "line " + std::to_string(st.pos + 1) + ": expected " + quoted(name) + ", found the end of the text";
+      return false;
+    } else if (!next_is(st, name)) {
+      st.error = "line " + std::to_string(st.pos + 1) + ": expected " + quoted(name) + ", found " +
+                 quoted(trim_blanks(line_name(st.lines[st.pos])));
+      return false;
+    }
+    std::string_view line = st.lines[st.pos++];
+    std::string joined;
+    if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw) {
+      // A header text that holds line feeds spans several lines: it runs
+      // up to the line of the next setting.
+      const Line* next = i + 1 < g.lines.size() ? &g.lines[i + 1] : next_row_after;
+      size_t extra = 0;
+      while (next != nullptr && st.pos < st.lines.size() && extra < kMaxJoinedLines &&
+             !same_name(line_name(st.lines[st.pos]), next->name)) {
+        if (joined.empty()) joined = line;
+        joined += '\n';
+        joined += st.lines[st.pos++];
+        ++extra;
+      }
+      if (!joined.empty()) line = joined;
+    }
+    read_value(st, l, line, record, k);
+  }
+  return true;
+}
+
+}  // namespace
+
+ImportResult import_own_layout(std::string_view text) {
+  ImportResult res;
+  State st;
+  st.lines = split_lines(text);
+  st.pos = kFirstSettingLine;
+  // A DATE text with line feeds in it moves the first setting line down.
+  for (size_t i = kFirstSettingLine; i < st.lines.size() && i < kFirstSettingLine + 11; ++i) {
+    if (st.lines[i].substr(0, 4) == "0.1," && same_name(line_name(st.lines[i]), "VERSION")) {
+      st.pos = i;
+      break;
+    }
+  }
+
+  const auto groups = cat::export_groups();
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    const Group& g = groups[gi];
+    const Line* after = gi + 1 < groups.size() && !groups[gi + 1].lines.empty() ? &groups[gi + 1].lines[0] : nullptr;
+    for (int k = 0; k < g.count; ++k) {
+      if (!read_element(st, g, k, after)) {
+        res.error = st.error;
+        return res;
+      }
+    }
+  }
+
+  // Words that every record of a group carries whole.
+  for (const cat::SharedWord& w : cat::kSharedWords) {
+    uint16_t v = 0;
+    for (int r = w.first_record; r < w.first_record + w.count; ++r) v |= get16(&st.records[static_cast<size_t>(r)][w.off]);
+    for (int r = w.first_record; r < w.first_record + w.count; ++r) put16(&st.records[static_cast<size_t>(r)][w.off], v);
+  }
+
+  res.settings_file = write_settings_file(st.header, st.records, st.form_e ? Form::E : Form::A);
+  res.ok = true;
+  return res;
+}
+
+bool is_trelay_layout(std::string_view text) {
+  std::string_view line;
+  size_t from = 0;
+  for (int n = 1; n <= 7; ++n) {
+    if (from > text.size() || (from == text.size() && n > 1)) return false;
+    const size_t lf = text.find('\n', from);
+    line = text.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (n == 6 && line != "[TRELAY]") return false;
+    from = lf == std::string_view::npos ? text.size() + 1 : lf + 1;
+  }
+  return line.find("NLOCKED") != std::string_view::npos;
+}
+
+ImportResult import_text(std::string_view text) {
+  return is_trelay_layout(text) ? import_trelay(text) : import_own_layout(text);
+}
+
+}  // namespace setxfer

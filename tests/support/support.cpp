@@ -1,0 +1,130 @@
+// Test helpers; see support.h.
+#include "support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "catalogue/catalogue.h"
+#include "export/export.h"
+#include "formats/text_layout.h"
+#include "import/import.h"
+
+namespace setxfer::test {
+
+std::string export_ok(std::string_view dat) {
+  ExportResult r = export_settings(dat);
+  EXPECT_TRUE(r.ok) << r.error;
+  return r.text;
+}
+
+std::string import_ok(std::string_view text) {
+  ImportResult r = import_text(text);
+  EXPECT_TRUE(r.ok) << r.error;
+  return r.settings_file;
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::string_view l : split_lines(text)) out.emplace_back(l);
+  return out;
+}
+
+std::string line_named(std::string_view text, std::string_view name) {
+  for (std::string_view l : split_lines(text)) {
+    if (line_name(l) == name) return std::string(l);
+  }
+  return {};
+}
+
+std::string value_of(std::string_view line) { return std::string(text_value(line)); }
+
+std::vector<uint8_t> exact_mask(Form form, std::string_view extioflag) {
+  std::vector<uint8_t> mask(file_size(form), 0);
+  const size_t rs = record_size(form);
+  const bool ext_sys = extioflag.size() >= 4 && extioflag[3] == '1';
+  auto mark = [&](size_t at, uint64_t bits, int width) {
+    for (int i = 0; i < width; ++i) {
+      if (at + static_cast<size_t>(i) < mask.size()) mask[at + static_cast<size_t>(i)] |= static_cast<uint8_t>(bits >> (8 * i));
+    }
+  };
+  for (const cat::Group& g : cat::export_groups()) {
+    for (int k = 0; k < g.count; ++k) {
+      for (const cat::Line& l : g.lines) {
+        if (l.cond == cat::Cond::FormE && form != Form::E) continue;
+        if (l.cond == cat::Cond::ExtSys && !ext_sys) continue;
+        if (l.cond == cat::Cond::First && k != 0) continue;
+        if (l.cond == cat::Cond::Later && k == 0) continue;
+        if (l.imp == cat::Imp::Skip || l.imp == cat::Imp::KeyNumber) continue;
+        if (l.f.record >= 0) continue;
+        if (!l.f.header && l.f.off + l.f.width > static_cast<int>(rs)) continue;
+        const size_t at = l.f.header ? l.f.off : kHeaderSize + static_cast<size_t>(g.first_record + k) * rs + l.f.off;
+        uint64_t bits = 0;
+        switch (l.fmt) {
+          case cat::Fmt::Num:
+            if (!l.f.header && l.f.off == 4) continue;
+            [[fallthrough]];
+          case cat::Fmt::Scaled:
+          case cat::Fmt::WideByte:
+            bits = l.f.width == 4 ? 0xFFFFFFFFULL : l.f.width == 1 ? 0xFF : 0xFFFF;
+            break;
+          case cat::Fmt::Text:
+            bits = 0;
+            for (int i = 0; i < l.width; ++i) mask[at + static_cast<size_t>(i)] = 0xFF;
+            break;
+          case cat::Fmt::Raw:
+            for (size_t i = 0; i < kCommentKept; ++i) mask[at + i] = 0xFF;
+            break;
+          case cat::Fmt::Enable: bits = 0x80; break;
+          case cat::Fmt::Inputs: bits = 0x7F; break;
+          case cat::Fmt::Outputs: bits = 0xFF; break;
+          case cat::Fmt::ExtInputs: bits = 0xFF; break;
+          case cat::Fmt::ExtOutputs: bits = 0x7FFF; break;
+          case cat::Fmt::Initiate: bits = 0x3F00; break;
+          case cat::Fmt::InputCond: bits = 0xFF3F; break;
+          case cat::Fmt::InitFunc:
+            for (size_t b = 0; b < cat::kElementList.size(); ++b) {
+              if (!cat::kElementList[b].empty()) mask[at + 2 * (b / 16) + (b % 16) / 8] |= static_cast<uint8_t>(1U << (b % 8));
+            }
+            break;
+          default:
+            break;
+        }
+        if (bits) mark(at, bits, l.f.width == 4 ? 4 : l.f.width == 1 ? 1 : 2);
+      }
+    }
+  }
+  // The plain header tail keeps no VT VX RATIO: its place holds fixed bytes.
+  if (extioflag.substr(0, 4) == "0000") mask[564] = mask[565] = 0;
+  return mask;
+}
+
+TempDir::TempDir() {
+  std::random_device rd;
+  path = (std::filesystem::temp_directory_path() / ("setxfer-test-" + std::to_string(rd()) + std::to_string(rd())))
+             .string();
+  std::filesystem::create_directories(path);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path, ec);
+}
+
+std::string read_file(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+void write_file(const std::string& name, std::string_view bytes) {
+  std::ofstream f(name, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace setxfer::test

@@ -1,0 +1,45 @@
+// Test helpers: generated files, conversions that must succeed, and the
+// bits of a settings file that the catalogue carries exactly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/settings_file.h"
+#include "gen/generator.h"
+
+namespace setxfer::test {
+
+// Export that must succeed; fails the test otherwise.
+std::string export_ok(std::string_view dat);
+// Import that must succeed.
+std::string import_ok(std::string_view text);
+
+// The text's lines (without CR LF).
+std::vector<std::string> lines_of(std::string_view text);
+// The line whose name (as written) is `name`, or empty.
+std::string line_named(std::string_view text, std::string_view name);
+// The value field (between the apostrophes) of a line.
+std::string value_of(std::string_view line);
+
+// For each byte of a settings file of the given form, the bits that come
+// back exactly through export and own-layout import: the fields of every
+// catalogue line whose format gives its value back bit for bit (numbers,
+// scaled numbers, texts, list and enable bits). Choices, curve codes and
+// other many-to-one lines are not in it; the text comparison covers them.
+std::vector<uint8_t> exact_mask(Form form, std::string_view extioflag);
+
+// Temporary folder removed at the end of the test.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  std::string path;
+  std::string file(std::string_view name) const { return path + "/" + std::string(name); }
+};
+
+std::string read_file(const std::string& name);
+void write_file(const std::string& name, std::string_view bytes);
+
+}  // namespace setxfer::test

@@ -1,0 +1,40 @@
+// setxfer-gen: writes a generated settings file, for examples and tests.
+//   setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] [--values random|edge|realistic]
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "driver/files.h"
+#include "gen/generator.h"
+
+int main(int argc, char** argv) {
+  using namespace setxfer;
+  if (argc < 2) {
+    std::cerr << "usage: setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] "
+                 "[--values random|edge|realistic]\n";
+    return 2;
+  }
+  gen::Options opt;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    const std::string val = argv[i + 1];
+    if (key == "--seed") {
+      opt.seed = std::stoull(val);
+    } else if (key == "--form") {
+      opt.form = val == "A" ? Form::A : Form::E;
+    } else if (key == "--extioflag") {
+      opt.extioflag = val;
+    } else if (key == "--values") {
+      opt.values = val == "random" ? gen::Values::Random : val == "edge" ? gen::Values::Edge : gen::Values::Realistic;
+    } else {
+      std::cerr << "setxfer-gen: unknown option " << key << "\n";
+      return 2;
+    }
+  }
+  const std::string problem = write_replacing(argv[1], gen::make_settings_file(opt));
+  if (!problem.empty()) {
+    std::cerr << "setxfer-gen: " << problem << "\n";
+    return 1;
+  }
+  return 0;
+}
