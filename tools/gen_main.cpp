@@ -1,5 +1,6 @@
 // setxfer-gen: writes a generated settings file, for examples and tests.
 //   setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] [--values random|edge|realistic]
+//               [--canonical 0|1]
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
   using namespace setxfer;
   if (argc < 2) {
     std::cerr << "usage: setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] "
-                 "[--values random|edge|realistic]\n";
+                 "[--values random|edge|realistic] [--canonical 0|1]\n";
     return 2;
   }
   gen::Options opt;
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
       opt.form = val == "A" ? Form::A : Form::E;
     } else if (key == "--extioflag") {
       opt.extioflag = val;
+    } else if (key == "--canonical") {
+      opt.canonical = val != "0";
     } else if (key == "--values") {
       opt.values = val == "random" ? gen::Values::Random : val == "edge" ? gen::Values::Edge : gen::Values::Realistic;
     } else {

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "export/export.h"
+#include "import/import.h"
 
 namespace setxfer::gen {
 namespace {
@@ -220,7 +222,15 @@ Image make_image(const Options& opt) {
 
 std::string make_settings_file(const Options& opt) {
   const Image img = make_image(opt);
-  return write_settings_file(img.header, img.records, img.form);
+  std::string file = write_settings_file(img.header, img.records, img.form);
+  if (opt.canonical) {
+    const ExportResult text = export_settings(file);
+    if (text.ok) {
+      ImportResult back = import_own_layout(text.text);
+      if (back.ok) file = std::move(back.settings_file);
+    }
+  }
+  return file;
 }
 
 }  // namespace setxfer::gen

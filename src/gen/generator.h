@@ -21,6 +21,10 @@ struct Options {
   Form form = Form::E;
   std::string extioflag = "0001";
   Values values = Values::Realistic;
+  // Pass the file once through export and import, so that it holds exactly
+  // what the importer writes (shared words whole, derived fields derived):
+  // such a file converts back to itself byte for byte.
+  bool canonical = false;
 };
 
 struct Image {
