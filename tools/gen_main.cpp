@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   using namespace setxfer;
-  if (argc < 2) {
+  if (argc < 2 || argv[1][0] == '-') {
     std::cerr << "usage: setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] "
                  "[--values random|edge|realistic] [--canonical 0|1]\n";
     return 2;

@@ -212,11 +212,6 @@ uint16_t scale_signed(float f, int scale) {
   return low16_of(static_cast<double>(g) * kFactor[scale]);
 }
 
-uint16_t scale_signed_no_negative_bias(float f, int scale) {
-  if (f >= 0.0f) return scale_signed(f, scale);
-  return low16_of(static_cast<double>(f) * kFactor[scale]);
-}
-
 uint16_t value_outputs(std::string_view line) { return parse_outputs(list_text(line)); }
 uint16_t value_ext_inputs(std::string_view line) { return parse_ext_inputs(list_text(line)); }
 uint16_t value_ext_outputs(std::string_view line) { return parse_ext_outputs(list_text(line)); }

@@ -27,8 +27,6 @@ std::optional<float> read_float(std::string_view s);
 // scale is 1, 2 or 3 (tenths, hundredths, thousandths).
 uint16_t scale_unsigned(float f, int scale);  // bias added whatever the sign
 uint16_t scale_signed(float f, int scale);    // bias away from zero, rounded to single
-// As scale_signed for values of 0 or more; a negative value gets no bias.
-uint16_t scale_signed_no_negative_bias(float f, int scale);
 
 // Whole-line parsers.
 uint16_t value_outputs(std::string_view line);

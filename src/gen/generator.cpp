@@ -68,9 +68,12 @@ int64_t realistic(Rng& rng, const cat::Line& l) {
       range_bounds(l.ranges[0], lo, hi);
       int64_t mult = 1;
       for (int i = 0; i < l.scale; ++i) mult *= 10;
-      lo *= mult;
-      hi *= mult;
       const int64_t maxv = l.f.width == 4 ? 4000000000LL : (l.f.sgn ? 32767 : 65535);
+      // Most ranges are in the unit of the line; some give the stored number.
+      if (hi * mult <= maxv) {
+        lo *= mult;
+        hi *= mult;
+      }
       const int64_t minv = l.f.sgn ? (l.f.width == 1 ? -128 : -32768) : 0;
       lo = std::clamp(lo, minv, maxv);
       hi = std::clamp(hi, minv, maxv);

@@ -1,0 +1,17 @@
+// Own-layout text to settings file: never a crash; a text that imports gives
+// a settings file that exports and converts back to itself.
+#include <cstddef>
+#include <cstdint>
+
+#include "properties.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const setxfer::ImportResult r = setxfer::import_own_layout(text);
+  if (!r.ok) return 0;
+  const setxfer::ExportResult e = setxfer::export_settings(r.settings_file);
+  if (!e.ok) setxfer::fuzz::fail("imported file does not export:", e.error);
+  const setxfer::ImportResult again = setxfer::import_own_layout(e.text);
+  if (!again.ok || again.settings_file != r.settings_file) setxfer::fuzz::fail("import is not a fixed point");
+  return 0;
+}

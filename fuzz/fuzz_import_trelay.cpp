@@ -1,0 +1,16 @@
+// TRELAY-layout text to settings file: never a crash; a text that imports
+// gives a settings file that exports and imports again unchanged.
+#include <cstddef>
+#include <cstdint>
+
+#include "properties.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const setxfer::ImportResult r = setxfer::import_trelay(text);
+  if (!r.ok) return 0;
+  const setxfer::ExportResult e = setxfer::export_settings(r.settings_file);
+  if (!e.ok) setxfer::fuzz::fail("imported file does not export:", e.error);
+  setxfer::fuzz::check_round_trip(r.settings_file, e.text);
+  return 0;
+}

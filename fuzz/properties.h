@@ -1,0 +1,51 @@
+// Properties the fuzz targets check beyond "no crash".
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "compare/compare.h"
+#include "export/export.h"
+#include "import/import.h"
+
+namespace setxfer::fuzz {
+
+[[noreturn]] inline void fail(const char* what, std::string_view detail = {}) {
+  std::fprintf(stderr, "property violated: %s %.*s\n", what, static_cast<int>(detail.size()), detail.data());
+  std::abort();
+}
+
+// Settings that an export and import cannot give back as they were, and why.
+inline bool may_change(const SettingDiff& d) {
+  const std::string& n = d.name;
+  auto ends_with = [&](std::string_view s) { return n.size() >= s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0; };
+  if (d.key == "SS") {
+    return n == "COMMENT"        // its 255th byte is not kept
+           || n == "VT VX RATIO";  // the plain header tail holds fixed bytes there
+  }
+  if (n.find("ZONE NUMBER") != std::string::npos && d.key != "21") return true;  // instance numbers are fixed
+  if (n.find("PROFILE NUMBER") != std::string::npos) return true;     // only NA and 1 to 4 are read
+  if (ends_with("POLARIZING QUANTITY")) return true;                 // a code without a text reads as 0
+  if (n == "25S SYNC CHECK PHASE") return true;  // follows VT codes above 2, which read back as 0
+  return false;
+}
+
+// A settings file that exports must import again, differ from the original
+// only in the settings above, and from then on convert back to itself.
+inline void check_round_trip(std::string_view dat, const std::string& text) {
+  const ImportResult back = import_own_layout(text);
+  if (!back.ok) fail("exported text does not import:", back.error);
+  const Comparison c = compare_settings(dat, back.settings_file);
+  if (!c.ok) fail("comparison failed:", c.error);
+  for (const SettingDiff& d : c.diffs) {
+    if (!may_change(d)) fail("setting not carried:", d.key + " " + d.name + " [" + d.value_a + "] -> [" + d.value_b + "]");
+  }
+  const ExportResult again = export_settings(back.settings_file);
+  if (!again.ok) fail("imported file does not export:", again.error);
+  const ImportResult twice = import_own_layout(again.text);
+  if (!twice.ok || twice.settings_file != back.settings_file) fail("imported file is not a fixed point");
+}
+
+}  // namespace setxfer::fuzz

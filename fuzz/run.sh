@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (address and undefined-behaviour
+# sanitizers) and runs each for a given time on its corpus.
+#   fuzz/run.sh [SECONDS] [TARGET ...]
+# Targets: fuzz_export fuzz_import_own fuzz_import_trelay (default: all).
+# New inputs go to fuzz/out/corpus-TARGET; the committed seeds in
+# fuzz/corpus/TARGET are read, never written. Crashes land in fuzz/out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+secs=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_export fuzz_import_own fuzz_import_trelay)
+
+CXX=${CXX:-clang++}
+command -v "$CXX" >/dev/null || CXX=clang++-14
+out=fuzz/out
+mkdir -p "$out/obj"
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -Isrc -Ifuzz)
+
+# The conversion library, compiled once.
+mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/')
+printf '%s\n' "${srcs[@]}" | xargs -P "$(nproc)" -I{} sh -c \
+  'o='"$out"'/obj/$(echo {} | tr / _).o; [ "$o" -nt {} ] || '"$CXX ${flags[*]}"' -c {} -o "$o"'
+objs=("$out"/obj/*.o)
+
+for t in "${targets[@]}"; do
+  "$CXX" "${flags[@]}" -fsanitize=fuzzer "fuzz/$t.cpp" "${objs[@]}" -o "$out/$t"
+done
+
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$out/corpus-$t"
+  seeds=()
+  [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
+  ( cd "$out" && "./$t" -max_total_time="$secs" -print_final_stats=1 -max_len=65536 -timeout=10 \
+      -rss_limit_mb=2048 "corpus-$t" "${seeds[@]/#/../../}" ) >"$out/$t.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "${targets[$i]}: FAILED (see $out/${targets[$i]}.log)"
+    status=1
+  fi
+  grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|#[0-9]+ +DONE)' "$out/${targets[$i]}.log" \
+    | sed "s/^/${targets[$i]}: /" || true
+  grep -E 'cov: [0-9]+' "$out/${targets[$i]}.log" | tail -n 1 | sed "s/^/${targets[$i]}: /" || true
+done
+exit $status

@@ -1,0 +1,41 @@
+// Setting-by-setting comparison of two relays' settings.
+//
+// Both sides are settings files (a text is imported first). Each is written
+// out through the catalogue, and the two sets of setting lines are matched
+// by function key and setting name: a setting whose value differs, or that
+// only one side carries (form E against form A, extended system lines), is
+// reported. Bookkeeping lines (checksums, file format, relay type, the
+// transformer connection byte) are not settings and are not compared.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace setxfer {
+
+struct SettingDiff {
+  std::string number;  // setting number, from the side that carries it (A first)
+  std::string key;
+  std::string name;
+  std::string value_a;  // empty when only B carries the setting
+  std::string value_b;  // empty when only A carries it
+  std::string unit;
+  bool only_a = false;
+  bool only_b = false;
+};
+
+struct Comparison {
+  bool ok = false;
+  std::string error;
+  std::vector<SettingDiff> diffs;
+  size_t settings = 0;  // settings compared (carried by either side)
+};
+
+// a and b are complete settings files.
+Comparison compare_settings(std::string_view a, std::string_view b);
+
+// The report: one aligned row per difference and a closing count line.
+std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b);
+
+}  // namespace setxfer
