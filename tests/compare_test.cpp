@@ -1,0 +1,124 @@
+// Setting-by-setting comparison of two settings files.
+#include <gtest/gtest.h>
+
+#include "compare/compare.h"
+#include "support/support.h"
+
+namespace setxfer::test {
+namespace {
+
+std::string canonical(uint64_t seed, Form form = Form::E, const char* ext = "0001",
+                      gen::Values values = gen::Values::Realistic) {
+  return gen::make_settings_file({seed, form, ext, values, true});
+}
+
+// The file with one record byte changed and the checksum made right again.
+std::string with_byte(std::string dat, size_t offset, uint8_t value) {
+  dat[offset] = static_cast<char>(value);
+  dat[kChecksumOffset] = static_cast<char>(checksum_of(dat));
+  return dat;
+}
+
+std::vector<std::string> names(const Comparison& c) {
+  std::vector<std::string> out;
+  for (const SettingDiff& d : c.diffs) out.push_back(d.key + " " + d.name);
+  return out;
+}
+
+TEST(Compare, IdenticalFilesAndAFileAgainstItsOwnExport) {
+  for (Form form : {Form::E, Form::A}) {
+    for (gen::Values values : {gen::Values::Realistic, gen::Values::Edge, gen::Values::Random}) {
+      // Not canonical: the file as a relay might hold it, with bytes no setting carries.
+      const std::string dat = gen::make_settings_file({7, form, "0001", values, false});
+      const Comparison same = compare_settings(dat, dat);
+      ASSERT_TRUE(same.ok) << same.error;
+      EXPECT_TRUE(same.diffs.empty());
+      EXPECT_GT(same.settings, 600u);
+      if (values != gen::Values::Realistic) continue;  // edge and random values include lossy codes
+      const std::string back = import_ok(export_ok(dat));
+      const Comparison c = compare_settings(dat, back);
+      ASSERT_TRUE(c.ok);
+      EXPECT_TRUE(c.diffs.empty()) << ::testing::PrintToString(names(c));
+    }
+  }
+}
+
+struct ByteCase {
+  size_t offset;                       // in a form E file
+  uint8_t value;
+  std::vector<std::string> expected;   // "KEY NAME" of every setting that differs
+};
+
+TEST(Compare, OneChangedByteNamesExactlyTheSettingsItCarries) {
+  const size_t rec = kHeaderSize;
+  const std::vector<ByteCase> cases = {
+      {515, 1, {"SS FREQUENCY"}},                                   // after forcing 0 below
+      {rec + 6 * 66 + 10, 0x55, {"21 PHS DIST CIRCLE DIAMETER 1"}},
+      // The inputs word carries both the zone check (bit 7) and the inputs list.
+      {rec + 6 * 66 + 6, 0x81, {"21 PHS DIST ZONE CHECK 1", "21 PHS DIST INPUTS 1"}},
+      // Record 6 offset 24 also decides the 21 #3 out-of-step delay enable.
+      {rec + 6 * 66 + 24, 1, {"21 PHS DIST OUT OF STEP BLOCK ENA 1", "21 PHS DIST OUT OF STEP DELAY ENA 3"}},
+      // Offset 6 of a 40 record is read by no line.
+      {rec + 20 * 66 + 6, 0x7F, {}},
+      // The 59 voltage-selection word: bit 1 of record 36 is element 2's.
+      {rec + 36 * 66 + 14, 0x02, {"59 2"}},
+  };
+  for (const ByteCase& bc : cases) {
+    std::string base = canonical(3);
+    base = with_byte(base, bc.offset, 0);
+    if (bc.offset == rec + 36 * 66 + 14) {  // clear the shared word in all three records
+      for (int r = 35; r <= 37; ++r) base = with_byte(base, rec + static_cast<size_t>(r) * 66 + 14, 0);
+    }
+    if (bc.offset == rec + 6 * 66 + 24) base = with_byte(with_byte(base, rec + 7 * 66 + 24, 0), rec + 7 * 66 + 25, 0);
+    const std::string changed = with_byte(base, bc.offset, bc.value);
+    const Comparison c = compare_settings(base, changed);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(names(c), bc.expected) << "offset " << bc.offset;
+  }
+}
+
+TEST(Compare, FormEAgainstFormAListsTheSettingsOnlyOneSideCarries) {
+  const std::string e = canonical(5, Form::E, "0001");
+  const std::string a = canonical(5, Form::A, "0000");
+  const Comparison c = compare_settings(e, a);
+  ASSERT_TRUE(c.ok);
+  size_t only_a = 0;
+  size_t only_e = 0;
+  for (const SettingDiff& d : c.diffs) {
+    only_e += d.only_a;
+    only_a += d.only_b;
+  }
+  EXPECT_EQ(only_a, 0u);
+  // The extended system lines, and every form E line of the elements.
+  EXPECT_GE(only_e, 17u + 150u);
+  const std::string report = format_comparison(c, "e.dat", "a.dat");
+  EXPECT_NE(report.find("(not carried)"), std::string::npos);
+  EXPECT_NE(report.find(std::to_string(c.diffs.size()) + " of " + std::to_string(c.settings) + " settings differ."),
+            std::string::npos);
+}
+
+TEST(Compare, ReportAlignsColumnsAndCounts) {
+  const std::string base = with_byte(canonical(9), 515, 0);
+  const std::string changed = with_byte(base, 515, 1);
+  const Comparison c = compare_settings(base, changed);
+  const std::string report = format_comparison(c, "a.dat", "b.dat");
+  const auto lines = lines_of(report);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].find("a.dat"), lines[1].find("50"));
+  EXPECT_EQ(lines[0].find("b.dat"), lines[1].find("60"));
+  EXPECT_NE(lines[1].find("FREQUENCY"), std::string::npos);
+  EXPECT_EQ(lines[2], "1 of " + std::to_string(c.settings) + " settings differ.");
+  EXPECT_EQ(format_comparison(compare_settings(base, base), "a", "b"),
+            "0 of " + std::to_string(c.settings) + " settings differ.\n");
+}
+
+TEST(Compare, BadInputOnEitherSideIsAnError) {
+  const std::string good = canonical(1);
+  const std::string cut = good.substr(0, 1000);
+  EXPECT_FALSE(compare_settings(good, cut).ok);
+  EXPECT_FALSE(compare_settings(cut, good).ok);
+  EXPECT_NE(compare_settings(good, cut).error.find("incomplete"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace setxfer::test
