@@ -108,11 +108,30 @@ TEST(SettingsFile, TextFieldsKeepTheirOffsets) {
   }
 }
 
-TEST(SettingsFile, FormByteIsTheRelayText) {
-  HeaderImage h = sample_header("0001");
-  h.texts[static_cast<size_t>(HeaderText::Relay)] = "R7710A";
-  EXPECT_EQ(write_settings_file(h, sample_records(), Form::E)[kFormByteOffset], 'A');
-  EXPECT_EQ(write_settings_file(h, sample_records(), Form::A)[kFormByteOffset], 'A');
+// Byte 13 is the sixth character of RELAY, and it names the record form: a
+// RELAY text that says otherwise, or ends before its sixth character, would
+// give a file whose records cannot be read back.
+TEST(SettingsFile, FormByteNamesTheRecordForm) {
+  struct Case {
+    const char* relay;
+    Form form;
+    const char* field;  // bytes 8 to 13
+  };
+  const Case cases[] = {
+      {"R7710E", Form::E, "R7710E"},
+      {"R7710A", Form::A, "R7710A"},
+      {"R7710A", Form::E, "R7710E"},
+      {"R7710E", Form::A, "R7710A"},
+      {"AB", Form::E, "AB\0\0\0E"},
+      {"", Form::A, "\0\0\0\0\0A"},
+  };
+  for (const Case& c : cases) {
+    HeaderImage h = sample_header("0001");
+    h.texts[static_cast<size_t>(HeaderText::Relay)] = c.relay;
+    const std::string f = write_settings_file(h, sample_records(), c.form);
+    EXPECT_EQ(f.substr(8, 6), std::string(c.field, 6)) << c.relay;
+    EXPECT_EQ(f.substr(14, 2), "\r\n");
+  }
 }
 
 TEST(SettingsFile, CommentKeeps254Bytes) {

@@ -72,6 +72,9 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
     at(tf.offset + tf.width + 1) = '\n';
     if (tf.ends == 3) at(tf.offset + tf.width + 2) = '\n';
   }
+  // The form byte is the sixth character of RELAY; it must name the form
+  // of the records that follow, whatever the RELAY text held there.
+  at(kFormByteOffset) = form == Form::E ? 'E' : 'A';
   at(253) = ' ';
   at(254) = '\x1A';
   at(255) = static_cast<char>(h.bytes[255]);

@@ -98,7 +98,8 @@ inline void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// The complete settings file, checksum included. EXTIOFLAG exactly "0000"
+// The complete settings file, checksum included. Byte 13 (the sixth RELAY
+// character) holds the record form's letter. EXTIOFLAG exactly "0000"
 // selects the plain header tail and the trailer "Exp0"; any other text the
 // extended tail and "Exp1". Texts are cut or zero-filled to their width.
 std::string write_settings_file(const HeaderImage& header, const RecordImage& records, Form form);
