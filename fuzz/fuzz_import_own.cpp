@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!r.ok) return 0;
   const setxfer::ExportResult e = setxfer::export_settings(r.settings_file);
   if (!e.ok) setxfer::fuzz::fail("imported file does not export:", e.error);
-  const setxfer::ImportResult again = setxfer::import_own_layout(e.text);
-  if (!again.ok || again.settings_file != r.settings_file) setxfer::fuzz::fail("import is not a fixed point");
+  setxfer::fuzz::check_round_trip(r.settings_file, e.text);
   return 0;
 }

@@ -33,7 +33,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$out/corpus-$t"
   seeds=()
   [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
-  ( cd "$out" && "./$t" -max_total_time="$secs" -print_final_stats=1 -max_len=65536 -timeout=10 \
+  ( cd "$out" && "./$t" -max_total_time="$secs" -print_final_stats=1 -max_len=131072 -timeout=10 \
       -rss_limit_mb=2048 "corpus-$t" "${seeds[@]/#/../../}" ) >"$out/$t.log" 2>&1 &
   pids+=($!)
 done

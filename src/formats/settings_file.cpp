@@ -66,7 +66,8 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
   // Identification texts, each cut or zero-filled to its usable width.
   for (size_t i = 0; i < kHeaderTextCount; ++i) {
     const TextField& tf = kTextFields[i];
-    const std::string& t = h.texts[i];
+    // A text ends at its first zero byte, as every reader of the field takes it.
+    const std::string_view t = std::string_view(h.texts[i]).substr(0, h.texts[i].find('\0'));
     std::copy_n(t.begin(), std::min<size_t>(t.size(), tf.width), f.begin() + tf.offset);
     at(tf.offset + tf.width) = '\r';
     at(tf.offset + tf.width + 1) = '\n';
