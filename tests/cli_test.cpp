@@ -30,6 +30,9 @@ constexpr int kFailed = 255;
 
 const std::string kBanner = "Version: K-4172V00.00.01\n";
 const std::string kUsage = "\nUsage: setxfer.exe aaa.dat(.txt) bbb.txt(.dat) or  setxfer.exe bbb.dat(.txt)\n";
+// --help also shows the comparison.
+const std::string kHelp =
+    kUsage + "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n";
 const std::string kRcNotice = "Please use higher version of Relvio software for file conversion.\n";
 const std::string kWrongTypes = "Fileconversion did not take place at this time!!Enter the correct filetypes!!\n";
 const std::string kNoInput = "The input file cannot be opened or does not exsist.\n";
@@ -176,8 +179,8 @@ TEST_F(Cli, HelpAndVersionOnlyAsTheSoleArgument) {
     int status;
   };
   const std::vector<Case> cases = {
-      {{"--help"}, kBanner + kUsage, "", 0},
-      {{"-h"}, kBanner + kUsage, "", 0},
+      {{"--help"}, kBanner + kHelp, "", 0},
+      {{"-h"}, kBanner + kHelp, "", 0},
       {{"--version"}, kBanner, "", 0},
       // Anywhere else they are file names like any other.
       {{"--help", "a.dat"}, kBanner, cannot_open("--help"), kFailed},
@@ -703,7 +706,7 @@ TEST_F(Cli, TextOutOfStepIsRefusedWithTheLineNumber) {
     cases.push_back({"last line removed", join(ls), error(lines.size(), name_at(lines.size() - 1), "the end of the text")});
   }
   cases.push_back({"opening block alone", join(std::vector<std::string>(lines.begin(), lines.begin() + 6)), error(7, "VERSION", "the end of the text")});
-  cases.push_back({"first line alone", "[ASPEN RELAY DATABASE]", error(7, "VERSION", "the end of the text")});
+  cases.push_back({"first line alone", "[ASPEN RELAY DATABASE]", error(2, "VERSION", "the end of the text")});
 
   for (const Case& c : cases) {
     for (const bool existing : {false, true}) {
@@ -843,6 +846,90 @@ TEST_F(Cli, OutputThatIsTheInputIsRefused) {
     EXPECT_EQ(listing(dir.path), Names{"x.dat.txt"});
     EXPECT_EQ(read_file(dir.file("x.dat.txt")), exported());
   }
+}
+
+}  // namespace
+}  // namespace setxfer::test
+
+namespace setxfer::test {
+namespace {
+
+// ---------------------------------------------------------------------------
+// setxfer --diff A B
+
+TEST_F(Cli, DiffComparesSettingBySetting) {
+  TempDir dir;
+  const std::string same = imported();
+  write_file(dir.file("a.dat"), same);
+  write_file(dir.file("a.txt"), exported());
+  std::string changed = same;
+  changed[515] = changed[515] ? 0 : 1;  // FREQUENCY
+  changed[kChecksumOffset] = static_cast<char>(checksum_of(changed));
+  write_file(dir.file("b.dat"), changed);
+  write_file(dir.file("f.dat"), form_a_file());
+  write_file(dir.file("cut.dat"), same.substr(0, 3000));
+  write_file(dir.file("bad.txt"), "[ASPEN RELAY DATABASE]\r\nVERSION=2007\r\n");
+  write_file(dir.file("notaspen.txt"), "hello\r\n");
+  const Names before = listing(dir.path);
+
+  struct Case {
+    Args args;
+    int status;
+    std::string out_has;  // a piece of standard output
+    std::string err;      // standard error exactly, "" for none
+  };
+  const std::vector<Case> cases = {
+      {{"--diff", "a.dat", "a.dat"}, 0, "0 of ", ""},
+      {{"--diff", "a.dat", "a.txt"}, 0, "0 of ", ""},
+      {{"--diff", "a.txt", "a.dat"}, 0, "0 of ", ""},
+      {{"--diff", "a.dat", "b.dat"}, 1, "1 of ", ""},
+      {{"--diff", "a.dat", "f.dat"}, 1, "(not carried)", ""},
+      {{"--diff", "a.dat", "missing.dat"}, kFailed, "", "Cannot Openmissing.dat\n"},
+      {{"--diff", "cut.dat", "a.dat"}, kFailed, "", ""},
+      {{"--diff", "a.dat", "bad.txt"}, kFailed, "", "bad.txt: line 3: expected \"VERSION\", found the end of the text\n"},
+      {{"--diff", "a.dat", "notaspen.txt"}, kFailed, "", "notaspen.txt: The .txt file is not in ASPEN format.\n"},
+      {{"--diff", "a.dat", "a.bin"}, kFailed, "", "a.bin: neither a settings file (.dat) nor a relay-database text (.txt)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    const Result r = run_in(dir.path, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out.substr(0, kBanner.size()), kBanner);
+    if (!c.out_has.empty()) {
+      EXPECT_NE(r.out.find(c.out_has), std::string::npos) << r.out;
+    }
+    if (c.status == kFailed) {
+      EXPECT_EQ(r.out, kBanner);
+      if (c.err.empty()) {
+        EXPECT_EQ(r.err.rfind("cut.dat: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+      }
+      if (!c.err.empty()) {
+        EXPECT_EQ(r.err, c.err);
+      }
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(listing(dir.path), before) << "no file is written";
+  }
+  // The row of the changed setting names it and both values, in columns.
+  const Result r = run_in(dir.path, {"--diff", "a.dat", "b.dat"});
+  EXPECT_NE(r.out.find("FREQUENCY"), std::string::npos);
+  EXPECT_NE(r.out.find("a.dat"), std::string::npos);
+}
+
+// --diff is a comparison only as the first of exactly three arguments.
+TEST_F(Cli, DiffElsewhereIsAFileName) {
+  TempDir dir;
+  write_file(dir.file("a.dat"), settings_file());
+  const Result two = run_in(dir.path, {"--diff", "a.dat"});
+  EXPECT_EQ(two.err, cannot_open("--diff"));
+  EXPECT_EQ(two.status, kFailed);
+  const Result four = run_in(dir.path, {"--diff", "a.dat", "a.dat", "a.dat"});
+  EXPECT_EQ(four.err, kUsage);
+  EXPECT_EQ(four.status, kFailed);
+  const Result second = run_in(dir.path, {"a.dat", "--diff", "a.dat"});
+  EXPECT_EQ(second.out, kBanner + "The input file cannot be opened or does not exsist.\n");
 }
 
 }  // namespace

@@ -100,11 +100,13 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
   const ExportResult ta = export_settings(a);
   if (!ta.ok) {
     c.error = ta.error;
+    c.error_side = 1;
     return c;
   }
   const ExportResult tb = export_settings(b);
   if (!tb.ok) {
     c.error = tb.error;
+    c.error_side = 2;
     return c;
   }
   std::vector<std::pair<Id, Entry>> ea;

@@ -28,6 +28,7 @@ struct SettingDiff {
 struct Comparison {
   bool ok = false;
   std::string error;
+  int error_side = 0;  // 1 for a, 2 for b
   std::vector<SettingDiff> diffs;
   size_t settings = 0;  // settings compared (carried by either side)
 };

@@ -4,6 +4,7 @@
 #include <istream>
 #include <ostream>
 
+#include "compare/compare.h"
 #include "driver/files.h"
 #include "export/export.h"
 #include "formats/settings_file.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr const char* kBanner = "Version: K-4172V00.00.01";
 constexpr const char* kUsage =
     "\nUsage: setxfer.exe aaa.dat(.txt) bbb.txt(.dat) or  setxfer.exe bbb.dat(.txt)\n";
+constexpr const char* kDiffHelp =
+    "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n";
 constexpr const char* kRcNotice = "Please use higher version of Relvio software for file conversion.";
 constexpr const char* kWrongTypes = "Fileconversion did not take place at this time!!Enter the correct filetypes!!";
 constexpr const char* kCannotOpen = "The input file cannot be opened or does not exsist.";
@@ -147,14 +150,59 @@ int run_import(const std::vector<std::string>& args, std::istream& in, std::ostr
   return finish(output, res.settings_file, kDatDone, out, err);
 }
 
+// One side of a comparison as a settings file: a text is imported first,
+// with every check of the import.
+std::optional<std::string> settings_of(const std::string& name, std::ostream& err) {
+  const bool is_txt = holds(name, ".txt");
+  if (!is_txt && !holds(name, ".dat")) {
+    say(err, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
+    return std::nullopt;
+  }
+  const auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
+  if (!bytes) {
+    say(err, "Cannot Open" + name);
+    return std::nullopt;
+  }
+  if (!is_txt) return bytes;
+  const size_t lf = bytes->find('\n');
+  std::string_view first = std::string_view(*bytes).substr(0, lf);
+  if (lf != std::string::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
+  if (first != kAspenFirstLine) {
+    say(err, name + ": " + kNotAspen);
+    return std::nullopt;
+  }
+  ImportResult res = import_text(*bytes);
+  if (!res.ok) {
+    say(err, name + ": " + res.error);
+    return std::nullopt;
+  }
+  return std::move(res.settings_file);
+}
+
+// setxfer --diff A B: 0 when no setting differs, 1 when one does, -1 on an error.
+int run_diff(const std::string& a, const std::string& b, std::ostream& out, std::ostream& err) {
+  const auto sa = settings_of(a, err);
+  if (!sa) return -1;
+  const auto sb = settings_of(b, err);
+  if (!sb) return -1;
+  const Comparison c = compare_settings(*sa, *sb);
+  if (!c.ok) {
+    say(err, (c.error_side == 2 ? b : a) + ": " + c.error);
+    return -1;
+  }
+  out << format_comparison(c, a, b) << std::flush;
+  return c.diffs.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   say(out, kBanner);
   if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
-    out << kUsage << std::flush;
+    out << kUsage << kDiffHelp << std::flush;
     return 0;
   }
+  if (args.size() == 4 && args[1] == "--diff") return run_diff(args[2], args[3], out, err);
   if (args.size() == 2 && args[1] == "--version") return 0;
   if (args.size() < 2 || args.size() > 4) {
     err << kUsage << std::flush;

@@ -299,7 +299,8 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     if (value_dependent(l)) {
       if (!next_is(st, name)) continue;
     } else if (st.pos >= st.lines.size()) {
-      st.error = "line " + std::to_string(st.pos + 1) + ": expected " + quoted(name) + ", found the end of the text";
+      st.error = "line " + std::to_string(st.lines.size() + 1) + ": expected " + quoted(name) +
+                 ", found the end of the text";
       return false;
     } else if (!next_is(st, name)) {
       st.error = "line " + std::to_string(st.pos + 1) + ": expected " + quoted(name) + ", found " +
