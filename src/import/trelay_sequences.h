@@ -1,0 +1,188 @@
+// The line sequence of the TRELAY layout, as data.
+//
+// A TRELAY text carries the catalogue's setting lines grouped by key and
+// sorted by name. Its importer reads a fixed sequence: one table per group,
+// one row per line or per run of like lines (the same setting for several
+// elements, in reading order). A row names its line by the catalogue: the
+// key, the name piece and the element numbers; the catalogue row found by
+// them gives the full name as the exporter writes it (element numbering
+// included), the width and signedness of the stored field, and whether the
+// line depends on a stored value. What the importer does with the line (the
+// handling kind) and where it stores it are the row's own: they differ from
+// the own layout in places.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "formats/settings_file.h"
+
+namespace setxfer::trelay {
+
+// What the importer does with a line.
+enum class Kind : uint8_t {
+  Skip,          // read, nothing stored
+  Short,         // value_short
+  Int,           // value_int, low bits of the field
+  Whole,         // a whole number of the field's full width (32-bit fields: -2147483648 to 4294967295)
+  Tenths,        // value_tenths; value_tenths_signed where the catalogue writes a signed word
+  Hundredths,    // likewise
+  Thousandths,   // likewise
+  TenthsSigned,
+  HundredthsSigned,
+  ThousandthsSigned,
+  Outputs,       // value_outputs
+  ExtInputs,     // value_ext_inputs
+  ExtOutputs,    // value_ext_outputs
+  Initiate,      // value_initiate_inputs
+  InputCond,     // value_input_condition
+  InputsPlain,   // value_inputs_enable with a blank enable text: bits 0-6, bit 7 clear
+  Curve,         // curve_code of the whole line
+  Profile,       // profile_number of the whole line
+  Kept,          // kept for the group's zone-check lines; nothing stored yet
+  ZoneCheck,     // value_inputs_enable(kept line, this line) at the row's offset
+  Choice,        // the code of the row's choice table
+  MaskBit,       // the choice table's code 1 sets a bit of a word shared by the group
+  ElementMask,   // initiating-function mask: element-list names found in the whole line
+  VcEnable,      // exact flag; also notes "Enabled" / "Disabled" for the group's end step
+  Text,          // header text: the value without its apostrophes
+  Comment,       // COMMENT: the text value, at most its first 254 characters
+  RelayType,     // header byte 514 from the low 8 bits of value_short
+};
+
+// How a choice table matches the value field (apostrophes included).
+enum class Match : uint8_t {
+  Exact,           // the first text equal to the field gives its code
+  FirstContained,  // the first text found in the field gives its code
+  EachContained,   // every text found sets its code: the last one found wins
+};
+
+struct ChoiceText {
+  std::string_view text;
+  uint8_t code = 0;
+};
+
+struct ChoiceTable {
+  Match match = Match::Exact;
+  std::array<ChoiceText, 4> texts{};
+  uint8_t other = 0;  // code when no text matches
+};
+
+// Element numbers of a run, in reading order: 1 is the first record of the
+// row's key (the catalogue's own numbering, such as 0 and 1 for 49, comes
+// from the catalogue). The system setup rows use the numbers their names
+// end in, 0 to 14.
+struct Elements {
+  std::array<uint8_t, 15> n{};
+  uint8_t count = 0;
+};
+
+constexpr Elements elems(std::initializer_list<int> list) {
+  Elements e;
+  for (int v : list) e.n[e.count++] = static_cast<uint8_t>(v);
+  return e;
+}
+constexpr Elements run(int first, int last) {
+  Elements e;
+  for (int v = first; v <= last; ++v) e.n[e.count++] = static_cast<uint8_t>(v);
+  return e;
+}
+
+struct Row {
+  std::string_view key;    // catalogue key
+  std::string_view piece;  // catalogue name piece, without the element number
+  Elements elements;
+  int16_t off = -1;        // record offset, or header offset for the system setup group; -1: none
+  Kind kind = Kind::Skip;
+  bool form_e = false;     // read only from a form E text
+  bool ext_sys = false;    // one of the extended system lines
+  bool any_order = false;  // the run's lines may stand in any order
+  bool by_element = false; // zone check paired with the kept line of its own element
+  uint8_t nth = 0;         // which catalogue row of this name (the names that occur twice)
+  int8_t step = 0;         // header rows: the offset grows by step x element number
+  const ChoiceTable* choice = nullptr;
+  // MaskBit: the word at offset mask_off of record mask_record; bit
+  // mask_bit + mask_bit_step x (n - 1) for element n.
+  int8_t mask_record = -1;
+  int16_t mask_off = 0;
+  int8_t mask_bit = 0;
+  int8_t mask_bit_step = 1;
+
+  constexpr Row fe() const { Row r = *this; r.form_e = true; return r; }
+  constexpr Row ext() const { Row r = *this; r.ext_sys = true; return r; }
+  constexpr Row in_any_order() const { Row r = *this; r.any_order = true; return r; }
+  constexpr Row paired_by_element() const { Row r = *this; r.by_element = true; return r; }
+  constexpr Row second() const { Row r = *this; r.nth = 1; return r; }
+  constexpr Row stepping(int s) const { Row r = *this; r.step = static_cast<int8_t>(s); return r; }
+  constexpr Row with(const ChoiceTable& t) const { Row r = *this; r.choice = &t; return r; }
+  constexpr Row mask(int record, int off, int bit, int bit_step, const ChoiceTable& t) const {
+    Row r = *this;
+    r.choice = &t;
+    r.mask_record = static_cast<int8_t>(record);
+    r.mask_off = static_cast<int16_t>(off);
+    r.mask_bit = static_cast<int8_t>(bit);
+    r.mask_bit_step = static_cast<int8_t>(bit_step);
+    return r;
+  }
+};
+
+constexpr Row R(std::string_view key, std::string_view piece, Elements e, int off, Kind kind) {
+  Row r;
+  r.key = key;
+  r.piece = piece;
+  r.elements = e;
+  r.off = static_cast<int16_t>(off);
+  r.kind = kind;
+  return r;
+}
+
+// What a group does besides its lines.
+enum class Extra : uint8_t {
+  None,
+  BlockEnables,      // 27TN: block-enable word at 32 cleared first, record 15's copied to 16 at the end
+  LossOfField,       // 40: inputs words at 6 cleared first; VC inputs and the word moves at the end
+  VoltageSelection,  // 59: selection mask (record 35, offset 14) copied to records 36 and 37
+  TimerModes,        // XPRL: timer-mode mask (record 0, offset 54) cleared first, copied to records 1 to 5
+};
+
+struct Group {
+  std::string_view label;  // as the group table names it
+  std::span<const Row> rows;
+  Extra extra = Extra::None;
+  int form_test_after = -1;  // row index after which the form test takes place
+};
+
+// The groups in reading order: 21 to BM, XPRL, SS, TCM.
+std::span<const Group> trelay_groups();
+
+inline constexpr size_t kHeadingLines = 13;
+
+// A resolved line of a row: the catalogue's name for one element, its field
+// and record.
+struct LineRef {
+  const cat::Group* group = nullptr;
+  const cat::Line* line = nullptr;
+  int record = -1;  // -1 for header lines
+  std::string name;
+};
+
+// The catalogue line of element n of a row; group == nullptr when the
+// catalogue has none.
+LineRef resolve(const Row& row, int n);
+
+// The setting names the importer expects, in reading order, for a text of
+// the given form with or without the extended system lines (heading not
+// included). Lines that depend on a stored value are included.
+std::vector<std::string> expected_names(Form form, bool ext_sys);
+
+// Whether a catalogue line is written only for some stored values (curve
+// and mode lines): such a line is read when it stands in the text.
+bool value_dependent(const cat::Line& l);
+
+}  // namespace setxfer::trelay

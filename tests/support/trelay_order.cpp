@@ -1,0 +1,178 @@
+// TRELAY texts for tests; see trelay_order.h.
+#include "support/trelay_order.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "formats/text_layout.h"
+
+namespace setxfer::test {
+namespace {
+
+// The start of a setting line: a setting number, a comma, and the key in
+// apostrophes followed by '='.
+bool starts_setting_line(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.')) ++i;
+  if (i == 0 || i >= line.size() || line[i] != ',') return false;
+  ++i;
+  if (i >= line.size() || line[i] != '\'') return false;
+  const size_t close = line.find('\'', i + 1);
+  return close != std::string_view::npos && close + 1 < line.size() && line[close + 1] == '=';
+}
+
+std::string key_of(std::string_view line) {
+  const size_t open = line.find('\'');
+  const size_t close = open == std::string_view::npos ? open : line.find('\'', open + 1);
+  if (close == std::string_view::npos) return {};
+  return std::string(line.substr(open + 1, close - open - 1));
+}
+
+char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// Group order: key text, then XPRL, SS and TCM.
+int group_rank(std::string_view group) {
+  if (group == "XPRL") return 1;
+  if (group == "SS") return 2;
+  if (group == "TCM") return 3;
+  return 0;
+}
+
+// The binding comparison: the name as it stands in the line, up to its
+// closing apostrophe, without regard to letter case.
+bool binding_less(const std::string& a, const std::string& b) {
+  const std::string x = a + '\'';
+  const std::string y = b + '\'';
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                      [](char p, char q) { return fold(p) < fold(q); });
+}
+
+// A name's stem and trailing element number ("ACC. LOW BAND 12" gives
+// "ACC. LOW BAND" and 12), or -1 when it ends in none.
+long trailing_number(std::string_view name, std::string_view& stem) {
+  std::string_view n = name;
+  while (!n.empty() && n.back() == ' ') n.remove_suffix(1);
+  size_t i = n.size();
+  while (i > 0 && std::isdigit(static_cast<unsigned char>(n[i - 1]))) --i;
+  if (i == n.size() || i == 0 || n[i - 1] != ' ') {
+    stem = name;
+    return -1;
+  }
+  stem = n.substr(0, i - 1);
+  return std::stol(std::string(n.substr(i)));
+}
+
+// The rule as worded: names without regard to letter case, a name that
+// begins another first, element numbers in numeric order.
+bool rule_less(const std::string& a, const std::string& b) {
+  std::string_view sa;
+  std::string_view sb;
+  const long na = trailing_number(a, sa);
+  const long nb = trailing_number(b, sb);
+  if (na >= 0 && nb >= 0 && same_name(sa, sb)) return na < nb;
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char p, char q) { return fold(p) < fold(q); });
+}
+
+bool form_e_text(const std::vector<SettingLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const SettingLine& l) { return same_name(l.name, "PHS DIST EXTENDED INPUTS 1"); });
+}
+
+// XPRL lines that the exporter writes for form A too, read only from form E texts.
+bool form_e_only_in_trelay(const SettingLine& l) {
+  if (l.key != "XPRL") return false;
+  std::string_view stem;
+  trailing_number(l.name, stem);
+  return same_name(stem, "DROPOUT OR RESET TIMER") || same_name(stem, "DROPOUT OR RESETDELAY") ||
+         same_name(stem, "NEW GATE CONFIG");
+}
+
+}  // namespace
+
+std::string trelay_group_of(std::string_view key) { return key == "24IT" ? "24DT" : std::string(key); }
+
+std::vector<SettingLine> setting_lines(std::string_view exported) {
+  std::vector<SettingLine> out;
+  bool started = false;
+  for (std::string_view line : split_lines(exported)) {
+    if (!started) {
+      started = line.substr(0, 4) == "0.1," && same_name(line_name(line), "VERSION");
+      if (!started) continue;
+    }
+    if (starts_setting_line(line) || out.empty()) {
+      out.push_back({key_of(line), std::string(line_name(line)), std::string(line)});
+    } else {
+      // A line feed inside a header text: the line goes on.
+      out.back().text += "\r\n";
+      out.back().text += line;
+    }
+  }
+  return out;
+}
+
+std::vector<SettingLine> trelay_order(std::string_view exported, TrelayOrder order) {
+  std::vector<SettingLine> lines = setting_lines(exported);
+  const bool binding = order == TrelayOrder::Binding;
+  if (binding && !form_e_text(lines)) {
+    lines.erase(std::remove_if(lines.begin(), lines.end(), form_e_only_in_trelay), lines.end());
+  }
+  std::stable_sort(lines.begin(), lines.end(), [binding](const SettingLine& a, const SettingLine& b) {
+    const std::string ga = trelay_group_of(a.key);
+    const std::string gb = trelay_group_of(b.key);
+    if (ga != gb) {
+      const int ra = group_rank(ga);
+      const int rb = group_rank(gb);
+      return ra != rb ? ra < rb : ga < gb;
+    }
+    return binding ? binding_less(a.name, b.name) : rule_less(a.name, b.name);
+  });
+  if (binding) {
+    // The 27TN pickups stand element 2 first.
+    auto one = std::find_if(lines.begin(), lines.end(),
+                            [](const SettingLine& l) { return l.key == "27TN" && same_name(l.name, "THARU PICKUP 1"); });
+    auto two = std::find_if(lines.begin(), lines.end(),
+                            [](const SettingLine& l) { return l.key == "27TN" && same_name(l.name, "THARU PICKUP 2"); });
+    if (one != lines.end() && two != lines.end() && one < two) std::iter_swap(one, two);
+  }
+  return lines;
+}
+
+std::string trelay_heading() {
+  static constexpr std::string_view kHeading[] = {
+      "[ASPEN RELAY DATABASE]",
+      "VERSION=2007",
+      "DATE=2009/03/14",
+      "[TMANUFACT]",
+      "Manufacturer='CorvaneElectricCo'",
+      "[TRELAY]",
+      "STATUS=UNLOCKED",
+      "RELAYNAME='GEN 1 MAIN'",
+      "LOCATION='UNIT 2'",
+      "[TSETTINGS]",
+      "SETTINGS=CURRENT",
+      "REVISION=1",
+      "[TSETTINGLIST]",
+  };
+  std::string out;
+  for (std::string_view l : kHeading) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string trelay_text(const std::vector<SettingLine>& lines) {
+  std::string out = trelay_heading();
+  for (const SettingLine& l : lines) {
+    out += l.text;
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string trelay_text(std::string_view exported, TrelayOrder order) {
+  return trelay_text(trelay_order(exported, order));
+}
+
+}  // namespace setxfer::test
