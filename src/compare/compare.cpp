@@ -2,7 +2,7 @@
 #include "compare/compare.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
 #include <tuple>
 
 #include "export/export.h"
@@ -11,32 +11,34 @@
 namespace setxfer {
 namespace {
 
+// A setting line of one side; its texts live in the side's arena.
 struct Entry {
-  std::string number;
-  std::string key;
-  std::string name;
-  std::string value;
-  std::string unit;
+  size_t group;
+  int element;
+  size_t row;
+  uint32_t at;  // number, name and value, one after the other, in the arena
+  uint16_t number_len;
+  uint16_t name_len;
+  uint32_t value_len;
+  std::string_view key;
+  std::string_view unit;
 };
 
-// Identity of a setting line: key, name without regard to case and blanks
-// at either end, and which occurrence of that name it is (two breaker
-// monitor lines share a name).
-using Id = std::tuple<std::string, std::string, int>;
+struct Side {
+  std::vector<Entry> entries;
+  std::string arena;
 
-std::string upper_trimmed(std::string_view s) {
-  s = trim_blanks(s);
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  std::string_view number(const Entry& e) const { return std::string_view(arena).substr(e.at, e.number_len); }
+  std::string_view name(const Entry& e) const {
+    return trim_blanks(std::string_view(arena).substr(e.at + e.number_len, e.name_len));
   }
-  return out;
-}
+  std::string_view value(const Entry& e) const {
+    return std::string_view(arena).substr(e.at + e.number_len + e.name_len, e.value_len);
+  }
+};
 
-bool bookkeeping(std::string_view key, std::string_view name) {
-  if (key != "SS") return false;
-  return name == "HDCHECK" || name == "CHECKSUM" || name == "FILEFORMAT" || name == "RELAYType" ||
-         name == "TRANS CONNECTION";
+bool before(const Entry& a, const Entry& b) {
+  return std::tie(a.group, a.element, a.row) < std::tie(b.group, b.element, b.row);
 }
 
 // A value as a person reads it: the COMMENT field ends at its first zero
@@ -59,78 +61,77 @@ std::string shown(std::string_view v) {
   return out;
 }
 
-bool parse_entries(std::string_view text, std::vector<std::pair<Id, Entry>>& out) {
-  const auto lines = split_lines(text);
-  std::map<std::pair<std::string, std::string>, int> seen;
-  for (size_t i = 6; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
-    // A header text with line feeds in it continues on the next lines.
-    std::string joined;
-    while (i + 1 < lines.size() && line_name(lines[i + 1]).empty()) {
-      if (joined.empty()) joined = line;
-      joined += '\n';
-      joined += lines[++i];
-      line = joined;
-    }
-    const size_t c1 = line.find(',');
-    if (c1 == std::string_view::npos || c1 + 1 >= line.size()) continue;
-    const size_t key_end = line.find('\'', c1 + 2);
-    if (key_end == std::string_view::npos) continue;
-    Entry e;
-    e.number = std::string(line.substr(0, c1));
-    e.key = std::string(line.substr(c1 + 2, key_end - c1 - 2));
-    e.name = std::string(trim_blanks(line_name(line)));
-    if (bookkeeping(e.key, e.name)) continue;
-    e.value = shown(text_value(line));
-    const size_t last_comma = line.rfind(',');
-    std::string_view unit = line.substr(last_comma + 1);
-    if (unit.size() >= 2 && unit.front() == '\'' && unit.back() == '\'') unit = unit.substr(1, unit.size() - 2);
-    e.unit = std::string(unit);
-    const std::string norm = upper_trimmed(e.name);
-    const int occurrence = seen[{e.key, norm}]++;
-    out.emplace_back(Id{e.key, norm, occurrence}, std::move(e));
-  }
-  return true;
+// Values compare as they are shown: the COMMENT up to its first zero byte.
+std::string_view compared(std::string_view v) { return v.substr(0, v.find('\0')); }
+
+bool read_side(std::string_view file, Side& side, std::string& error) {
+  side.entries.reserve(900);
+  side.arena.reserve(64 * 1024);
+  return for_each_setting_line(
+      file,
+      [&](const SettingLine& l) {
+        if (l.bookkeeping) return;
+        const auto at = static_cast<uint32_t>(side.arena.size());
+        side.arena += l.number;
+        side.arena += l.name;
+        side.arena += l.value;
+        side.entries.push_back(Entry{l.group, l.element, l.row, at, static_cast<uint16_t>(l.number.size()),
+                                     static_cast<uint16_t>(l.name.size()), static_cast<uint32_t>(l.value.size()),
+                                     l.key, l.unit});
+      },
+      &error);
+}
+
+SettingDiff diff_of(const Side& s, const Entry& e) {
+  SettingDiff d;
+  d.number = std::string(s.number(e));
+  d.key = std::string(e.key);
+  d.name = std::string(s.name(e));
+  d.unit = std::string(e.unit);
+  return d;
 }
 
 }  // namespace
 
 Comparison compare_settings(std::string_view a, std::string_view b) {
   Comparison c;
-  const ExportResult ta = export_settings(a);
-  if (!ta.ok) {
-    c.error = ta.error;
+  Side sa;
+  Side sb;
+  if (!read_side(a, sa, c.error)) {
     c.error_side = 1;
     return c;
   }
-  const ExportResult tb = export_settings(b);
-  if (!tb.ok) {
-    c.error = tb.error;
+  if (!read_side(b, sb, c.error)) {
     c.error_side = 2;
     return c;
   }
-  std::vector<std::pair<Id, Entry>> ea;
-  std::vector<std::pair<Id, Entry>> eb;
-  parse_entries(ta.text, ea);
-  parse_entries(tb.text, eb);
-
-  std::map<Id, const Entry*> index_b;
-  for (const auto& [id, e] : eb) index_b.emplace(id, &e);
-  std::map<Id, bool> matched;
-  for (const auto& [id, e] : ea) {
+  // Both walks follow the catalogue order, so one merge pairs the settings.
+  const auto& ea = sa.entries;
+  const auto& eb = sb.entries;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < ea.size() || j < eb.size()) {
     ++c.settings;
-    const auto it = index_b.find(id);
-    if (it == index_b.end()) {
-      c.diffs.push_back({e.number, e.key, e.name, e.value, "", e.unit, true, false});
-      continue;
+    if (j == eb.size() || (i < ea.size() && before(ea[i], eb[j]))) {
+      SettingDiff d = diff_of(sa, ea[i]);
+      d.value_a = shown(sa.value(ea[i++]));
+      d.only_a = true;
+      c.diffs.push_back(std::move(d));
+    } else if (i == ea.size() || before(eb[j], ea[i])) {
+      SettingDiff d = diff_of(sb, eb[j]);
+      d.value_b = shown(sb.value(eb[j++]));
+      d.only_b = true;
+      c.diffs.push_back(std::move(d));
+    } else {
+      const Entry& x = ea[i++];
+      const Entry& y = eb[j++];
+      if (compared(sa.value(x)) != compared(sb.value(y))) {
+        SettingDiff d = diff_of(sa, x);
+        d.value_a = shown(sa.value(x));
+        d.value_b = shown(sb.value(y));
+        c.diffs.push_back(std::move(d));
+      }
     }
-    matched[id] = true;
-    if (it->second->value != e.value) c.diffs.push_back({e.number, e.key, e.name, e.value, it->second->value, e.unit});
-  }
-  for (const auto& [id, e] : eb) {
-    if (matched.count(id)) continue;
-    ++c.settings;
-    c.diffs.push_back({e.number, e.key, e.name, "", e.value, e.unit, false, true});
   }
   c.ok = true;
   return c;

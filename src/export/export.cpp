@@ -204,11 +204,26 @@ std::string_view range_of(const Source& s, const Line& l, int record) {
   return l.ranges[0];
 }
 
-void write_group(std::string& out, const Source& s, const Group& g) {
-  std::string value;
+// One written line: its row, element, setting number and value; the rest of
+// the line comes from the row.
+struct Emitted {
+  const Group& g;
+  const Line& l;
+  int k;
+  size_t row;
+  int32_t num10;
+  bool other;  // the value took a form other than the row's own
+  std::string_view range;
+  std::string_view value;
+};
+
+// Walks the lines of one group in output order and hands each to `sink`.
+template <typename Sink>
+void walk_group(const Source& s, const Group& g, std::string& value, Sink&& sink) {
   for (int k = 0; k < g.count; ++k) {
     const int record = g.first_record + k;
-    for (const Line& l : g.lines) {
+    for (size_t row = 0; row < g.lines.size(); ++row) {
+      const Line& l = g.lines[row];
       if (!written(s, l, record, k)) continue;
       value.clear();
       const int form = append_value(value, s, l, record, k);
@@ -216,74 +231,129 @@ void write_group(std::string& out, const Source& s, const Group& g) {
       const bool other = form != 0;
       int32_t num = g.base10 + g.step10 * k + (other && l.alt_num10 >= 0 ? l.alt_num10 : l.num10);
       if (l.num_plus_elem) num += 10 * (k + 1);
-      append_setting_number(out, num, l.num3);
-      out += ",'";
-      out += g.key;
-      out += "'='";
-      out += other && !l.alt_name.empty() ? l.alt_name : l.name;
-      if (g.numbered && l.suffix) {
-        out += ' ';
-        append_int(out, g.first_number + k);
-      }
-      out += "','";
-      out += range_of(s, l, record);
-      out += "','";
-      out += value;
-      out += "','";
-      out += l.unit;
-      out += "'\r\n";
+      sink(Emitted{g, l, k, row, num, other, range_of(s, l, record), value});
     }
   }
+}
+
+void append_name(std::string& out, const Emitted& e) {
+  out += e.other && !e.l.alt_name.empty() ? e.l.alt_name : e.l.name;
+  if (e.g.numbered && e.l.suffix) {
+    out += ' ';
+    append_int(out, e.g.first_number + e.k);
+  }
+}
+
+void write_line(std::string& out, const Emitted& e) {
+  append_setting_number(out, e.num10, e.l.num3);
+  out += ",'";
+  out += e.g.key;
+  out += "'='";
+  append_name(out, e);
+  out += "','";
+  out += e.range;
+  out += "','";
+  out += e.value;
+  out += "','";
+  out += e.l.unit;
+  out += "'\r\n";
+}
+
+// The checks of a settings file and the view the catalogue reads it through.
+struct Prepared {
+  std::string error;
+  RecordImage records{};
+  Source source{};
+  std::string_view date;
+  std::string_view ext;
+  char form_byte = 0;
+};
+
+// Fills p from the file, or sets p.error.
+void prepare(std::string_view file, Prepared& p) {
+  if (file.size() <= kFormByteOffset) {
+    p.error = "not a settings file: " + std::to_string(file.size()) + " bytes, shorter than its " +
+              std::to_string(kHeaderSize) + "-byte header";
+    return;
+  }
+  const char form_byte = file[kFormByteOffset];
+  if (form_byte != 'E' && form_byte != 'A') {
+    p.error = "unknown record form: byte 13 holds ";
+    const auto b = static_cast<unsigned char>(form_byte);
+    if (b >= 0x20 && b < 0x7F) {
+      p.error += '\'';
+      p.error += form_byte;
+      p.error += "'";
+    } else {
+      p.error += "the code " + std::to_string(b);
+    }
+    p.error += ", not 'E' or 'A'";
+    return;
+  }
+  const Form form = form_byte == 'E' ? Form::E : Form::A;
+  if (file.size() < min_export_size(form)) {
+    p.error = "incomplete settings file: " + std::to_string(file.size()) + " bytes, a file of form " + form_byte +
+              " records needs at least " + std::to_string(min_export_size(form)) + " (header and 71 records)";
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+  const size_t rs = record_size(form);
+  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(p.records[r].data(), bytes + kHeaderSize + r * rs, rs);
+  const char* ext_p = file.data() + 195;
+  p.ext = std::string_view(ext_p, strnlen(ext_p, 4));
+  const char* date_p = file.data() + 16;
+  p.date = std::string_view(date_p, strnlen(date_p, 19));
+  p.form_byte = form_byte;
+  p.source = Source{bytes, &p.records, form == Form::E, p.ext.size() >= 4 && p.ext[3] == '1', bytes[516] != 0,
+                    static_cast<int8_t>(bytes[518])};
 }
 
 }  // namespace
 
 ExportResult export_settings(std::string_view file) {
   ExportResult res;
-  if (file.size() <= kFormByteOffset) {
-    res.error = "not a settings file: " + std::to_string(file.size()) + " bytes, shorter than its " +
-                std::to_string(kHeaderSize) + "-byte header";
+  Prepared p;
+  prepare(file, p);
+  if (!p.error.empty()) {
+    res.error = std::move(p.error);
     return res;
   }
-  const char form_byte = file[kFormByteOffset];
-  if (form_byte != 'E' && form_byte != 'A') {
-    res.error = "unknown record form: byte 13 holds ";
-    const auto b = static_cast<unsigned char>(form_byte);
-    if (b >= 0x20 && b < 0x7F) {
-      res.error += '\'';
-      res.error += form_byte;
-      res.error += "'";
-    } else {
-      res.error += "the code " + std::to_string(b);
-    }
-    res.error += ", not 'E' or 'A'";
-    return res;
-  }
-  const Form form = form_byte == 'E' ? Form::E : Form::A;
-  if (file.size() < min_export_size(form)) {
-    res.error = "incomplete settings file: " + std::to_string(file.size()) + " bytes, a file of form " + form_byte +
-                " records needs at least " + std::to_string(min_export_size(form)) + " (header and 71 records)";
-    return res;
-  }
-
-  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
-  RecordImage records{};
-  const size_t rs = record_size(form);
-  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(records[r].data(), bytes + kHeaderSize + r * rs, rs);
-
-  const char* ext_p = file.data() + 195;
-  const std::string_view ext(ext_p, strnlen(ext_p, 4));
-  const char* date_p = file.data() + 16;
-  const std::string_view date(date_p, strnlen(date_p, 19));
-
-  Source s{bytes, &records, form == Form::E, ext.size() >= 4 && ext[3] == '1', bytes[516] != 0,
-           static_cast<int8_t>(bytes[518])};
-
   res.text.reserve(96 * 1024);
-  append_opening_block(res.text, date, ext, form_byte);
-  for (const Group& g : cat::export_groups()) write_group(res.text, s, g);
+  append_opening_block(res.text, p.date, p.ext, p.form_byte);
+  std::string value;
+  for (const Group& g : cat::export_groups()) {
+    walk_group(p.source, g, value, [&](const Emitted& e) { write_line(res.text, e); });
+  }
   res.ok = true;
   return res;
+}
+
+bool for_each_setting_line(std::string_view file, const std::function<void(const SettingLine&)>& sink,
+                           std::string* error) {
+  Prepared p;
+  prepare(file, p);
+  if (!p.error.empty()) {
+    if (error) *error = std::move(p.error);
+    return false;
+  }
+  std::string value;
+  std::string number;
+  std::string name;
+  const auto groups = cat::export_groups();
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    walk_group(p.source, groups[gi], value, [&](const Emitted& e) {
+      number.clear();
+      append_setting_number(number, e.num10, e.l.num3);
+      name.clear();
+      append_name(name, e);
+      // The two 25S phase lines are one setting written in one of two forms.
+      size_t row = e.row;
+      if (e.l.cond == Cond::VtNonPos && row > 0 && e.g.lines[row - 1].cond == Cond::VtPos) --row;
+      sink(SettingLine{gi, e.k, row, e.l.f.header && e.l.imp == cat::Imp::Skip, number, e.g.key, name, e.range,
+                       e.value, e.l.unit});
+    });
+  }
+  return true;
 }
 
 }  // namespace setxfer

@@ -6,6 +6,8 @@
 // with a message that says what is wrong.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,26 @@ struct ExportResult {
 };
 
 ExportResult export_settings(std::string_view settings_file);
+
+// One setting line as the exporter writes it, with where it comes from in
+// the catalogue: its group (in export order), element and row. The two
+// forms of a line that is written in one of two places share one row.
+struct SettingLine {
+  size_t group;
+  int element;
+  size_t row;
+  bool bookkeeping;  // a header byte the writer sets itself (checksums, format, relay type)
+  std::string_view number;
+  std::string_view key;
+  std::string_view name;
+  std::string_view range;
+  std::string_view value;  // as written, line feeds as CR LF
+  std::string_view unit;
+};
+
+// Hands every setting line of a complete settings file to `sink`, in output
+// order. False, with the reason in *error, for a file export_settings refuses.
+bool for_each_setting_line(std::string_view settings_file, const std::function<void(const SettingLine&)>& sink,
+                           std::string* error);
 
 }  // namespace setxfer
