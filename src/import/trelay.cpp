@@ -282,28 +282,43 @@ std::string Reader::joined_text(std::string_view first, std::string_view next_na
   return joined;
 }
 
+// The catalogue lines of every row of every group, in reading order,
+// resolved once: resolved_rows()[group][row][i] for the run's i-th element.
+using ResolvedRows = std::vector<std::vector<std::vector<LineRef>>>;
+const ResolvedRows& resolved_rows() {
+  static const ResolvedRows table = [] {
+    ResolvedRows t;
+    for (const Group& g : trelay_groups()) {
+      auto& rows = t.emplace_back();
+      for (const Row& row : g.rows) {
+        auto& refs = rows.emplace_back();
+        for (size_t i = 0; i < row.elements.count; ++i) refs.push_back(resolve(row, row.elements.n[i]));
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
 bool Reader::read_row(const Group& g, size_t index) {
   const Row& row = g.rows[index];
+  const auto& group_refs = resolved_rows()[static_cast<size_t>(&g - trelay_groups().data())];
+  // The names of the run, in reading order.
+  const std::vector<LineRef>& refs = group_refs[index];
   if (row.form_e && !form_e_) return true;
   if (row.ext_sys) {
     if (!ext_known_) {
       ext_known_ = true;
-      const LineRef first = resolve(row, row.elements.n[0]);
-      ext_sys_ = first.group != nullptr && next_is(first.name);
+      ext_sys_ = !refs.empty() && refs[0].group != nullptr && next_is(refs[0].name);
     }
     if (!ext_sys_) return true;
   }
-
-  // The names of the run, in reading order.
-  std::vector<LineRef> refs;
-  for (size_t i = 0; i < row.elements.count; ++i) {
-    LineRef ref = resolve(row, row.elements.n[i]);
-    if (ref.group == nullptr) {
+  for (size_t i = 0; i < refs.size(); ++i) {
+    if (refs[i].group == nullptr) {
       error_ = "no catalogue line for \"" + std::string(row.piece) + "\" " + std::to_string(row.elements.n[i]) +
                " of " + std::string(row.key);
       return false;
     }
-    refs.push_back(std::move(ref));
   }
 
   std::vector<bool> done(refs.size(), false);
@@ -334,12 +349,8 @@ bool Reader::read_row(const Group& g, size_t index) {
     std::string joined;
     if (row.kind == Kind::Text || row.kind == Kind::Comment) {
       // A header text that holds line feeds runs on up to the next setting line.
-      std::string next_name;
-      if (index + 1 < g.rows.size()) {
-        const Row& next = g.rows[index + 1];
-        const LineRef nref = resolve(next, next.elements.n[0]);
-        next_name = nref.name;
-      }
+      std::string_view next_name;
+      if (index + 1 < g.rows.size() && !group_refs[index + 1].empty()) next_name = group_refs[index + 1][0].name;
       joined = joined_text(line, next_name);
       line = joined;
     }
