@@ -50,10 +50,10 @@ void append_opening_block(std::string& out, std::string_view date, std::string_v
   out += kCrLf;
 }
 
-std::vector<std::string_view> split_lines(std::string_view text) {
+std::vector<std::string_view> split_lines(std::string_view text, size_t max_lines) {
   std::vector<std::string_view> lines;
   size_t from = 0;
-  while (from < text.size()) {
+  while (from < text.size() && lines.size() < max_lines) {
     size_t lf = text.find('\n', from);
     const size_t end = lf == std::string_view::npos ? text.size() : lf;
     std::string_view line = text.substr(from, end - from);
@@ -63,6 +63,36 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     from = lf + 1;
   }
   return lines;
+}
+
+bool starts_setting_line(std::string_view line) {
+  size_t i = 0;
+  while (i < line.size() && line[i] == ' ') ++i;
+  const size_t digits = i;
+  while (i < line.size() && ((line[i] >= '0' && line[i] <= '9') || line[i] == '.' || line[i] == '-')) ++i;
+  if (i == digits || i >= line.size() || line[i] != ',') return false;
+  ++i;
+  if (i >= line.size() || line[i] != '\'') return false;
+  const size_t close = line.find('\'', i + 1);
+  return close != std::string_view::npos && close + 1 < line.size() && line[close + 1] == '=';
+}
+
+bool whole_setting_line(std::string_view line) {
+  const size_t start = value_start(line);
+  if (start == std::string_view::npos || line[start - 1] != '\'') return false;
+  const size_t last_comma = line.rfind(',');
+  if (last_comma == std::string_view::npos || last_comma < start || line[last_comma - 1] != '\'') return false;
+  const std::string_view unit = line.substr(last_comma + 1);
+  return unit.size() >= 2 && unit.front() == '\'' && unit.back() == '\'';
+}
+
+std::string quoted_found_name(std::string_view name) {
+  constexpr size_t kShown = 60;
+  name = trim_blanks(name);
+  std::string out = "\"";
+  out += name.substr(0, kShown);
+  out += name.size() > kShown ? "...\" (cut)" : "\"";
+  return out;
 }
 
 std::string_view line_name(std::string_view line) {

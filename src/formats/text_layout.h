@@ -7,6 +7,7 @@
 // line starts the unit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,22 @@ void append_text_mode(std::string& out, std::string_view text);
 
 // The lines of a text, split at line feeds; a carriage return just before
 // the line feed is not part of the line. A last line without a line feed
-// counts as a line.
-std::vector<std::string_view> split_lines(std::string_view text);
+// counts as a line. At most max_lines lines are returned.
+std::vector<std::string_view> split_lines(std::string_view text, size_t max_lines = SIZE_MAX);
+
+// Whether a line starts like a setting line: a setting number, a comma and
+// an apostrophe-quoted key followed by '='. A header text that holds line
+// feeds runs on over the lines that follow it, but never over such a line.
+bool starts_setting_line(std::string_view line);
+
+// Whether a line is a whole setting line: a value field opened after the
+// third comma, an apostrophe before the last comma, and a unit in
+// apostrophes after it. A text cut short inside its last line fails this.
+bool whole_setting_line(std::string_view line);
+
+// A name found in a text, for an error line: in double quotes, blanks at
+// either end dropped, cut to 60 characters.
+std::string quoted_found_name(std::string_view name);
 
 // Field readers for one setting line.
 // The setting name: the text between the apostrophes after the '=' of the

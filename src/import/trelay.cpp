@@ -120,21 +120,10 @@ LineRef resolve(const Row& row, int n) {
 
 namespace {
 
-// A text that looks like the start of a setting line: a setting number, a
-// comma and an apostrophe-quoted key followed by '='.
-bool looks_like_setting_line(std::string_view line) {
-  size_t i = 0;
-  while (i < line.size() && line[i] == ' ') ++i;
-  const size_t digits = i;
-  while (i < line.size() && ((line[i] >= '0' && line[i] <= '9') || line[i] == '.' || line[i] == '-')) ++i;
-  if (i == digits || i >= line.size() || line[i] != ',') return false;
-  ++i;
-  if (i >= line.size() || line[i] != '\'') return false;
-  const size_t close = line.find('\'', i + 1);
-  return close != std::string_view::npos && close + 1 < line.size() && line[close + 1] == '=';
-}
-
 constexpr size_t kMaxJoinedLines = 256;  // a header text split by the line feeds it holds
+// More lines than any text of this layout holds, header texts split by their
+// line feeds included; lines after them are never read.
+constexpr size_t kMaxLines = 1 << 14;
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -145,7 +134,8 @@ struct Kept {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : lines_(split_lines(text)) {}
+  explicit Reader(std::string_view text)
+      : lines_(split_lines(text, kMaxLines)), unterminated_(!text.empty() && text.back() != '\n') {}
 
   bool run();
   const std::string& error() const { return error_; }
@@ -159,8 +149,13 @@ class Reader {
     return pos_ < lines_.size() && same_name(line_name(lines_[pos_]), name);
   }
   void fail_at(std::string_view expected) {
-    error_ = "line " + std::to_string(pos_ + 1) + ": expected " + quoted(expected) + ", found " +
-             (pos_ < lines_.size() ? quoted(trim_blanks(line_name(lines_[pos_]))) : std::string("the end of the text"));
+    if (pos_ >= lines_.size()) {
+      error_ = "line " + std::to_string(lines_.size() + 1) + ": expected " + quoted(expected) +
+               ", found the end of the text";
+    } else {
+      error_ = "line " + std::to_string(pos_ + 1) + ": expected " + quoted(expected) + ", found " +
+               quoted_found_name(line_name(lines_[pos_]));
+    }
   }
   std::string joined_text(std::string_view first, std::string_view next_name);
   void apply(const Row& row, const LineRef& ref, std::string_view line, int n);
@@ -170,6 +165,7 @@ class Reader {
   void finish(const Group& g);
 
   std::vector<std::string_view> lines_;
+  bool unterminated_;  // the text ends without a line end
   size_t pos_ = 0;
   bool form_e_ = false;
   bool ext_known_ = false;
@@ -266,6 +262,10 @@ bool Reader::take(const std::string& name, std::string_view& line) {
     fail_at(name);
     return false;
   }
+  if (unterminated_ && pos_ + 1 == lines_.size() && !whole_setting_line(lines_[pos_])) {
+    error_ = "line " + std::to_string(pos_ + 1) + ": the text ends inside the line of " + quoted(name);
+    return false;
+  }
   line = lines_[pos_++];
   return true;
 }
@@ -274,7 +274,7 @@ std::string Reader::joined_text(std::string_view first, std::string_view next_na
   std::string joined(first);
   size_t extra = 0;
   while (pos_ < lines_.size() && extra < kMaxJoinedLines && !next_name.empty() && !next_is(next_name) &&
-         !looks_like_setting_line(lines_[pos_])) {
+         !starts_setting_line(lines_[pos_])) {
     joined += '\n';
     joined += lines_[pos_++];
     ++extra;
