@@ -6,10 +6,24 @@
 namespace setxfer {
 namespace {
 
+// Where the parsers' one pass over a text notes an item's text (see Scan):
+// the digits 0-9 at 0-9, "10" to "19" at 10-19, "20" to "29" at 20-29, "FL"
+// at 30; -1 for a text that is searched as it stands.
+constexpr int found_at(std::string_view item) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (item.size() == 1 && digit(item[0])) return item[0] - '0';
+  if (item.size() == 2 && (item[0] == '1' || item[0] == '2') && digit(item[1])) {
+    return (item[0] - '0') * 10 + (item[1] - '0');
+  }
+  if (item == "FL") return 30;
+  return -1;
+}
+
 // One item of a list: the bit it stands for and its text.
 struct Item {
   uint8_t bit;
   std::string_view text;
+  int8_t found = static_cast<int8_t>(found_at(text));
 };
 
 constexpr std::array<Item, 7> kInputs{{{0, "1"}, {1, "2"}, {2, "3"}, {3, "4"}, {4, "5"}, {5, "6"}, {6, "FL"}}};
@@ -48,43 +62,84 @@ constexpr std::array<Item, 14> kInputCondition{{{0, "1"},
                                                 {14, "13"},
                                                 {15, "14"}}};
 
+// The list is built in a small buffer and appended at once: the longest
+// list (items 9 to 23) takes 45 characters.
 template <size_t N>
 void append_list(std::string& out, uint16_t w, const std::array<Item, N>& items) {
-  bool any = false;
+  char buf[64];
+  char* p = buf;
   for (const Item& it : items) {
     if ((w >> it.bit) & 1U) {
-      out += any ? ',' : '"';
-      out += it.text;
-      any = true;
+      const char sep = p == buf ? '"' : ',';
+      *p++ = sep;
+      for (char c : it.text) *p++ = c;
     }
   }
-  if (any) {
-    out += '"';
-  } else {
+  if (p == buf) {
     out += "None";
+    return;
   }
-}
-
-template <size_t N>
-uint16_t parse_list(std::string_view text, const std::array<Item, N>& items) {
-  uint16_t w = 0;
-  for (const Item& it : items) {
-    if (text.find(it.text) != std::string_view::npos) w |= static_cast<uint16_t>(1U << it.bit);
-  }
-  return w;
+  *p++ = '"';
+  out.append(buf, static_cast<size_t>(p - buf));
 }
 
 bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 
-// Items 1 to 4 of an input-condition list count only as whole list items.
-bool contains_whole_item(std::string_view text, char digit) {
-  for (size_t i = 1; i + 1 < text.size(); ++i) {
-    if (text[i] != digit) continue;
-    const char before = text[i - 1];
-    const char after = text[i + 1];
-    if ((before == '"' || before == ',') && (after == ',' || after == '"')) return true;
+// What the parsers look for in a text, found in one pass over it: in
+// `found`, the digits that occur, the digits that follow a '1' or a '2' (the
+// two-digit items 10 to 29) and whether "FL" occurs, at the places found_at()
+// gives; whether a '9' follows a double quote; and the digits that stand as
+// whole list items (a '"' or ',' on each side).
+struct Scan {
+  explicit Scan(std::string_view t) : text(t) {
+    const size_t n = t.size();
+    for (size_t i = 0; i < n; ++i) {
+      const char c = t[i];
+      const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+      if (d > 9) {
+        if (c == 'L' && i > 0 && t[i - 1] == 'F') found |= 1U << 30;
+        continue;
+      }
+      found |= 1U << d;
+      if (i == 0) continue;
+      const char before = t[i - 1];
+      if (before == '1') found |= 1U << (10 + d);
+      if (before == '2') found |= 1U << (20 + d);
+      if (before == '"' && d == 9) quote9 = true;
+      if (i + 1 < n && (before == '"' || before == ',') && (t[i + 1] == ',' || t[i + 1] == '"')) {
+        whole |= static_cast<uint16_t>(1U << d);
+      }
+    }
   }
-  return false;
+
+  // Whether the item's text occurs anywhere in the text.
+  bool has(const Item& item) const {
+    return item.found >= 0 ? ((found >> item.found) & 1U) != 0 : contains(text, item.text);
+  }
+  // Whether the digit stands as a whole list item.
+  bool has_whole(char c) const {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+    return d <= 9 && ((whole >> d) & 1U);
+  }
+
+  std::string_view text;
+  uint32_t found = 0;
+  uint16_t whole = 0;
+  bool quote9 = false;
+};
+
+template <size_t N>
+uint16_t parse_list(const Scan& scan, const std::array<Item, N>& items) {
+  uint16_t w = 0;
+  for (const Item& it : items) {
+    if (scan.has(it)) w |= static_cast<uint16_t>(1U << it.bit);
+  }
+  return w;
+}
+
+template <size_t N>
+uint16_t parse_list(std::string_view text, const std::array<Item, N>& items) {
+  return parse_list(Scan(text), items);
 }
 
 template <size_t N>
@@ -123,19 +178,24 @@ uint16_t parse_initiate_inputs(std::string_view text) { return parse_list(text, 
 
 uint16_t parse_ext_outputs(std::string_view text) {
   // Items 10 to 23 are searched as they stand; item 9 also occurs inside 19.
+  const Scan scan(text);
   uint16_t w = 0;
   for (size_t i = 1; i < kExtOutputs.size(); ++i) {
-    if (contains(text, kExtOutputs[i].text)) w |= static_cast<uint16_t>(1U << kExtOutputs[i].bit);
+    if (scan.has(kExtOutputs[i])) w |= static_cast<uint16_t>(1U << kExtOutputs[i].bit);
   }
-  if (contains(text, "\"9") || (contains(text, "9") && !contains(text, "19"))) w |= 1U;
+  constexpr Item kNine{0, "9"};
+  constexpr Item kNineteen{0, "19"};
+  if (scan.quote9 || (scan.has(kNine) && !scan.has(kNineteen))) w |= 1U;
   return w;
 }
 
 uint16_t parse_input_condition(std::string_view text) {
+  // Items 1 to 4 count only as whole list items.
+  const Scan scan(text);
   uint16_t w = 0;
   for (const Item& it : kInputCondition) {
     const bool whole_only = it.bit < 4;  // items 1 to 4
-    const bool found = whole_only ? contains_whole_item(text, it.text[0]) : contains(text, it.text);
+    const bool found = whole_only ? scan.has_whole(it.text[0]) : scan.has(it);
     if (found) w |= static_cast<uint16_t>(1U << it.bit);
   }
   return w;

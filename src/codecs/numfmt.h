@@ -22,4 +22,13 @@ void append_scaled(std::string& out, int64_t v, int scale, int decimals);
 // with three_decimals, 6065 is "606.500".
 void append_setting_number(std::string& out, int32_t tenths, bool three_decimals);
 
+// The same, written at p; they return the end of what they wrote. A whole
+// number takes at most kMaxIntChars characters, a setting number at most
+// kMaxSettingNumberChars.
+constexpr size_t kMaxIntChars = 20;
+constexpr size_t kMaxSettingNumberChars = 16;
+char* put_int(char* p, int64_t v);
+char* put_scaled(char* p, int64_t v, int scale, int decimals);
+char* put_setting_number(char* p, int32_t tenths, bool three_decimals);
+
 }  // namespace setxfer

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <vector>
 
 namespace setxfer {
 namespace {
@@ -32,31 +31,55 @@ bool can_open(const std::string& name) {
 std::optional<std::string> read_prefix(const std::string& name, size_t limit) {
   File f(std::fopen(name.c_str(), "rb"));
   if (!f) return std::nullopt;
-  std::string out;
-  char buf[65536];
-  while (out.size() < limit) {
-    const size_t want = std::min(sizeof buf, limit - out.size());
-    const size_t got = std::fread(buf, 1, want, f.get());
-    out.append(buf, got);
+  // Unbuffered: the reads go straight into the result.
+  std::setvbuf(f.get(), nullptr, _IONBF, 0);
+  // A regular file is read with one allocation: its size (and one byte
+  // more, to see its end), up to the limit. The size is only a hint.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(name, ec);
+  const size_t room = ec ? size_t{1} << 16 : static_cast<size_t>(size) + 1;
+  std::string out(std::min(room, limit), '\0');
+  size_t have = 0;
+  while (have < limit) {
+    if (have == out.size()) out.resize(std::min(limit, 2 * out.size()));
+    const size_t want = out.size() - have;
+    const size_t got = std::fread(out.data() + have, 1, want, f.get());
+    have += got;
     if (got < want) break;
   }
   if (std::ferror(f.get())) return std::nullopt;
+  out.resize(have);
   return out;
 }
 
 bool file_contains(const std::string& name, size_t from, std::string_view needle) {
   File f(std::fopen(name.c_str(), "rb"));
   if (!f) return false;
+  std::setvbuf(f.get(), nullptr, _IONBF, 0);
   if (std::fseek(f.get(), static_cast<long>(from), SEEK_SET) != 0) return false;
-  std::string window;
-  std::vector<char> buf(1 << 16);
+  // Chunks follow the tail of the one before that could start a match.
+  constexpr size_t kChunk = 1 << 14;
+  constexpr size_t kTail = 64;
+  if (needle.size() > kTail) {
+    std::string window;
+    std::string buf(kChunk, '\0');
+    while (true) {
+      const size_t got = std::fread(buf.data(), 1, buf.size(), f.get());
+      if (got == 0) return false;
+      window.append(buf.data(), got);
+      if (window.find(needle) != std::string::npos) return true;
+      if (window.size() >= needle.size()) window.erase(0, window.size() - (needle.size() - 1));
+    }
+  }
+  char buf[kTail + kChunk];
+  size_t kept = 0;
   while (true) {
-    const size_t got = std::fread(buf.data(), 1, buf.size(), f.get());
+    const size_t got = std::fread(buf + kept, 1, kChunk, f.get());
     if (got == 0) return false;
-    window.append(buf.data(), got);
-    if (window.find(needle) != std::string::npos) return true;
-    // Keep the tail that could start a match across chunks.
-    if (window.size() >= needle.size()) window.erase(0, window.size() - (needle.size() - 1));
+    const std::string_view window(buf, kept + got);
+    if (window.find(needle) != std::string_view::npos) return true;
+    kept = window.size() >= needle.size() ? needle.size() - 1 : window.size();
+    std::memmove(buf, buf + window.size() - kept, kept);
   }
 }
 
@@ -81,6 +104,8 @@ std::string write_replacing(const std::string& name, std::string_view bytes) {
     if (!f && err != EEXIST) break;
   }
   if (!f) return "cannot create " + name + ": " + reason(err);
+  // Unbuffered, so that the bytes go out in one write.
+  std::setvbuf(f.get(), nullptr, _IONBF, 0);
   errno = 0;
   const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && std::fflush(f.get()) == 0;
   err = errno;

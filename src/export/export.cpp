@@ -236,27 +236,72 @@ void walk_group(const Source& s, const Group& g, std::string& value, Sink&& sink
   }
 }
 
+std::string_view name_of(const Emitted& e) { return e.other && !e.l.alt_name.empty() ? e.l.alt_name : e.l.name; }
+
 void append_name(std::string& out, const Emitted& e) {
-  out += e.other && !e.l.alt_name.empty() ? e.l.alt_name : e.l.name;
+  out += name_of(e);
   if (e.g.numbered && e.l.suffix) {
     out += ' ';
     append_int(out, e.g.first_number + e.k);
   }
 }
 
-void write_line(std::string& out, const Emitted& e) {
-  append_setting_number(out, e.num10, e.l.num3);
-  out += ",'";
-  out += e.g.key;
-  out += "'='";
-  append_name(out, e);
-  out += "','";
-  out += e.range;
-  out += "','";
-  out += e.value;
-  out += "','";
-  out += e.l.unit;
-  out += "'\r\n";
+// The text being written. A line is put together with plain stores in a
+// scratch buffer and appended whole; the text's memory is reserved once and
+// touched only as far as the text goes.
+class TextOut {
+ public:
+  explicit TextOut(std::string& text) : text_(text) { text_.reserve(text_.size() + kReserved); }
+  // Room for a line of at most n characters.
+  char* room(size_t n) {
+    if (n <= sizeof line_) return line_;
+    long_line_.resize(n);
+    return long_line_.data();
+  }
+  // The line from `begin` (the room last made) to `end` is written.
+  void wrote(const char* begin, const char* end) { text_.append(begin, static_cast<size_t>(end - begin)); }
+
+ private:
+  // Room for a form E text with long header texts and long lists.
+  static constexpr size_t kReserved = 64 * 1024;
+  std::string& text_;
+  char line_[1024];
+  std::string long_line_;  // for a line longer than line_
+};
+
+char* put(char* p, std::string_view s) {
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
+template <size_t N>
+char* put(char* p, const char (&s)[N]) {
+  std::memcpy(p, s, N - 1);
+  return p + N - 1;
+}
+
+void write_line(TextOut& out, const Emitted& e) {
+  const std::string_view name = name_of(e);
+  constexpr size_t kPunctuation = 18;  // ,' '=' (blank) ',' ',' ',' ' CR LF
+  char* const begin = out.room(kMaxSettingNumberChars + kMaxIntChars + kPunctuation + e.g.key.size() +
+                               name.size() + e.range.size() + e.value.size() + e.l.unit.size());
+  char* p = put_setting_number(begin, e.num10, e.l.num3);
+  p = put(p, ",'");
+  p = put(p, e.g.key);
+  p = put(p, "'='");
+  p = put(p, name);
+  if (e.g.numbered && e.l.suffix) {
+    *p++ = ' ';
+    p = put_int(p, e.g.first_number + e.k);
+  }
+  p = put(p, "','");
+  p = put(p, e.range);
+  p = put(p, "','");
+  p = put(p, e.value);
+  p = put(p, "','");
+  p = put(p, e.l.unit);
+  p = put(p, "'\r\n");
+  out.wrote(begin, p);
 }
 
 // The checks of a settings file and the view the catalogue reads it through.
@@ -318,11 +363,11 @@ ExportResult export_settings(std::string_view file) {
     res.error = std::move(p.error);
     return res;
   }
-  res.text.reserve(96 * 1024);
   append_opening_block(res.text, p.date, p.ext, p.form_byte);
+  TextOut out(res.text);
   std::string value;
   for (const Group& g : cat::export_groups()) {
-    walk_group(p.source, g, value, [&](const Emitted& e) { write_line(res.text, e); });
+    walk_group(p.source, g, value, [&](const Emitted& e) { write_line(out, e); });
   }
   res.ok = true;
   return res;

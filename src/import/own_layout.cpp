@@ -16,7 +16,6 @@
 // the reading the row names in its `imp` column.
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "codecs/lists.h"
@@ -40,9 +39,95 @@ using cat::Test;
 constexpr size_t kFirstSettingLine = 6;  // after the six lines of the opening block
 constexpr size_t kMaxJoinedLines = 256;  // a header text split by line feeds it holds
 
+// The text's lines, taken one at a time in order: the line at the cursor
+// (without its line end), its setting name, and its number for messages. A
+// carriage return just before a line feed is not part of the line; a last
+// line without a line feed counts as a line.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) { load(0); }
+
+  bool at_end() const { return end_; }
+  std::string_view line() const { return line_; }
+  std::string_view name() const { return name_; }
+  // The line's number from 1; at the end, the number after the last line.
+  size_t number() const { return end_ ? count_ + 1 : index_ + 1; }
+
+  // To the next line; past the end only the count of steps grows.
+  void next() {
+    ++index_;
+    if (!end_) load(next_);
+  }
+
+ private:
+  void load(size_t from) {
+    if (from >= text_.size()) {
+      end_ = true;
+      line_ = name_ = {};
+      return;
+    }
+    const size_t lf = text_.find('\n', from);
+    const size_t stop = lf == std::string_view::npos ? text_.size() : lf;
+    line_ = text_.substr(from, stop - from);
+    if (lf != std::string_view::npos && !line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+    next_ = stop + 1;
+    name_ = line_name(line_);
+    ++count_;
+  }
+
+  std::string_view text_;
+  std::string_view line_;
+  std::string_view name_;
+  size_t next_ = 0;
+  size_t index_ = 0;  // steps taken from the first line
+  size_t count_ = 0;  // lines found so far
+  bool end_ = false;
+};
+
+// same_name, with the common case of the name exactly as expected first.
+bool names_match(std::string_view found, std::string_view expected) {
+  return (found.size() == expected.size() && std::memcmp(found.data(), expected.data(), found.size()) == 0) ||
+         same_name(found, expected);
+}
+
+// The setting name expected for a row of element k: the row's name, with
+// the element number after a blank in groups that number their lines.
+class Expected {
+ public:
+  Expected(const Group& g, const Line& l, int k)
+      : piece_(l.name),
+        digits_(g.numbered && l.suffix ? static_cast<size_t>(put_int(number_, g.first_number + k) - number_) : 0) {}
+
+  // Whether a found name is this one (as same_name compares them).
+  bool matches(std::string_view found) const {
+    if (digits_ == 0) return names_match(found, piece_);
+    const size_t n = piece_.size();
+    if (found.size() == n + 1 + digits_ && std::memcmp(found.data(), piece_.data(), n) == 0 && found[n] == ' ' &&
+        std::memcmp(found.data() + n + 1, number_, digits_) == 0) {
+      return true;
+    }
+    return same_name(found, text());
+  }
+
+  std::string text() const {
+    std::string t(piece_);
+    if (digits_ != 0) {
+      t += ' ';
+      t.append(number_, digits_);
+    }
+    return t;
+  }
+
+ private:
+  std::string_view piece_;
+  char number_[kMaxIntChars];
+  size_t digits_;  // 0: no number
+};
+
 struct State {
-  std::vector<std::string_view> lines;
-  size_t pos = 0;
+  explicit State(std::string_view text) : lines(text) {}
+  Lines lines;
+  std::string joined;  // a header text that spans several lines
   bool form_known = false;
   bool form_e = false;
   bool ext_known = false;
@@ -53,18 +138,7 @@ struct State {
   std::string error;
 };
 
-std::string expected_name(const Group& g, const Line& l, int k) {
-  std::string name(l.name);
-  if (g.numbered && l.suffix) {
-    name += ' ';
-    append_int(name, g.first_number + k);
-  }
-  return name;
-}
-
-bool next_is(const State& st, std::string_view name) {
-  return st.pos < st.lines.size() && same_name(line_name(st.lines[st.pos]), name);
-}
+bool next_is(const State& st, const Expected& name) { return !st.lines.at_end() && name.matches(st.lines.name()); }
 
 // Lines written only for some stored values: read when they stand in the text.
 bool value_dependent(const Line& l) {
@@ -271,7 +345,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
   const int record = g.first_record + k;
   for (size_t i = 0; i < g.lines.size(); ++i) {
     const Line& l = g.lines[i];
-    const std::string name = expected_name(g, l, k);
+    const Expected name(g, l, k);
     switch (l.cond) {
       case Cond::FormE:
         if (!st.form_known) {
@@ -298,30 +372,31 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     }
     if (value_dependent(l)) {
       if (!next_is(st, name)) continue;
-    } else if (st.pos >= st.lines.size()) {
-      st.error = "line " + std::to_string(st.lines.size() + 1) + ": expected " + quoted(name) +
+    } else if (st.lines.at_end()) {
+      st.error = "line " + std::to_string(st.lines.number()) + ": expected " + quoted(name.text()) +
                  ", found the end of the text";
       return false;
     } else if (!next_is(st, name)) {
-      st.error = "line " + std::to_string(st.pos + 1) + ": expected " + quoted(name) + ", found " +
-                 quoted(trim_blanks(line_name(st.lines[st.pos])));
+      st.error = "line " + std::to_string(st.lines.number()) + ": expected " + quoted(name.text()) + ", found " +
+                 quoted(trim_blanks(st.lines.name()));
       return false;
     }
-    std::string_view line = st.lines[st.pos++];
-    std::string joined;
+    std::string_view line = st.lines.line();
+    st.lines.next();
     if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw) {
       // A header text that holds line feeds spans several lines: it runs
       // up to the line of the next setting.
       const Line* next = i + 1 < g.lines.size() ? &g.lines[i + 1] : next_row_after;
       size_t extra = 0;
-      while (next != nullptr && st.pos < st.lines.size() && extra < kMaxJoinedLines &&
-             !same_name(line_name(st.lines[st.pos]), next->name)) {
-        if (joined.empty()) joined = line;
-        joined += '\n';
-        joined += st.lines[st.pos++];
+      while (next != nullptr && !st.lines.at_end() && extra < kMaxJoinedLines &&
+             !names_match(st.lines.name(), next->name)) {
+        if (extra == 0) st.joined.assign(line);
+        st.joined += '\n';
+        st.joined += st.lines.line();
+        st.lines.next();
         ++extra;
       }
-      if (!joined.empty()) line = joined;
+      if (extra != 0) line = st.joined;
     }
     read_value(st, l, line, record, k);
   }
@@ -332,13 +407,13 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
 
 ImportResult import_own_layout(std::string_view text) {
   ImportResult res;
-  State st;
-  st.lines = split_lines(text);
-  st.pos = kFirstSettingLine;
+  State st(text);
+  for (size_t i = 0; i < kFirstSettingLine; ++i) st.lines.next();
   // A DATE text with line feeds in it moves the first setting line down.
-  for (size_t i = kFirstSettingLine; i < st.lines.size() && i < kFirstSettingLine + 11; ++i) {
-    if (st.lines[i].substr(0, 4) == "0.1," && same_name(line_name(st.lines[i]), "VERSION")) {
-      st.pos = i;
+  Lines probe = st.lines;
+  for (size_t i = kFirstSettingLine; !probe.at_end() && i < kFirstSettingLine + 11; ++i, probe.next()) {
+    if (probe.line().substr(0, 4) == "0.1," && same_name(probe.name(), "VERSION")) {
+      st.lines = probe;
       break;
     }
   }
