@@ -91,7 +91,7 @@ std::string quoted_found_name(std::string_view name) {
   name = trim_blanks(name);
   std::string out = "\"";
   out += name.substr(0, kShown);
-  out += name.size() > kShown ? "...\" (cut)" : "\"";
+  out += name.size() > kShown ? "...\"" : "\"";
   return out;
 }
 

@@ -42,7 +42,7 @@ bool starts_setting_line(std::string_view line);
 bool whole_setting_line(std::string_view line);
 
 // A name found in a text, for an error line: in double quotes, blanks at
-// either end dropped, cut to 60 characters.
+// either end dropped, cut to 60 characters and "..." when longer.
 std::string quoted_found_name(std::string_view name);
 
 // Field readers for one setting line.

@@ -125,8 +125,9 @@ class Expected {
 };
 
 struct State {
-  explicit State(std::string_view text) : lines(text) {}
+  explicit State(std::string_view text) : lines(text), unterminated(!text.empty() && text.back() != '\n') {}
   Lines lines;
+  bool unterminated;  // the text ends without a line end
   std::string joined;  // a header text that spans several lines
   bool form_known = false;
   bool form_e = false;
@@ -378,7 +379,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       return false;
     } else if (!next_is(st, name)) {
       st.error = "line " + std::to_string(st.lines.number()) + ": expected " + quoted(name.text()) + ", found " +
-                 quoted(trim_blanks(st.lines.name()));
+                 quoted_found_name(st.lines.name());
       return false;
     }
     std::string_view line = st.lines.line();
@@ -389,7 +390,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       const Line* next = i + 1 < g.lines.size() ? &g.lines[i + 1] : next_row_after;
       size_t extra = 0;
       while (next != nullptr && !st.lines.at_end() && extra < kMaxJoinedLines &&
-             !names_match(st.lines.name(), next->name)) {
+             !names_match(st.lines.name(), next->name) && !starts_setting_line(st.lines.line())) {
         if (extra == 0) st.joined.assign(line);
         st.joined += '\n';
         st.joined += st.lines.line();
@@ -397,6 +398,12 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
         ++extra;
       }
       if (extra != 0) line = st.joined;
+    }
+    if (st.lines.at_end() && st.unterminated && !whole_setting_line(line)) {
+      // The last line read is the text's last, cut short.
+      st.error = "line " + std::to_string(st.lines.number() - 1) + ": the text ends inside the line of " +
+                 quoted(name.text());
+      return false;
     }
     read_value(st, l, line, record, k);
   }
@@ -409,11 +416,12 @@ ImportResult import_own_layout(std::string_view text) {
   ImportResult res;
   State st(text);
   for (size_t i = 0; i < kFirstSettingLine; ++i) st.lines.next();
-  // A DATE text with line feeds in it moves the first setting line down.
+  // A DATE text with line feeds in it moves the first setting line down:
+  // the lines it runs on over are not setting lines.
   Lines probe = st.lines;
   for (size_t i = kFirstSettingLine; !probe.at_end() && i < kFirstSettingLine + 11; ++i, probe.next()) {
-    if (probe.line().substr(0, 4) == "0.1," && same_name(probe.name(), "VERSION")) {
-      st.lines = probe;
+    if (starts_setting_line(probe.line())) {
+      if (same_name(probe.name(), "VERSION")) st.lines = probe;
       break;
     }
   }
