@@ -1,0 +1,128 @@
+// Whole settings files through export and own-layout import: every field a
+// setting line carries comes back bit for bit, and the settings that cannot
+// come back are exactly the ones listed below, each with its reason.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "compare/compare.h"
+#include "export/export.h"
+#include "import/import.h"
+#include "support/support.h"
+
+namespace setxfer::test {
+namespace {
+
+// Settings (key and name; "*" for any key) that export and import cannot
+// give back as they were, and why.
+struct NotCarried {
+  const char* key;
+  const char* name_part;
+  const char* reason;
+};
+const NotCarried kNotCarried[] = {
+    {"*", "ZONE NUMBER", "instance numbers come from the record table, not from the text (21 excepted)"},
+    {"SS", "COMMENT", "the importer keeps 254 of the 255 bytes; the last becomes 0"},
+    {"SS", "VT VX RATIO", "the plain header tail (EXTIOFLAG 0000) holds fixed bytes where the word would be"},
+    {"XPRL", "PROFILE NUMBER", "only NA and 1 to 4 are read back; other numbers read as NA (0)"},
+    {"67NIT", "POLARIZING QUANTITY", "codes other than 0, 1, 2 write no line and read back as 0"},
+    {"25S", "25S SYNC CHECK PHASE", "follows VT codes above 2, which the system line writes as Line to Line (0)"},
+};
+
+const NotCarried* reason_for(const SettingDiff& d) {
+  for (const NotCarried& n : kNotCarried) {
+    if ((std::string_view(n.key) == "*" ? d.key != "21" : d.key == n.key) &&
+        d.name.find(n.name_part) != std::string::npos) {
+      return &n;
+    }
+  }
+  return nullptr;
+}
+
+struct Variant {
+  Form form;
+  const char* ext;
+};
+const Variant kVariants[] = {{Form::E, "0001"}, {Form::E, "0000"}, {Form::A, "0000"}, {Form::E, "0011"}, {Form::A, "0001"}};
+
+std::string label(const Variant& v, gen::Values values, uint64_t seed) {
+  static const char* kValues[] = {"random", "edge", "realistic"};
+  return std::string("form ") + (v.form == Form::E ? "E" : "A") + " " + v.ext + " " +
+         kValues[static_cast<int>(values)] + " seed " + std::to_string(seed);
+}
+
+TEST(RoundTrip, EveryCarriedFieldComesBackAndOnlyTheListedSettingsChange) {
+  std::map<std::string, int> seen;  // which reasons the generated files exercised
+  for (const Variant& v : kVariants) {
+    const std::vector<uint8_t> mask = exact_mask(v.form, v.ext);
+    for (gen::Values values : {gen::Values::Random, gen::Values::Edge, gen::Values::Realistic}) {
+      for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(label(v, values, seed));
+        std::string dat = gen::make_settings_file({seed, v.form, v.ext, values, false});
+        if (values == gen::Values::Random) {
+          // Bytes a relay's own file may hold that the writer never puts
+          // there: other instance numbers, a COMMENT of all 255 bytes, and
+          // a VT VX RATIO word in a plain header tail.
+          for (size_t r = 0; r < kRecordCount; ++r) dat[kHeaderSize + r * record_size(v.form) + 4] ^= static_cast<char>(seed * 37 + r);
+          for (size_t i = kCommentOffset; i < kCommentOffset + kCommentSize; ++i) dat[i] = static_cast<char>('a' + (i + seed) % 26);
+          dat[564] = static_cast<char>(seed);
+          dat[565] = static_cast<char>(seed * 3);
+          dat[kChecksumOffset] = static_cast<char>(checksum_of(dat));
+        }
+        const std::string text = export_ok(dat);
+        const std::string back = import_ok(text);
+        ASSERT_EQ(back.size(), dat.size());
+
+        // Field bits that come back exactly. The 51N time dial is only
+        // written for curve codes 1 to 11.
+        const size_t rs = record_size(v.form);
+        const size_t curve = kHeaderSize + 33 * rs + 12;
+        const int16_t code = static_cast<int16_t>(static_cast<uint8_t>(dat[curve]) | (static_cast<uint8_t>(dat[curve + 1]) << 8));
+        for (size_t i = 0; i < dat.size(); ++i) {
+          uint8_t m = mask[i];
+          if ((code < 1 || code > 11) && (i == kHeaderSize + 33 * rs + 14 || i == kHeaderSize + 33 * rs + 15)) m = 0;
+          ASSERT_EQ(static_cast<uint8_t>(dat[i]) & m, static_cast<uint8_t>(back[i]) & m) << "byte " << i;
+        }
+
+        // Setting by setting: only the listed settings may change.
+        const Comparison c = compare_settings(dat, back);
+        ASSERT_TRUE(c.ok) << c.error;
+        for (const SettingDiff& d : c.diffs) {
+          const NotCarried* why = reason_for(d);
+          ASSERT_NE(why, nullptr) << d.key << " " << d.name << ": [" << d.value_a << "] -> [" << d.value_b << "]";
+          ++seen[std::string(why->key) + " " + why->name_part];
+        }
+
+        // From the imported file on, the conversion is a fixed point (the
+        // plain tail's byte 561 settles on the second pass).
+        const std::string again = import_ok(export_ok(back));
+        const std::string third = import_ok(export_ok(again));
+        EXPECT_EQ(third, again);
+        const Comparison c2 = compare_settings(back, again);
+        EXPECT_TRUE(c2.diffs.empty() || (c2.diffs.size() == 1 && c2.diffs[0].name == "VT VX RATIO"));
+      }
+    }
+  }
+  // The generated files reach every listed reason, so none of them is dead.
+  for (const NotCarried& n : kNotCarried) {
+    EXPECT_GT(seen[std::string(n.key) + " " + n.name_part], 0) << n.key << " " << n.name_part << " never seen";
+  }
+}
+
+// Fields that no setting line carries are set by the writer, whatever the
+// original file held: the header bookkeeping bytes and record bytes outside
+// every line's field.
+TEST(RoundTrip, BookkeepingBytesAreTheWritersOwn) {
+  for (const Variant& v : kVariants) {
+    SCOPED_TRACE(label(v, gen::Values::Random, 5));
+    const std::string back = import_ok(export_ok(gen::make_settings_file({5, v.form, v.ext, gen::Values::Random, false})));
+    EXPECT_EQ(back[512], '\0');  // CHECKSUM
+    EXPECT_EQ(back[513], '\1');  // FILEFORMAT
+    EXPECT_EQ(back[514], v.form == Form::E ? '\x08' : '\x07');  // RELAYType from the record form
+    EXPECT_EQ(back[519], '\0');  // TRANS CONNECTION
+    EXPECT_EQ(static_cast<uint8_t>(back[kChecksumOffset]), checksum_of(back));
+  }
+}
+
+}  // namespace
+}  // namespace setxfer::test
