@@ -3,6 +3,7 @@
 
 #include "compare/compare.h"
 #include "support/support.h"
+#include "support/trelay_order.h"
 
 namespace setxfer::test {
 namespace {
@@ -110,6 +111,22 @@ TEST(Compare, ReportAlignsColumnsAndCounts) {
   EXPECT_EQ(lines[2], "1 of " + std::to_string(c.settings) + " settings differ.");
   EXPECT_EQ(format_comparison(compare_settings(base, base), "a", "b"),
             "0 of " + std::to_string(c.settings) + " settings differ.\n");
+}
+
+// A text and its TRELAY form carry the same settings.
+TEST(Compare, ATextAndItsTrelayFormCompareEqual) {
+  for (Form form : {Form::E, Form::A}) {
+    for (const char* ext : {"0001", "0000"}) {
+      for (gen::Values values : {gen::Values::Realistic, gen::Values::Edge, gen::Values::Random}) {
+        const std::string text = export_ok(gen::make_settings_file({4, form, ext, values, false}));
+        const std::string own = import_ok(text);
+        const std::string trelay = import_ok(trelay_text(text));
+        const Comparison c = compare_settings(own, trelay);
+        ASSERT_TRUE(c.ok) << c.error;
+        EXPECT_TRUE(c.diffs.empty()) << ::testing::PrintToString(names(c));
+      }
+    }
+  }
 }
 
 TEST(Compare, BadInputOnEitherSideIsAnError) {
