@@ -2,8 +2,6 @@
 #include "compare/compare.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <tuple>
 
 #include "export/export.h"
 #include "formats/text_layout.h"
@@ -11,41 +9,14 @@
 namespace setxfer {
 namespace {
 
-// A setting line of one side; its texts live in the side's arena.
-struct Entry {
-  size_t group;
-  int element;
-  size_t row;
-  uint32_t at;  // number, name and value, one after the other, in the arena
-  uint16_t number_len;
-  uint16_t name_len;
-  uint32_t value_len;
-  std::string_view key;
-  std::string_view unit;
-};
-
-struct Side {
-  std::vector<Entry> entries;
-  std::string arena;
-
-  std::string_view number(const Entry& e) const { return std::string_view(arena).substr(e.at, e.number_len); }
-  std::string_view name(const Entry& e) const {
-    return trim_blanks(std::string_view(arena).substr(e.at + e.number_len, e.name_len));
-  }
-  std::string_view value(const Entry& e) const {
-    return std::string_view(arena).substr(e.at + e.number_len + e.name_len, e.value_len);
-  }
-};
-
-bool before(const Entry& a, const Entry& b) {
-  return std::tie(a.group, a.element, a.row) < std::tie(b.group, b.element, b.row);
-}
-
 // A value as a person reads it: the COMMENT field ends at its first zero
 // byte, and bytes that do not print are shown as \xNN.
 std::string shown(std::string_view v) {
   const size_t nul = v.find('\0');
   if (nul != std::string_view::npos) v = v.substr(0, nul);
+  if (std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    return std::string(v);
+  }
   std::string out;
   for (char c : v) {
     const auto u = static_cast<unsigned char>(c);
@@ -61,79 +32,28 @@ std::string shown(std::string_view v) {
   return out;
 }
 
-// Values compare as they are shown: the COMMENT up to its first zero byte.
-std::string_view compared(std::string_view v) { return v.substr(0, v.find('\0')); }
-
-bool read_side(std::string_view file, Side& side, std::string& error) {
-  side.entries.reserve(900);
-  side.arena.reserve(64 * 1024);
-  return for_each_setting_line(
-      file,
-      [&](const SettingLine& l) {
-        if (l.bookkeeping) return;
-        const auto at = static_cast<uint32_t>(side.arena.size());
-        side.arena += l.number;
-        side.arena += l.name;
-        side.arena += l.value;
-        side.entries.push_back(Entry{l.group, l.element, l.row, at, static_cast<uint16_t>(l.number.size()),
-                                     static_cast<uint16_t>(l.name.size()), static_cast<uint32_t>(l.value.size()),
-                                     l.key, l.unit});
-      },
-      &error);
-}
-
-SettingDiff diff_of(const Side& s, const Entry& e) {
-  SettingDiff d;
-  d.number = std::string(s.number(e));
-  d.key = std::string(e.key);
-  d.name = std::string(s.name(e));
-  d.unit = std::string(e.unit);
-  return d;
-}
-
 }  // namespace
 
 Comparison compare_settings(std::string_view a, std::string_view b) {
   Comparison c;
-  Side sa;
-  Side sb;
-  if (!read_side(a, sa, c.error)) {
-    c.error_side = 1;
-    return c;
-  }
-  if (!read_side(b, sb, c.error)) {
-    c.error_side = 2;
-    return c;
-  }
-  // Both walks follow the catalogue order, so one merge pairs the settings.
-  const auto& ea = sa.entries;
-  const auto& eb = sb.entries;
-  size_t i = 0;
-  size_t j = 0;
-  while (i < ea.size() || j < eb.size()) {
-    ++c.settings;
-    if (j == eb.size() || (i < ea.size() && before(ea[i], eb[j]))) {
-      SettingDiff d = diff_of(sa, ea[i]);
-      d.value_a = shown(sa.value(ea[i++]));
-      d.only_a = true;
-      c.diffs.push_back(std::move(d));
-    } else if (i == ea.size() || before(eb[j], ea[i])) {
-      SettingDiff d = diff_of(sb, eb[j]);
-      d.value_b = shown(sb.value(eb[j++]));
-      d.only_b = true;
-      c.diffs.push_back(std::move(d));
-    } else {
-      const Entry& x = ea[i++];
-      const Entry& y = eb[j++];
-      if (compared(sa.value(x)) != compared(sb.value(y))) {
-        SettingDiff d = diff_of(sa, x);
-        d.value_a = shown(sa.value(x));
-        d.value_b = shown(sb.value(y));
-        c.diffs.push_back(std::move(d));
-      }
-    }
-  }
-  c.ok = true;
+  c.diffs.reserve(64);
+  const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
+    const SettingLine& l = la ? *la : *lb;
+    SettingDiff d;
+    d.number = std::string(l.number);
+    d.key = std::string(l.key);
+    d.name = std::string(trim_blanks(l.name));
+    d.unit = std::string(l.unit);
+    if (la) d.value_a = shown(la->value);
+    if (lb) d.value_b = shown(lb->value);
+    d.only_a = lb == nullptr;
+    d.only_b = la == nullptr;
+    c.diffs.push_back(std::move(d));
+  });
+  c.ok = walk.ok;
+  c.error = walk.error;
+  c.error_side = walk.error_side;
+  c.settings = walk.settings;
   return c;
 }
 

@@ -373,32 +373,121 @@ ExportResult export_settings(std::string_view file) {
   return res;
 }
 
-bool for_each_setting_line(std::string_view file, const std::function<void(const SettingLine&)>& sink,
-                           std::string* error) {
-  Prepared p;
-  prepare(file, p);
-  if (!p.error.empty()) {
-    if (error) *error = std::move(p.error);
-    return false;
+namespace {
+
+// Whether the bytes a row's value is made from are the same in both files.
+bool same_source(const Source& a, const Source& b, const Line& l, int record) {
+  auto bytes_of = [&](const Source& s, const Field& f) -> const uint8_t* {
+    if (f.header) return s.header + f.off;
+    return (*s.records)[static_cast<size_t>(f.record >= 0 ? f.record : record)].data() + f.off;
+  };
+  auto same = [&](const Field& f, size_t width) { return std::memcmp(bytes_of(a, f), bytes_of(b, f), width) == 0; };
+  switch (l.fmt) {
+    case Fmt::Literal:
+      return true;
+    case Fmt::Text:
+      return same(l.f, l.width);
+    case Fmt::Raw:
+      return same(l.f, kCommentSize);
+    case Fmt::InitFunc:
+      return same(l.f, 10);
+    default:
+      return same(l.f, l.f.width) && (l.test != Test::EitherNonZero || l.fmt != Fmt::Choice || same(l.f2, l.f2.width));
   }
-  std::string value;
-  std::string number;
-  std::string name;
+}
+
+// Values compare as a person reads them: the COMMENT up to its first zero byte.
+std::string_view compared(std::string_view v) { return v.substr(0, v.find('\0')); }
+
+SettingLine line_of(const Emitted& e, size_t group, size_t row, std::string& number, std::string& name) {
+  number.clear();
+  append_setting_number(number, e.num10, e.l.num3);
+  name.clear();
+  append_name(name, e);
+  return SettingLine{group, e.k, row, number, e.g.key, name, e.range, e.value, e.l.unit};
+}
+
+}  // namespace
+
+SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
+                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs) {
+  SettingsComparison res;
+  Prepared pa;
+  Prepared pb;
+  prepare(a, pa);
+  if (!pa.error.empty()) {
+    res.error = std::move(pa.error);
+    res.error_side = 1;
+    return res;
+  }
+  prepare(b, pb);
+  if (!pb.error.empty()) {
+    res.error = std::move(pb.error);
+    res.error_side = 2;
+    return res;
+  }
+  const Source& sa = pa.source;
+  const Source& sb = pb.source;
+  std::string va;
+  std::string vb;
+  std::string num_a;
+  std::string num_b;
+  std::string name_a;
+  std::string name_b;
   const auto groups = cat::export_groups();
   for (size_t gi = 0; gi < groups.size(); ++gi) {
-    walk_group(p.source, groups[gi], value, [&](const Emitted& e) {
-      number.clear();
-      append_setting_number(number, e.num10, e.l.num3);
-      name.clear();
-      append_name(name, e);
-      // The two 25S phase lines are one setting written in one of two forms.
-      size_t row = e.row;
-      if (e.l.cond == Cond::VtNonPos && row > 0 && e.g.lines[row - 1].cond == Cond::VtPos) --row;
-      sink(SettingLine{gi, e.k, row, e.l.f.header && e.l.imp == cat::Imp::Skip, number, e.g.key, name, e.range,
-                       e.value, e.l.unit});
-    });
+    const Group& g = groups[gi];
+    for (int k = 0; k < g.count; ++k) {
+      const int record = g.first_record + k;
+      for (size_t row = 0; row < g.lines.size(); ++row) {
+        // A setting is one row, or the two 25S phase rows of which each
+        // file writes one.
+        size_t last = row;
+        if (g.lines[row].cond == Cond::VtPos && row + 1 < g.lines.size() && g.lines[row + 1].cond == Cond::VtNonPos) {
+          last = row + 1;
+        }
+        const size_t first = row;
+        row = last;
+        const Line& l0 = g.lines[first];
+        if (l0.f.header && l0.imp == cat::Imp::Skip) continue;  // bookkeeping bytes, not settings
+        auto written_row = [&](const Source& s) -> const Line* {
+          for (size_t r = first; r <= last; ++r) {
+            if (written(s, g.lines[r], record, k)) return &g.lines[r];
+          }
+          return nullptr;
+        };
+        const Line* la = written_row(sa);
+        const Line* lb = written_row(sb);
+        if (la == nullptr && lb == nullptr) continue;
+        // Same row from the same bytes: the same value, without writing it
+        // (rows that may write no line at all still need a look at one side).
+        if (la == lb && same_source(sa, sb, *la, record)) {
+          va.clear();
+          if (append_value(va, sa, *la, record, k) >= 0) ++res.settings;
+          continue;
+        }
+        va.clear();
+        vb.clear();
+        const int fa = la ? append_value(va, sa, *la, record, k) : -1;
+        const int fb = lb ? append_value(vb, sb, *lb, record, k) : -1;
+        if (fa < 0 && fb < 0) continue;
+        ++res.settings;
+        if (fa >= 0 && fb >= 0 && compared(va) == compared(vb)) continue;
+        auto emitted = [&](const Source& s, const Line* l, int form, const std::string& v) {
+          int32_t num = g.base10 + g.step10 * k + (form != 0 && l->alt_num10 >= 0 ? l->alt_num10 : l->num10);
+          if (l->num_plus_elem) num += 10 * (k + 1);
+          return Emitted{g, *l, k, first, num, form != 0, range_of(s, *l, record), v};
+        };
+        SettingLine line_a{};
+        SettingLine line_b{};
+        if (fa >= 0) line_a = line_of(emitted(sa, la, fa, va), gi, first, num_a, name_a);
+        if (fb >= 0) line_b = line_of(emitted(sb, lb, fb, vb), gi, first, num_b, name_b);
+        differs(fa >= 0 ? &line_a : nullptr, fb >= 0 ? &line_b : nullptr);
+      }
+    }
   }
-  return true;
+  res.ok = true;
+  return res;
 }
 
 }  // namespace setxfer

@@ -28,7 +28,6 @@ struct SettingLine {
   size_t group;
   int element;
   size_t row;
-  bool bookkeeping;  // a header byte the writer sets itself (checksums, format, relay type)
   std::string_view number;
   std::string_view key;
   std::string_view name;
@@ -37,9 +36,21 @@ struct SettingLine {
   std::string_view unit;
 };
 
-// Hands every setting line of a complete settings file to `sink`, in output
-// order. False, with the reason in *error, for a file export_settings refuses.
-bool for_each_setting_line(std::string_view settings_file, const std::function<void(const SettingLine&)>& sink,
-                           std::string* error);
+struct SettingsComparison {
+  bool ok = false;
+  std::string error;   // what is wrong with a file that is not exported
+  int error_side = 0;  // 1 for a, 2 for b
+  size_t settings = 0; // settings that either file writes (bookkeeping bytes not counted)
+};
+
+// Walks the catalogue over two complete settings files at once and calls
+// `differs` for every setting whose value differs (both lines given) or that
+// only one file writes (the other null). Values are compared as a person
+// reads them (the COMMENT up to its first zero byte); the header bytes the
+// writer sets itself (checksums, file format, relay type, transformer
+// connection) are not settings. Rows whose stored bytes are the same in
+// both files are not written out.
+SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
+                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs);
 
 }  // namespace setxfer
