@@ -1,12 +1,17 @@
 // setxfer: converts generator-protection relay settings between the relay's
 // settings file (.dat) and the ASPEN relay-database text (.txt).
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "driver/cli.h"
+#include "driver/console.h"
 
 int main(int argc, char** argv) {
+  // Every message is written whole and flushed at once, so standard output
+  // needs no buffer of its own.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::vector<std::string> args(argv, argv + argc);
-  return setxfer::run_cli(args, std::cin, std::cout, std::cerr);
+  setxfer::StdioConsole console;
+  return setxfer::run_cli(args, console);
 }
