@@ -94,6 +94,84 @@ constexpr Elements run(int first, int last) {
   return e;
 }
 
+// Name handling shared by the sequence tables and the importer's line
+// resolution: the tables work out their rows' parts when they are compiled.
+namespace names {
+
+constexpr char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr bool blank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// trim_blanks(), quick for the usual name without blanks at either end.
+constexpr std::string_view trimmed(std::string_view s) {
+  if (s.empty() || (!blank(s.front()) && !blank(s.back()))) return s;
+  size_t from = 0;
+  size_t to = s.size();
+  while (from < to && blank(s[from])) ++from;
+  while (to > from && blank(s[to - 1])) --to;
+  return s.substr(from, to - from);
+}
+
+// A summary of a name for finding a row's catalogue line quickly: taken from
+// the name without blanks at either end and without trailing numbers (each
+// after a blank), letter case aside: its length and three of its letters.
+// A catalogue name that is a row's piece, or the piece, a blank and a number,
+// has the piece's summary, so only the lines with the row's summary need the
+// full test.
+constexpr uint32_t summary(std::string_view s) {
+  const size_t n = s.size();
+  if (n == 0 || blank(s[0]) || blank(s[n - 1]) || digit(s[n - 1])) {
+    for (;;) {
+      s = trimmed(s);
+      size_t i = s.size();
+      while (i > 0 && digit(s[i - 1])) --i;
+      if (i == s.size() || i == 0 || s[i - 1] != ' ') break;
+      s = s.substr(0, i);
+    }
+    if (s.empty()) return 0;
+  }
+  const size_t m = s.size();
+  const uint32_t first = static_cast<uint8_t>(lower(s[0]));
+  const uint32_t middle = static_cast<uint8_t>(lower(s[m / 2]));
+  const uint32_t last = static_cast<uint8_t>(lower(s[m - 1]));
+  return (static_cast<uint32_t>(m) << 24) | (first << 16) | (middle << 8) | last;
+}
+
+constexpr uint32_t key_hash(std::string_view key) {
+  uint32_t h = 2166136261U;
+  for (char c : key) h = (h ^ static_cast<uint8_t>(c)) * 16777619U;
+  return h;
+}
+
+}  // namespace names
+
+// What the line resolution needs of a row's key and piece.
+struct RowNames {
+  uint32_t summary = 0;    // names::summary of the piece; 0 for a blank piece
+  uint32_t key_hash = 0;   // names::key_hash of the key
+  uint16_t piece_from = 0;  // the piece without blanks at either end
+  uint16_t piece_size = 0;
+  bool any_line = false;   // the piece is blank: every line of the key is tried
+  // Outside the header group, a piece that does not end in a digit matches a
+  // line whatever element number the line carries (its number can only be
+  // the one after the piece): the test of a line holds for every element.
+  bool same_for_all = false;
+  bool exact = false;      // same_for_all, and no blanks at either end of the piece
+};
+
+constexpr RowNames row_names(std::string_view key, std::string_view piece) {
+  RowNames n;
+  const std::string_view t = names::trimmed(piece);
+  n.key_hash = names::key_hash(key);
+  n.piece_from = static_cast<uint16_t>(t.data() - piece.data());
+  n.piece_size = static_cast<uint16_t>(t.size());
+  n.any_line = t.empty();
+  n.summary = n.any_line ? 0 : names::summary(piece);
+  n.same_for_all = key != "SS" && !t.empty() && !names::digit(t.back());
+  n.exact = n.same_for_all && t.size() == piece.size();
+  return n;
+}
+
 struct Row {
   std::string_view key;    // catalogue key
   std::string_view piece;  // catalogue name piece, without the element number
@@ -113,6 +191,7 @@ struct Row {
   int16_t mask_off = 0;
   int8_t mask_bit = 0;
   int8_t mask_bit_step = 1;
+  RowNames names;  // of key and piece, set by R()
 
   constexpr Row fe() const { Row r = *this; r.form_e = true; return r; }
   constexpr Row ext() const { Row r = *this; r.ext_sys = true; return r; }
@@ -139,6 +218,7 @@ constexpr Row R(std::string_view key, std::string_view piece, Elements e, int of
   r.elements = e;
   r.off = static_cast<int16_t>(off);
   r.kind = kind;
+  r.names = row_names(key, piece);
   return r;
 }
 
