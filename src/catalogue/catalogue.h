@@ -275,6 +275,13 @@ struct SharedWord {
 };
 inline constexpr std::array<SharedWord, 3> kSharedWords{{{15, 2, 32}, {35, 3, 14}, {0, 6, 54}}};
 
+// Whether the exporter writes the row only for some of its stored values
+// (curve and mode codes it has a text for), so that a text may lack it.
+constexpr bool written_for_some_values(const Line& l) {
+  if (l.cond == Cond::CurveOk || l.fmt == Fmt::Curve) return true;
+  return l.fmt == Fmt::Choice && (l.test == Test::Code123 || l.test == Test::Code210);
+}
+
 // All groups in export (and own-layout import) order.
 std::span<const Group> export_groups();
 

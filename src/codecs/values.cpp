@@ -167,6 +167,15 @@ std::optional<int16_t> read_short(std::string_view s) { return read_whole<int16_
 std::optional<int32_t> read_int(std::string_view s) { return read_whole<int32_t>(s); }
 std::optional<int64_t> read_wide(std::string_view s) { return read_whole<int64_t>(s); }
 
+uint32_t read_whole_of_width(std::string_view s, int width) {
+  if (width == 4) {
+    const auto v = read_wide(s);
+    if (!v || *v < -2147483648LL || *v > 4294967295LL) return 0;
+    return static_cast<uint32_t>(*v);
+  }
+  return static_cast<uint32_t>(read_int(s).value_or(0));
+}
+
 std::optional<float> read_float(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && is_space(s[i])) ++i;

@@ -23,6 +23,12 @@ std::optional<int32_t> read_int(std::string_view s);
 std::optional<int64_t> read_wide(std::string_view s);  // any whole number that fits in 64 bits
 std::optional<float> read_float(std::string_view s);
 
+// A whole number for a stored field of `width` bytes: a 32-bit field takes
+// any number from -2147483648 to 4294967295 and keeps its low 32 bits (so
+// every unsigned value comes back and -1 gives all four bytes 0xFF);
+// narrower fields keep the low bits of a 32-bit number. 0 when none is read.
+uint32_t read_whole_of_width(std::string_view s, int width);
+
 // The scaled conversions, given the number already read in single precision.
 // scale is 1, 2 or 3 (tenths, hundredths, thousandths).
 uint16_t scale_unsigned(float f, int scale);  // bias added whatever the sign

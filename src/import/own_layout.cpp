@@ -141,11 +141,11 @@ struct State {
 
 bool next_is(const State& st, const Expected& name) { return !st.lines.at_end() && name.matches(st.lines.name()); }
 
-// Lines written only for some stored values: read when they stand in the text.
+// Lines a text may lack: those written only for some stored values, and the
+// two 25S phase rows, of which a text carries one. Read when they stand in
+// the text.
 bool value_dependent(const Line& l) {
-  if (l.cond == Cond::VtPos || l.cond == Cond::VtNonPos || l.cond == Cond::CurveOk) return true;
-  if (l.fmt == Fmt::Curve) return true;
-  return l.fmt == Fmt::Choice && (l.test == Test::Code123 || l.test == Test::Code210);
+  return cat::written_for_some_values(l) || l.cond == Cond::VtPos || l.cond == Cond::VtNonPos;
 }
 
 uint8_t* field_ptr(State& st, const Field& f, int record, int off) {
@@ -178,13 +178,8 @@ uint32_t read_number(std::string_view line, const Line& l, bool force_int) {
     const size_t p = value_start(line);
     return p == std::string_view::npos ? std::string_view{} : line.substr(p);
   }();
-  if (l.f.width == 4) {
-    const auto v = read_wide(num);
-    if (!v || *v < -2147483648LL || *v > 4294967295LL) return 0;
-    return static_cast<uint32_t>(*v);
-  }
   if (l.f.width == 2 && l.f.sgn && !force_int) return static_cast<uint16_t>(read_short(num).value_or(0));
-  return static_cast<uint32_t>(read_int(num).value_or(0));
+  return read_whole_of_width(num, l.f.width);
 }
 
 bool field_is(std::string_view field, std::string_view form) {

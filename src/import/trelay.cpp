@@ -565,12 +565,6 @@ ResolvedRows& resolved_rows() {
 
 }  // namespace
 
-bool value_dependent(const cat::Line& l) {
-  if (l.cond == cat::Cond::CurveOk) return true;
-  if (l.fmt == cat::Fmt::Curve) return true;
-  return l.fmt == cat::Fmt::Choice && (l.test == cat::Test::Code123 || l.test == cat::Test::Code210);
-}
-
 LineRef resolve(const Row& row, int n) {
   Resolver r(line_index());
   Row named = row;
@@ -885,7 +879,7 @@ bool Reader::read_row(const Group& g, size_t index) {
       done |= 1U << which;
     }
     const Ref& ref = refs[which];
-    if (value_dependent(*ref.line) && !next_is(ref)) continue;  // left out for its stored value
+    if (cat::written_for_some_values(*ref.line) && !next_is(ref)) continue;  // left out for its stored value
     std::string_view line;
     if (!take(ref, line)) return false;
     if (row.kind == Kind::Text || row.kind == Kind::Comment) {
@@ -932,18 +926,10 @@ uint8_t choose(const ChoiceTable& t, std::string_view field) {
   return code;
 }
 
-// A whole number of the field's width: 32-bit fields take -2147483648 to
-// 4294967295 and keep the low 32 bits, narrower fields the low bits of a
-// 32-bit number.
+// A whole number of the field's width (read_whole_of_width).
 uint32_t whole_number(std::string_view line, int width) {
   const size_t p = value_start(line);
-  const std::string_view num = p == std::string_view::npos ? std::string_view{} : line.substr(p);
-  if (width == 4) {
-    const auto v = read_wide(num);
-    if (!v || *v < -2147483648LL || *v > 4294967295LL) return 0;
-    return static_cast<uint32_t>(*v);
-  }
-  return static_cast<uint32_t>(read_int(num).value_or(0));
+  return read_whole_of_width(p == std::string_view::npos ? std::string_view{} : line.substr(p), width);
 }
 
 // The element-list names by their first two characters: the names of bits

@@ -261,8 +261,4 @@ LineRef resolve(const Row& row, int n);
 // included). Lines that depend on a stored value are included.
 std::vector<std::string> expected_names(Form form, bool ext_sys);
 
-// Whether a catalogue line is written only for some stored values (curve
-// and mode lines): such a line is read when it stands in the text.
-bool value_dependent(const cat::Line& l);
-
 }  // namespace setxfer::trelay
