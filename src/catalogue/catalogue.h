@@ -17,6 +17,8 @@
 #include <span>
 #include <string_view>
 
+#include "catalogue/text_pool.h"
+
 namespace setxfer::cat {
 
 // How a value is written.
@@ -88,13 +90,17 @@ struct Field {
   int8_t record = -1;
 };
 
-struct Line {
+// A row of a table. Tables are written with LineDef rows (texts as string
+// views, set with the builders below); the program reads the compiled Line
+// rows, whose texts are Text places (catalogue/text_pool.h).
+template <class S>
+struct LineT {
   int32_t num10 = 0;      // setting number in tenths: absolute, or offset from the element's base
   int32_t alt_num10 = -1; // number of the other forms; -1: the same
-  std::string_view name;  // name piece (the element number follows) or literal name
-  std::string_view alt_name;  // name with the other forms; empty: the same
-  std::array<std::string_view, 3> ranges{};  // [0] the range; [1] with a 1 A CT if not empty; see RangeBy
-  std::string_view unit;
+  S name{};               // name piece (the element number follows) or literal name
+  S alt_name{};           // name with the other forms; empty: the same
+  std::array<S, 3> ranges{S(), S(), S()};  // [0] the range; [1] with a 1 A CT if not empty; see by_curve
+  S unit{};
   Fmt fmt = Fmt::Num;
   Field f;
   Field f2;               // second field: condition of CurveOk, second source of EitherNonZero
@@ -104,7 +110,7 @@ struct Line {
   Test test = Test::NonZero;
   uint8_t bit = 0;
   bool bit_per_elem = false;
-  std::array<std::string_view, 3> forms{};
+  std::array<S, 3> forms{S(), S(), S()};
   Cond cond = Cond::Always;
   bool by_curve = false;  // ranges[0..2] for curve codes 1-4, 5-8, 9-11 of field2
   bool suffix = true;     // element number after the name (in groups that number their lines)
@@ -113,22 +119,65 @@ struct Line {
   Imp imp = Imp::Default;
   int16_t also = -1;      // importer also stores the value at this record offset
 
+  // The same row with its texts passed through `text` (compiling a table).
+  template <class F>
+  constexpr auto with_texts(F&& text) const {
+    LineT<decltype(text(name))> l;
+    l.num10 = num10;
+    l.alt_num10 = alt_num10;
+    l.name = text(name);
+    l.alt_name = text(alt_name);
+    for (size_t i = 0; i < 3; ++i) l.ranges[i] = text(ranges[i]);
+    l.unit = text(unit);
+    l.fmt = fmt;
+    l.f = f;
+    l.f2 = f2;
+    l.scale = scale;
+    l.decimals = decimals;
+    l.width = width;
+    l.test = test;
+    l.bit = bit;
+    l.bit_per_elem = bit_per_elem;
+    for (size_t i = 0; i < 3; ++i) l.forms[i] = text(forms[i]);
+    l.cond = cond;
+    l.by_curve = by_curve;
+    l.suffix = suffix;
+    l.num_plus_elem = num_plus_elem;
+    l.num3 = num3;
+    l.imp = imp;
+    l.also = also;
+    return l;
+  }
+
+  // Calls `visit` with each of the row's texts.
+  template <class F>
+  constexpr void each_text(F&& visit) const {
+    visit(name);
+    visit(alt_name);
+    for (const S& r : ranges) visit(r);
+    visit(unit);
+    for (const S& f : forms) visit(f);
+  }
+
   // Builders, so that a table row reads left to right like the catalogue.
-  constexpr Line when(Cond c) const { Line l = *this; l.cond = c; return l; }
-  constexpr Line form_e() const { return when(Cond::FormE); }
-  constexpr Line r1a(std::string_view r) const { Line l = *this; l.ranges[1] = r; return l; }
-  constexpr Line alt(std::string_view name_other) const { Line l = *this; l.alt_name = name_other; return l; }
-  constexpr Line alt_num(double n) const { Line l = *this; l.alt_num10 = static_cast<int32_t>(n * 10 + 0.5); return l; }
-  constexpr Line reads(Imp i) const { Line l = *this; l.imp = i; return l; }
-  constexpr Line also_at(int off) const { Line l = *this; l.also = static_cast<int16_t>(off); return l; }
-  constexpr Line no_suffix() const { Line l = *this; l.suffix = false; return l; }
-  constexpr Line plus_elem() const { Line l = *this; l.num_plus_elem = true; return l; }
-  constexpr Line three_decimals() const { Line l = *this; l.num3 = true; return l; }
-  constexpr Line curve_in(int off) const { Line l = *this; l.f2 = Field{static_cast<uint16_t>(off)}; return l; }
-  constexpr Line range_by_curve(std::string_view a, std::string_view b, std::string_view c) const {
-    Line l = *this; l.ranges = {a, b, c}; l.by_curve = true; return l;
+  constexpr LineT when(Cond c) const { LineT l = *this; l.cond = c; return l; }
+  constexpr LineT form_e() const { return when(Cond::FormE); }
+  constexpr LineT r1a(S r) const { LineT l = *this; l.ranges[1] = r; return l; }
+  constexpr LineT alt(S name_other) const { LineT l = *this; l.alt_name = name_other; return l; }
+  constexpr LineT alt_num(double n) const { LineT l = *this; l.alt_num10 = static_cast<int32_t>(n * 10 + 0.5); return l; }
+  constexpr LineT reads(Imp i) const { LineT l = *this; l.imp = i; return l; }
+  constexpr LineT also_at(int off) const { LineT l = *this; l.also = static_cast<int16_t>(off); return l; }
+  constexpr LineT no_suffix() const { LineT l = *this; l.suffix = false; return l; }
+  constexpr LineT plus_elem() const { LineT l = *this; l.num_plus_elem = true; return l; }
+  constexpr LineT three_decimals() const { LineT l = *this; l.num3 = true; return l; }
+  constexpr LineT curve_in(int off) const { LineT l = *this; l.f2 = Field{static_cast<uint16_t>(off)}; return l; }
+  constexpr LineT range_by_curve(S a, S b, S c) const {
+    LineT l = *this; l.ranges = {a, b, c}; l.by_curve = true; return l;
   }
 };
+
+using LineDef = LineT<std::string_view>;
+using Line = LineT<Text>;
 
 // Value descriptions, for the fourth argument of L().
 struct Value {
@@ -141,7 +190,7 @@ struct Value {
   Test test = Test::NonZero;
   uint8_t bit = 0;
   bool bit_per_elem = false;
-  std::array<std::string_view, 3> forms{};
+  std::array<std::string_view, 3> forms{std::string_view(), std::string_view(), std::string_view()};
 };
 
 constexpr Field rec(int off, int width = 2, bool sgn = true) {
@@ -231,8 +280,8 @@ constexpr Value with_second(Value v, Field f2) { v.f2 = f2; return v; }
 
 // A row: setting number (absolute, or offset from the element's base), name,
 // range, value, unit. Further columns are set with the Line builders.
-constexpr Line L(double num, std::string_view name, std::string_view range, const Value& v, std::string_view unit) {
-  Line l;
+constexpr LineDef L(double num, std::string_view name, std::string_view range, const Value& v, std::string_view unit) {
+  LineDef l;
   l.num10 = static_cast<int32_t>(num * 10 + (num < 0 ? -0.5 : 0.5));
   l.name = name;
   l.ranges = {range, {}, {}};
@@ -254,16 +303,88 @@ constexpr Line L(double num, std::string_view name, std::string_view range, cons
 // and absolute setting numbers (base 0); looped elements get setting number
 // base + step x (k - 1) + row number and, when `numbered`, the element number
 // after each name.
-struct Group {
-  std::string_view key;
+template <class S, class L>
+struct GroupT {
+  S key{};
   int first_record = -1;  // -1: the header block
   int count = 1;
   int32_t base10 = 0;
   int32_t step10 = 0;
   bool numbered = false;
   int first_number = 1;   // element number written for the first element
-  std::span<const Line> lines;
+  std::span<const L> lines;
 };
+
+using GroupDef = GroupT<std::string_view, LineDef>;
+using Group = GroupT<Text, Line>;
+
+// Compiling a unit's groups: its texts go into one character array, its rows
+// into one array of Line, and each group's lines are a part of that array.
+//
+//   constexpr GroupDef kDefs[] = {...};
+//   constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::..., kDefs);
+//   constexpr auto kGroups = link_groups(kPart);
+struct PartSize {
+  size_t groups = 0;
+  size_t lines = 0;
+  size_t chars = 0;
+};
+
+constexpr PartSize part_size(std::span<const GroupDef> defs) {
+  PartSize n;
+  const auto count = [&n](std::string_view s) { n.chars += s.size(); };
+  for (const GroupDef& g : defs) {
+    ++n.groups;
+    count(g.key);
+    for (const LineDef& l : g.lines) {
+      ++n.lines;
+      l.each_text(count);
+    }
+  }
+  return n;
+}
+
+template <PartSize N>
+struct Part {
+  TextPool<N.chars> pool;
+  std::array<Line, N.lines> lines{};
+  std::array<Group, N.groups> groups{};  // without their lines
+  std::array<size_t, N.groups> first_line{};
+
+  constexpr explicit Part(PoolId id) : pool(id) {}
+};
+
+template <PartSize N>
+constexpr Part<N> compile_part(PoolId id, std::span<const GroupDef> defs) {
+  Part<N> part(id);
+  const auto text = [&part](std::string_view s) { return part.pool.add(s); };
+  size_t at = 0;
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const GroupDef& d = defs[i];
+    Group& g = part.groups[i];
+    g.key = text(d.key);
+    g.first_record = d.first_record;
+    g.count = d.count;
+    g.base10 = d.base10;
+    g.step10 = d.step10;
+    g.numbered = d.numbered;
+    g.first_number = d.first_number;
+    part.first_line[i] = at;
+    for (const LineDef& l : d.lines) part.lines[at++] = l.with_texts(text);
+  }
+  return part;
+}
+
+// The compiled groups, each with its lines.
+template <PartSize N>
+constexpr std::array<Group, N.groups> link_groups(const Part<N>& part) {
+  std::array<Group, N.groups> out = part.groups;
+  for (size_t i = 0; i < N.groups; ++i) {
+    const size_t end = i + 1 < N.groups ? part.first_line[i + 1] : N.lines;
+    out[i].lines = std::span<const Line>(part.lines).subspan(part.first_line[i], end - part.first_line[i]);
+  }
+  return out;
+}
 
 // Record words that one importer line per element fills bit by bit and that
 // every record of the group then carries whole (27TN block enables, the 59

@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kEnaDis = "ENABLED/DISABLED";
 
 // 21 #1 and #2, records 6 and 7: setting number 45 + 16(n - 1) + row.
-constexpr Line k21[] = {
+constexpr LineDef k21[] = {
     L(0, "PHS DIST NUMBER", "1/2/3", num(4), "").reads(Imp::KeyNumber),
     L(1, "PHS DIST ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "PHS DIST CIRCLE DIAMETER", "1-1000", scaled(10, 1, 2), "Ohms").r1a("5-5000"),
@@ -29,7 +29,7 @@ constexpr Line k21[] = {
 
 // 21 #3, record 8. Its out-of-step delay enable is derived from the block
 // enables of 21 #1 and #2; the importer stores it at record 8 offset 24.
-constexpr Line k21n3[] = {
+constexpr LineDef k21n3[] = {
     L(77, "PHS DIST ZONE NUMBER 3", "1/2/3", num(4), "").reads(Imp::KeyNumber),
     L(78, "PHS DIST ZONE CHECK 3", "ENBALED/DISABLED", enable(6), ""),
     L(79, "PHS DIST CIRCLE DIAMETER 3", "1-1000", scaled(10, 1, 2), "Ohms").r1a("5-5000"),
@@ -52,7 +52,7 @@ constexpr Line k21n3[] = {
 };
 
 // 24DT #1 and #2, records 9 and 10: setting number 94 + 8(n - 1) + row.
-constexpr Line k24dt[] = {
+constexpr LineDef k24dt[] = {
     L(0, "DEF.TIME ZONE NUMBER", "DEFINITE TIME 1/DEFINITE TIME 2",
       choice_code(Test::Eq1, 4, "DEFINITE TIME #1", "DEFINITE TIME #2"), "")
         .reads(Imp::Skip),
@@ -66,7 +66,7 @@ constexpr Line k24dt[] = {
 };
 
 // 24IT, record 11.
-constexpr Line k24it[] = {
+constexpr LineDef k24it[] = {
     L(110, "INV.TIME ZONE NUMBER", "", literal("INVERSE TIME"), ""),
     L(111, "INV.TIME ZONE CHECK", "", enable(6), ""),
     L(112, "INV.TIME PICKUP", "100-200", num(10), "Percent"),
@@ -83,7 +83,7 @@ constexpr Line k24it[] = {
 // line is written in one of two forms by the VT configuration: single phases
 // (129) when the code is above 0, phase pairs (130) otherwise; either form
 // is read back with both sets of phase texts.
-constexpr Line k25s[] = {
+constexpr LineDef k25s[] = {
     L(120, "SYN CHK ZONE CHECK", "ENBALED/DISABLED", enable(6), ""),
     L(121, "SYN CHK PHASE ANGLE WINDOW", "0-90", num(10), "Degrees"),
     L(122, "SYN CHK UPPER VOLTAGE LIMIT", "60-140", num(12), "Volts"),
@@ -109,7 +109,7 @@ constexpr Line k25s[] = {
 
 // 25D, record 58. The dead check has its own enabling inputs at 20 (bit 7
 // not used) and 64.
-constexpr Line k25d[] = {
+constexpr LineDef k25d[] = {
     L(135, "DEAD CHK ZONE CHECK", "ENBALED/DISABLED", enable(6), ""),
     L(136, "DEAD VOLTAGE LIMIT", "0-60", num(10), "Volts"),
     L(137, "DEAD TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -125,7 +125,7 @@ constexpr Line k25d[] = {
 };
 
 // 27 #1 to #3, records 12 to 14: setting number 147 + 8(n - 1) + row.
-constexpr Line k27[] = {
+constexpr LineDef k27[] = {
     L(0, "PHS UNV ZONE NUMBER", "1/2/3", num(4), ""),
     L(1, "PHS UNV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "PHS UNV PICKUP", "100-200", num(10), "Volts"),
@@ -139,7 +139,7 @@ constexpr Line k27[] = {
 // 27TN #1, record 15. The block enables are bits 0 to 7 of the word at 32;
 // the importer builds one word for both elements and stores it in both
 // records. The band values carry "ENA" names: high band at 30, low at 28.
-constexpr Line k27tn1[] = {
+constexpr LineDef k27tn1[] = {
     L(171, "THARU ZONE CHECK 1", "ENBALED/DISABLED", enable(6), ""),
     L(172, "THARU PICKUP 1", "1-14", scaled(10, 2, 3), "Volts"),
     L(173, "THARU TIME DELAY 1", "1-8160", num(12), "Cycles"),
@@ -169,7 +169,7 @@ constexpr Line k27tn1[] = {
 // 27TN #2, record 16: the lines of #1 with names ending in " 2" and the
 // block enables in bits 8 to 15. Three names end in a blank, the reverse
 // underpower enable only when it is enabled.
-constexpr Line k27tn2[] = {
+constexpr LineDef k27tn2[] = {
     L(195, "THARU ZONE CHECK 2", "ENBALED/DISABLED", enable(6), ""),
     L(196, "THARU PICKUP 2", "1-14", scaled(10, 2, 3), "Volts"),
     L(197, "THARU TIME DELAY 2", "1-8160", num(12), "Cycles"),
@@ -197,7 +197,7 @@ constexpr Line k27tn2[] = {
     L(218, "THARU EXTENDED OUTPUTS 2", "", ext_outputs(58), "").form_e(),
 };
 
-constexpr Group kGroups[] = {
+constexpr GroupDef kDefs[] = {
     {.key = "21", .first_record = 6, .count = 2, .base10 = 450, .step10 = 160, .numbered = true, .lines = k21},
     {.key = "21", .first_record = 8, .lines = k21n3},
     {.key = "24DT", .first_record = 9, .count = 2, .base10 = 940, .step10 = 80, .numbered = true, .lines = k24dt},
@@ -209,8 +209,14 @@ constexpr Group kGroups[] = {
     {.key = "27TN", .first_record = 16, .lines = k27tn2},
 };
 
+constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups21To27tn, kDefs);
+constexpr auto kGroups = link_groups(kPart);
+
 }  // namespace
+
 
 std::span<const Group> groups_21_to_27tn() { return kGroups; }
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsGroups21To27tn = cat::kPart.pool.chars.data();

@@ -9,7 +9,7 @@ namespace {
 constexpr std::string_view kEnaDis = "ENABLED/DISABLED";
 
 // 32 #1 to #3, records 17 to 19: setting number 219 + 11(n - 1) + row.
-constexpr Line k32[] = {
+constexpr LineDef k32[] = {
     L(0, "DIR.PWR ZONE NUMBER", "1/2/3", num(4), ""),
     L(1, "DIR.PWR ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "DIR.PWR PICKUP", "-3000 to 3000", scaled(10, 3, 3), "Volts"),
@@ -28,7 +28,7 @@ constexpr Line k32[] = {
 // inputs at 22 (bit 7 the VC enable), outputs at 24, extended at 62 and 64.
 // The importer also stores the inputs word at 6 and the VC outputs at 8.
 // The VC1 line is numbered 259 when enabled and 260 when disabled.
-constexpr Line k40n1[] = {
+constexpr LineDef k40n1[] = {
     L(252, "LOSF ZONE NUMBER 1", "1/2", num(4), ""),
     L(253, "LOSF ZONE CHECK 1", "ENBALED/DISABLED", enable(26), ""),
     L(254, "LOSF CIRCLE DIAMETER 1", "1-1000", scaled(10, 1, 3), "Ohms").r1a("5-5000"),
@@ -48,7 +48,7 @@ constexpr Line k40n1[] = {
     L(268, "LOSF VC EXTENDED OUTPUTS 1", "", ext_outputs(62), "").form_e(),
 };
 
-constexpr Line k40n2[] = {
+constexpr LineDef k40n2[] = {
     L(269, "LOSF ZONE NUMBER 2", "1/2", num(4), ""),
     L(270, "LOSF ZONE CHECK 2", "ENBALED/DISABLED", enable(26), ""),
     L(271, "LOSF CIRCLE DIAMETER 2", "1-1000", scaled(10, 1, 3), "Ohms").r1a("5-5000"),
@@ -69,7 +69,7 @@ constexpr Line k40n2[] = {
 };
 
 // 46DT, record 22.
-constexpr Line k46dt[] = {
+constexpr LineDef k46dt[] = {
     L(285, "NEGSEQOV ZONE NUMBER", "DEFINITE TIME", literal("DEFINITE TIME"), ""),
     L(286, "NEGSEQOV ZONE CHECK", kEnaDis, enable(6), ""),
     L(287, "NEGSEQOV PICKUP", "3-100", num(10), "Percent"),
@@ -81,7 +81,7 @@ constexpr Line k46dt[] = {
 };
 
 // 46IT, record 23. The maximum time to trip is an unsigned word.
-constexpr Line k46it[] = {
+constexpr LineDef k46it[] = {
     L(293, "NSO INV.TIME ZONE NUMBER", "", literal("INVERSE TIME"), ""),
     L(294, "NSO INV.TIME ZONE CHECK", "", enable(6), ""),
     L(295, "NSO INV.TIME PICKUP", "3-100", num(10), "Percent"),
@@ -96,7 +96,7 @@ constexpr Line k46it[] = {
 
 // 49 #1 and #2, records 24 and 25: setting number 303 + 8k + row, element
 // number k = 0, 1 after each name.
-constexpr Line k49[] = {
+constexpr LineDef k49[] = {
     L(0, "STATOR ZONE NUMBER", "1/2/3", num(4), ""),
     L(1, "STATOR ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "STATOR MAX.OVERLOAD CURRRENT", "100-200", scaled(12, 2, 3), "Amps").r1a("20-200"),
@@ -108,7 +108,7 @@ constexpr Line k49[] = {
 };
 
 // 50 #1 and #2, records 26 and 27: setting number 319 + 8(n - 1) + row.
-constexpr Line k50[] = {
+constexpr LineDef k50[] = {
     L(0, "INSPHSOV ZONE NUMBER", "1/2/3", num(4), ""),
     L(1, "INSPHSOV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "INSPHSOV PICKUP", "1-2400", scaled(10, 1, 3), "Amps").r1a("1-480"),
@@ -121,7 +121,7 @@ constexpr Line k50[] = {
 
 // 50BF, record 29. The importer also stores the inputs and outputs words at
 // 26 and 28.
-constexpr Line k50bf[] = {
+constexpr LineDef k50bf[] = {
     L(335, "BRK.FAIL ZONE NUMBER", "", num(4), ""),
     L(336, "BRK.FAIL ZONE CHECK", "ENBALED/DISABLED", enable(6), ""),
     L(337, "BRK.FAIL TIME DELAY", "1-8160", num(14), "Cycles"),
@@ -141,7 +141,7 @@ constexpr Line k50bf[] = {
 
 // 50DT #1 and #2, records 30 and 31: setting number 350 + 10(n - 1) + row.
 // The 1 A range of phase C is "4-48400", unlike phases A and B.
-constexpr Line k50dt[] = {
+constexpr LineDef k50dt[] = {
     L(0, "DEF.TIME OV ZONE NUMBER", "1/2/3", num(4), ""),
     L(1, "DEF.TIME OV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "DEF.TIME OV Pickup A", "20-2400", scaled(10, 2, 3), "Amps").r1a("4-4800"),
@@ -155,7 +155,7 @@ constexpr Line k50dt[] = {
 };
 
 // 50N, record 32 (record key "50G").
-constexpr Line k50n[] = {
+constexpr LineDef k50n[] = {
     L(370, "INSNEU.OV ZONE NUMBER", "", num(4), ""),
     L(371, "INSNEU.OV ZONE CHECK", kEnaDis, enable(6), ""),
     L(372, "INSNEU.OV PICKUP", "1-2400", scaled(10, 1, 3), "Volts").r1a("1-480"),
@@ -167,7 +167,7 @@ constexpr Line k50n[] = {
 };
 
 // 50/27, record 28 (before the 50BF record, but written last).
-constexpr Line k5027[] = {
+constexpr LineDef k5027[] = {
     L(378, "INADV ENG ZONE NUMBER", "", num(4), ""),
     L(379, "INADV ENG ZONE CHECK", "", enable(6), ""),
     L(380, "INADV ENG PICKUP OVERCURRENT", "50-1500", scaled(10, 2, 3), "Amps").r1a("10-300"),
@@ -180,7 +180,7 @@ constexpr Line k5027[] = {
     L(387, "INADV ENG EXTENDED OUTPUTS", "", ext_outputs(58), "").form_e(),
 };
 
-constexpr Group kGroups[] = {
+constexpr GroupDef kDefs[] = {
     {.key = "32", .first_record = 17, .count = 3, .base10 = 2190, .step10 = 110, .numbered = true, .lines = k32},
     {.key = "40", .first_record = 20, .lines = k40n1},
     {.key = "40", .first_record = 21, .lines = k40n2},
@@ -201,8 +201,14 @@ constexpr Group kGroups[] = {
     {.key = "50/27", .first_record = 28, .lines = k5027},
 };
 
+constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups32To5027, kDefs);
+constexpr auto kGroups = link_groups(kPart);
+
 }  // namespace
+
 
 std::span<const Group> groups_32_to_5027() { return kGroups; }
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsGroups32To5027 = cat::kPart.pool.chars.data();

@@ -11,7 +11,7 @@ constexpr std::string_view kEnaDisMisspelt = "ENBALED/DISABLED";  // as the rela
 
 // 51N, record 33. The time dial and curve lines are written only for curve
 // codes 1 to 11; the time-dial range follows the curve family.
-constexpr Line k51n[] = {
+constexpr LineDef k51n[] = {
     L(388, "INV.TIME NEUOV ZONE NUMBER", "", num(4), ""),
     L(389, "INV.TIME NEUOV ZONE CHECK", "", enable(6), ""),
     L(390, "INV.TIME NEUOV PICKUP", "25-1200", scaled(10, 2, 3), "Amps").r1a("1-240"),
@@ -28,7 +28,7 @@ constexpr Line k51n[] = {
 
 // 51V, record 34. Its time dial carries no name prefix and is written
 // whatever the curve code; the mode line only for mode codes 1 to 3.
-constexpr Line k51v[] = {
+constexpr LineDef k51v[] = {
     L(397, "INV.TIME PHSOV ZONE NUMBER", "", num(4), ""),
     L(398, "INV.TIME PHSOV ZONE CHECK", "", enable(6), ""),
     L(399, "INV.TIME PHSOV PICKUP", "50-1200", scaled(10, 2, 3), "Amps").r1a("10-240"),
@@ -47,7 +47,7 @@ constexpr Line k51v[] = {
 // voltage-selection line has no name before the element number and takes
 // setting number base + 7 + n; element n reads bit n - 1 of the selection
 // word, which all three records carry.
-constexpr Line k59[] = {
+constexpr LineDef k59[] = {
     L(0, "PHSOvV ZONE NUMBER", "1/2/3", num(4), ""),
     L(1, "PHSOvV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "PHSOvV PICKUP", "5-180", num(10), "Volts"),
@@ -61,7 +61,7 @@ constexpr Line k59[] = {
 };
 
 // 59D, record 59. No zone-number line; setting number 445 is not used.
-constexpr Line k59d[] = {
+constexpr LineDef k59d[] = {
     L(441, "THVDIFFR ZONE CHECK", kEnaDisMisspelt, enable(6), ""),
     L(442, "THVDIFFR PICKUP OVERCURRENT", "1-50", scaled(10, 1, 3), "Cycles"),
     L(443, "THVDIFFR TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -74,7 +74,7 @@ constexpr Line k59d[] = {
 
 // 59N #1 to #3, records 38 to 40: setting number 450 + 9(n - 1) + row. The
 // injection-mode line carries no element number.
-constexpr Line k59n[] = {
+constexpr LineDef k59n[] = {
     L(0, "NEUOvV ZONE NUMBER", "1/2/3", num(4), ""),
     L(1, "NEUOvV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "NEUOvV PICKUP", "50-1800", scaled(10, 1, 3), "Volts"),
@@ -88,7 +88,7 @@ constexpr Line k59n[] = {
 
 // 59X #1 and #2, records 69 and 70: setting number 475 + 8(n - 1) + row.
 // Its first two numbers repeat the last two of 59N #3.
-constexpr Line k59x[] = {
+constexpr LineDef k59x[] = {
     L(0, "MPOvV ZONE NUMBER", "1/2/3", num(4), ""),
     L(1, "MPOvV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "MPOvV PICKUP", "5-180", scaled(10, 1, 3), "Volts"),
@@ -101,7 +101,7 @@ constexpr Line k59x[] = {
 
 // 60FL, record 41. The time delay sits at offset 10 and the initiate word at
 // 12 (inputs 1 to 6 in bits 8 to 13, read back into the same bits).
-constexpr Line k60fl[] = {
+constexpr LineDef k60fl[] = {
     L(491, "VTFULOS ZONE NUMBER", "", num(4), ""),
     L(492, "VTFULOS ZONE CHECK", kEnaDisMisspelt, enable(6), ""),
     L(493, "VTFULOS TIME DELAY", "1-8160", num(10), "Cycles"),
@@ -114,7 +114,7 @@ constexpr Line k60fl[] = {
     L(500, "VTFULOS INPUT INITIATE EXTENDED", "", ext_inputs(64), "").form_e(),
 };
 
-constexpr Group kGroups[] = {
+constexpr GroupDef kDefs[] = {
     {.key = "51N", .first_record = 33, .lines = k51n},
     {.key = "51V", .first_record = 34, .lines = k51v},
     {.key = "59", .first_record = 35, .count = 3, .base10 = 4080, .step10 = 110, .numbered = true, .lines = k59},
@@ -124,8 +124,14 @@ constexpr Group kGroups[] = {
     {.key = "60FL", .first_record = 41, .lines = k60fl},
 };
 
+constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups51nTo60fl, kDefs);
+constexpr auto kGroups = link_groups(kPart);
+
 }  // namespace
+
 
 std::span<const Group> groups_51n_to_60fl() { return kGroups; }
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsGroups51nTo60fl = cat::kPart.pool.chars.data();

@@ -14,7 +14,7 @@ constexpr std::string_view kFreq5A = "5000-6700";
 constexpr std::string_view kFreq1A = "4000-5700";
 
 // 64B, record 42. The last name lacks the E of EXTENDED.
-constexpr Line k64b[] = {
+constexpr LineDef k64b[] = {
     L(501, "FGNDPRO. ZONE NUMBER", "", num(4), ""),
     L(502, "FGNDPRO. ZONE CHECK", kEnaDisTypo, enable(6), ""),
     L(503, "FGNDPRO. PICKUP", "1-480", num(10), "mV"),
@@ -26,7 +26,7 @@ constexpr Line k64b[] = {
 };
 
 // 64F #1 and #2, records 43 and 44: setting number 509 + 9(n - 1) + row.
-constexpr Line k64f[] = {
+constexpr LineDef k64f[] = {
     L(0, "BRL ZONE NUMBER", "1/2", num(4), ""),
     L(1, "BRL ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "BRL PICKUP", "5-180", num(10), "kOhms"),
@@ -39,7 +39,7 @@ constexpr Line k64f[] = {
 };
 
 // 64S, record 45.
-constexpr Line k64s[] = {
+constexpr LineDef k64s[] = {
     L(527, "LFINJ ZONE NUMBER", "", num(4), ""),
     L(528, "LFINJ ZONE CHECK", kEnaDisTypo, enable(6), ""),
     L(529, "LFINJ PICKUP", "20-750", scaled(10, 1, 3), "mA"),
@@ -53,7 +53,7 @@ constexpr Line k64s[] = {
 };
 
 // 67NDT, record 60. The zone number is a fixed text.
-constexpr Line k67ndt[] = {
+constexpr LineDef k67ndt[] = {
     L(537, "RESDIR.OV ZONE NUMBER", "", literal("DEFINITE TIME"), ""),
     L(538, "RESDIR.OV ZONE CHECK", kEnaDisTypo, enable(6), ""),
     L(539, "RESDIR.OV PICKUP", "5-2400", scaled(10, 1, 3), "Amps").r1a("1-480"),
@@ -67,7 +67,7 @@ constexpr Line k67ndt[] = {
 
 // 67NIT, record 61. The curve line is written for curve codes 1 to 11 only,
 // the polarizing line for codes 0 to 2 only.
-constexpr Line k67nit[] = {
+constexpr LineDef k67nit[] = {
     L(546, "RDOV INV.TIME ZONE NUMBER", "", literal("INVERSE TIME"), ""),
     L(547, "RDOV INV.TIME ZONE CHECK", "", enable(6), ""),
     L(548, "RDOV INV.TIME PICKUP", "25-1200", scaled(10, 2, 3), "Amps").r1a("5-240"),
@@ -86,7 +86,7 @@ constexpr Line k67nit[] = {
 
 // 78, record 46. The lines do not follow the offsets: the blinder (18)
 // comes before the angle (16), the reset time (24) before the exit flag (20).
-constexpr Line k78[] = {
+constexpr LineDef k78[] = {
     L(559, "MHOCHR. ZONE NUMBER", "1/2/3", num(4), ""),
     L(560, "MHOCHR. ZONE CHECK", kEnaDisTypo, enable(6), ""),
     L(561, "MHOCHR. CIRCLE DIAMETER", "1-1000", scaled(10, 1, 3), "Ohms").r1a("5-5000"),
@@ -105,7 +105,7 @@ constexpr Line k78[] = {
 
 // 81 #1 to #4, records 47 to 50: setting number 573 + 8(n - 1) + row. The
 // time delay is an unsigned word.
-constexpr Line k81[] = {
+constexpr LineDef k81[] = {
     L(0, "Freq. ZONE NUMBER", "1/2/3/4", num(4), ""),
     L(1, "Freq. ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "Freq. PICKUP", kFreq5A, scaled(10, 2, 3), "Hz").r1a(kFreq1A),
@@ -120,7 +120,7 @@ constexpr Line k81[] = {
 // first accumulator keeps a high band at 10 and a low band at 12 (setting
 // numbers 606.500 and 607.500); the others keep only a low band, at 10. The
 // time delay and status are unsigned 32-bit numbers.
-constexpr Line k81a[] = {
+constexpr LineDef k81a[] = {
     L(0, "ACC. ZONE NUMBER", "1/2/3/4/5/6", num(4), ""),
     L(1, "ACC. ZONE CHECK", kEnaDis, enable(6), ""),
     L(1.5, "ACC. HIGH BAND", kFreq5A, scaled(10, 2, 3), "Hz").r1a(kFreq1A).when(Cond::First).three_decimals(),
@@ -135,7 +135,7 @@ constexpr Line k81a[] = {
 };
 
 // 81R #1 and #2, records 51 and 52: setting number 659 + 9(n - 1) + row.
-constexpr Line k81r[] = {
+constexpr LineDef k81r[] = {
     L(0, "RATE FREQ. ZONE NUMBER", "1/2", num(4), ""),
     L(1, "RATE FREQ. ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "RATE FREQ. PICKUP", "10-2000", scaled(10, 2, 3), "Hz/S"),
@@ -147,7 +147,7 @@ constexpr Line k81r[] = {
     L(8, "RATE FREQ. EXTENDED OUTPUTS", "", ext_outputs(58), "").form_e(),
 };
 
-constexpr Group kGroups[] = {
+constexpr GroupDef kDefs[] = {
     {.key = "64B", .first_record = 42, .lines = k64b},
     {.key = "64F", .first_record = 43, .count = 2, .base10 = 5090, .step10 = 90, .numbered = true, .lines = k64f},
     {.key = "64S", .first_record = 45, .lines = k64s},
@@ -159,8 +159,14 @@ constexpr Group kGroups[] = {
     {.key = "81R", .first_record = 51, .count = 2, .base10 = 6590, .step10 = 90, .numbered = true, .lines = k81r},
 };
 
+constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups64bTo81r, kDefs);
+constexpr auto kGroups = link_groups(kPart);
+
 }  // namespace
+
 
 std::span<const Group> groups_64b_to_81r() { return kGroups; }
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsGroups64bTo81r = cat::kPart.pool.chars.data();

@@ -10,7 +10,7 @@ constexpr std::string_view kEnaDis = "ENABLED/DISABLED";
 
 // 87 #1 and #2, records 53 and 54: setting number 677 + 10(n - 1) + row.
 // The pickup carries the unit text "Hz/S".
-constexpr Line k87[] = {
+constexpr LineDef k87[] = {
     L(0, "PHSDIFF.CUR ZONE NUMBER", "1/2", num(4), ""),
     L(1, "PHSDIFF.CUR ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "PHSDIFF.CUR PICKUP", "20-300", scaled(10, 2, 3), "Hz/S").r1a("4-60"),
@@ -24,7 +24,7 @@ constexpr Line k87[] = {
 };
 
 // 87GD, record 55: CT correction at offset 12, time delay at 14.
-constexpr Line k87gd[] = {
+constexpr LineDef k87gd[] = {
     L(697, "GNDDIFF.CUR ZONE NUMBER", "", num(4), ""),
     L(698, "GNDDIFF.CUR ZONE CHECK", "ENBALED/DISABLED", enable(6), ""),
     L(699, "GNDDIFF.CUR PICKUP", "20-1000", scaled(10, 2, 3), "Amps").r1a("4-200"),
@@ -39,7 +39,7 @@ constexpr Line k87gd[] = {
 // BM, record 56. No zone-number line; pickup, time delay and the three
 // accumulators are unsigned words. The two timing-method lines show the same
 // flag; on import the second one decides it.
-constexpr Line kBm[] = {
+constexpr LineDef kBm[] = {
     L(706, "BrkMn ZONE CHECK", "ENBALED/DISABLED", enable(6), ""),
     L(707, "BrkMn PICKUP", "0-50000", unum(10), "KA^2 Cycles"),
     L(708, "BrkMn TIME DELAY", "1-8160", uscaled(12, 1, 3), "Cycles"),
@@ -59,7 +59,7 @@ constexpr Line kBm[] = {
 };
 
 // TCM, record 68.
-constexpr Line kTcm[] = {
+constexpr LineDef kTcm[] = {
     L(722, "TCM ZONE NUMBER", "", num(4), ""),
     L(723, "TCM ZONE CHECK", kEnaDis, enable(6), ""),
     L(724, "TCM TIME DELAY", "1-8160", num(10), "Cycles"),
@@ -76,7 +76,7 @@ constexpr Line kTcm[] = {
 // A record). The timer-mode word holds one bit per gate and is the same in
 // all six records. Each initiating-function list has one number for "None"
 // and the next for a list of element names.
-constexpr Line kXprl[] = {
+constexpr LineDef kXprl[] = {
     L(0, "ZONE NUMBER", "1/2/3/4/5/6", num(4), ""),
     L(1, "ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "TIME DELAY", "1-8160", num(10), "Cycles"),
@@ -100,7 +100,7 @@ constexpr Line kXprl[] = {
     L(20, "INITIATING FUNCTION TIMEOUT", "", init_func(34), "").alt_num(21),
 };
 
-constexpr Group kGroups[] = {
+constexpr GroupDef kDefs[] = {
     {.key = "87", .first_record = 53, .count = 2, .base10 = 6770, .step10 = 100, .numbered = true, .lines = k87},
     {.key = "87GD", .first_record = 55, .lines = k87gd},
     {.key = "BM", .first_record = 56, .lines = kBm},
@@ -108,8 +108,14 @@ constexpr Group kGroups[] = {
     {.key = "XPRL", .first_record = 0, .count = 6, .base10 = 7290, .step10 = 220, .numbered = true, .lines = kXprl},
 };
 
+constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups87ToXprl, kDefs);
+constexpr auto kGroups = link_groups(kPart);
+
 }  // namespace
+
 
 std::span<const Group> groups_87_to_xprl() { return kGroups; }
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsGroups87ToXprl = cat::kPart.pool.chars.data();

@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kSealRange = "1-8160";
 constexpr std::string_view kSealExtRange = "0-65535";
 
-constexpr Line kLines[] = {
+constexpr LineDef kLines[] = {
     L(0.1, "VERSION", "", htext(0, 6), ""),
     L(0.2, "RELAY", "", htext(8, 6), ""),
     L(0.3, "DATE", "", htext(16, 19), ""),
@@ -72,15 +72,15 @@ constexpr Line kLines[] = {
     L(44, "SEAL IN TIME EXTENDED 14", kSealExtRange, hnum(594, 2, true), "").when(Cond::ExtSys),
 };
 
-constexpr Group make_system_setup() {
-  Group g;
-  g.key = "SS";
-  g.lines = kLines;
-  return g;
-}
+constexpr GroupDef kDefs[] = {{.key = "SS", .lines = kLines}};
+constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::SystemSetup, kDefs);
+constexpr auto kGroups = link_groups(kPart);
 
 }  // namespace
 
-const Group kSystemSetup = make_system_setup();
+
+const Group kSystemSetup = kGroups[0];
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsSystemSetup = cat::kPart.pool.chars.data();

@@ -739,3 +739,5 @@ constexpr Group kGroups[] = {
 std::span<const Group> trelay_groups() { return kGroups; }
 
 }  // namespace setxfer::trelay
+// No text of these tables is compiled into a pool yet.
+const char* const setxfer::kPoolCharsTrelaySequences = nullptr;
