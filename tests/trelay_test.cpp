@@ -286,7 +286,7 @@ TEST(TrelaySequence, RowsAgreeWithTheirCatalogueLinesButWhereListed) {
     for (const trelay::Row& row : g.rows) {
       for (size_t i = 0; i < row.elements.count; ++i) {
         const trelay::LineRef ref = trelay::resolve(row, row.elements.n[i]);
-        ASSERT_NE(ref.group, nullptr) << row.key << " " << row.piece << " " << int(row.elements.n[i]);
+        ASSERT_NE(ref.group, nullptr) << row.key.view() << " " << row.piece.view() << " " << int(row.elements.n[i]);
         ++lines;
         EXPECT_TRUE(fits(row.kind, *ref.line)) << ref.name << ": kind does not fit the catalogue line";
         EXPECT_EQ(row.ext_sys, ref.line->cond == cat::Cond::ExtSys) << ref.name;

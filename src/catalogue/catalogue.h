@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "catalogue/text_pool.h"
 
@@ -313,78 +314,29 @@ struct GroupT {
   bool numbered = false;
   int first_number = 1;   // element number written for the first element
   std::span<const L> lines;
+
+  // For compiling the tables (catalogue/text_pool.h).
+  constexpr std::span<const L> items() const { return lines; }
+  constexpr void set_items(std::span<const L> l) { lines = l; }
+  template <class F>
+  constexpr void each_text(F&& visit) const { visit(key); }
+  template <class F>
+  constexpr auto with_texts(F&& text) const {
+    using Out = decltype(std::declval<L>().with_texts(text));
+    GroupT<decltype(text(key)), Out> g;
+    g.key = text(key);
+    g.first_record = first_record;
+    g.count = count;
+    g.base10 = base10;
+    g.step10 = step10;
+    g.numbered = numbered;
+    g.first_number = first_number;
+    return g;
+  }
 };
 
 using GroupDef = GroupT<std::string_view, LineDef>;
 using Group = GroupT<Text, Line>;
-
-// Compiling a unit's groups: its texts go into one character array, its rows
-// into one array of Line, and each group's lines are a part of that array.
-//
-//   constexpr GroupDef kDefs[] = {...};
-//   constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::..., kDefs);
-//   constexpr auto kGroups = link_groups(kPart);
-struct PartSize {
-  size_t groups = 0;
-  size_t lines = 0;
-  size_t chars = 0;
-};
-
-constexpr PartSize part_size(std::span<const GroupDef> defs) {
-  PartSize n;
-  const auto count = [&n](std::string_view s) { n.chars += s.size(); };
-  for (const GroupDef& g : defs) {
-    ++n.groups;
-    count(g.key);
-    for (const LineDef& l : g.lines) {
-      ++n.lines;
-      l.each_text(count);
-    }
-  }
-  return n;
-}
-
-template <PartSize N>
-struct Part {
-  TextPool<N.chars> pool;
-  std::array<Line, N.lines> lines{};
-  std::array<Group, N.groups> groups{};  // without their lines
-  std::array<size_t, N.groups> first_line{};
-
-  constexpr explicit Part(PoolId id) : pool(id) {}
-};
-
-template <PartSize N>
-constexpr Part<N> compile_part(PoolId id, std::span<const GroupDef> defs) {
-  Part<N> part(id);
-  const auto text = [&part](std::string_view s) { return part.pool.add(s); };
-  size_t at = 0;
-  for (size_t i = 0; i < defs.size(); ++i) {
-    const GroupDef& d = defs[i];
-    Group& g = part.groups[i];
-    g.key = text(d.key);
-    g.first_record = d.first_record;
-    g.count = d.count;
-    g.base10 = d.base10;
-    g.step10 = d.step10;
-    g.numbered = d.numbered;
-    g.first_number = d.first_number;
-    part.first_line[i] = at;
-    for (const LineDef& l : d.lines) part.lines[at++] = l.with_texts(text);
-  }
-  return part;
-}
-
-// The compiled groups, each with its lines.
-template <PartSize N>
-constexpr std::array<Group, N.groups> link_groups(const Part<N>& part) {
-  std::array<Group, N.groups> out = part.groups;
-  for (size_t i = 0; i < N.groups; ++i) {
-    const size_t end = i + 1 < N.groups ? part.first_line[i + 1] : N.lines;
-    out[i].lines = std::span<const Line>(part.lines).subspan(part.first_line[i], end - part.first_line[i]);
-  }
-  return out;
-}
 
 // Record words that one importer line per element fills bit by bit and that
 // every record of the group then carries whole (27TN block enables, the 59

@@ -209,8 +209,8 @@ constexpr GroupDef kDefs[] = {
     {.key = "27TN", .first_record = 16, .lines = k27tn2},
 };
 
-constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups21To27tn, kDefs);
-constexpr auto kGroups = link_groups(kPart);
+constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::Groups21To27tn, kDefs);
+constexpr auto kGroups = link_tables(kTables);
 
 }  // namespace
 
@@ -219,4 +219,4 @@ std::span<const Group> groups_21_to_27tn() { return kGroups; }
 
 }  // namespace setxfer::cat
 
-const char* const setxfer::kPoolCharsGroups21To27tn = cat::kPart.pool.chars.data();
+const char* const setxfer::kPoolCharsGroups21To27tn = cat::kTables.pool.chars.data();

@@ -201,8 +201,8 @@ constexpr GroupDef kDefs[] = {
     {.key = "50/27", .first_record = 28, .lines = k5027},
 };
 
-constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups32To5027, kDefs);
-constexpr auto kGroups = link_groups(kPart);
+constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::Groups32To5027, kDefs);
+constexpr auto kGroups = link_tables(kTables);
 
 }  // namespace
 
@@ -211,4 +211,4 @@ std::span<const Group> groups_32_to_5027() { return kGroups; }
 
 }  // namespace setxfer::cat
 
-const char* const setxfer::kPoolCharsGroups32To5027 = cat::kPart.pool.chars.data();
+const char* const setxfer::kPoolCharsGroups32To5027 = cat::kTables.pool.chars.data();

@@ -124,8 +124,8 @@ constexpr GroupDef kDefs[] = {
     {.key = "60FL", .first_record = 41, .lines = k60fl},
 };
 
-constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups51nTo60fl, kDefs);
-constexpr auto kGroups = link_groups(kPart);
+constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::Groups51nTo60fl, kDefs);
+constexpr auto kGroups = link_tables(kTables);
 
 }  // namespace
 
@@ -134,4 +134,4 @@ std::span<const Group> groups_51n_to_60fl() { return kGroups; }
 
 }  // namespace setxfer::cat
 
-const char* const setxfer::kPoolCharsGroups51nTo60fl = cat::kPart.pool.chars.data();
+const char* const setxfer::kPoolCharsGroups51nTo60fl = cat::kTables.pool.chars.data();

@@ -159,8 +159,8 @@ constexpr GroupDef kDefs[] = {
     {.key = "81R", .first_record = 51, .count = 2, .base10 = 6590, .step10 = 90, .numbered = true, .lines = k81r},
 };
 
-constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups64bTo81r, kDefs);
-constexpr auto kGroups = link_groups(kPart);
+constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::Groups64bTo81r, kDefs);
+constexpr auto kGroups = link_tables(kTables);
 
 }  // namespace
 
@@ -169,4 +169,4 @@ std::span<const Group> groups_64b_to_81r() { return kGroups; }
 
 }  // namespace setxfer::cat
 
-const char* const setxfer::kPoolCharsGroups64bTo81r = cat::kPart.pool.chars.data();
+const char* const setxfer::kPoolCharsGroups64bTo81r = cat::kTables.pool.chars.data();

@@ -108,8 +108,8 @@ constexpr GroupDef kDefs[] = {
     {.key = "XPRL", .first_record = 0, .count = 6, .base10 = 7290, .step10 = 220, .numbered = true, .lines = kXprl},
 };
 
-constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::Groups87ToXprl, kDefs);
-constexpr auto kGroups = link_groups(kPart);
+constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::Groups87ToXprl, kDefs);
+constexpr auto kGroups = link_tables(kTables);
 
 }  // namespace
 
@@ -118,4 +118,4 @@ std::span<const Group> groups_87_to_xprl() { return kGroups; }
 
 }  // namespace setxfer::cat
 
-const char* const setxfer::kPoolCharsGroups87ToXprl = cat::kPart.pool.chars.data();
+const char* const setxfer::kPoolCharsGroups87ToXprl = cat::kTables.pool.chars.data();

@@ -73,8 +73,8 @@ constexpr LineDef kLines[] = {
 };
 
 constexpr GroupDef kDefs[] = {{.key = "SS", .lines = kLines}};
-constexpr auto kPart = compile_part<part_size(kDefs)>(PoolId::SystemSetup, kDefs);
-constexpr auto kGroups = link_groups(kPart);
+constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::SystemSetup, kDefs);
+constexpr auto kGroups = link_tables(kTables);
 
 }  // namespace
 
@@ -83,4 +83,4 @@ const Group kSystemSetup = kGroups[0];
 
 }  // namespace setxfer::cat
 
-const char* const setxfer::kPoolCharsSystemSetup = cat::kPart.pool.chars.data();
+const char* const setxfer::kPoolCharsSystemSetup = cat::kTables.pool.chars.data();

@@ -13,7 +13,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <utility>
 
 namespace setxfer {
 
@@ -59,6 +61,7 @@ struct Text {
   char back() const { return view().back(); }
   size_t find(char c) const { return view().find(c); }
   size_t find(std::string_view s) const { return view().find(s); }
+  std::string_view substr(size_t from, size_t n = std::string_view::npos) const { return view().substr(from, n); }
   friend bool operator==(Text a, std::string_view b) { return a.view() == b; }
 };
 
@@ -83,5 +86,73 @@ struct TextPool {
     return t;
   }
 };
+
+// Compiling a unit's tables: groups, each with a span of rows. Written as
+// GroupDef / RowDef values (texts as string views), they become one array of
+// rows and one array of groups whose rows are parts of it, with every text in
+// the unit's character array:
+//
+//   constexpr GroupDef kDefs[] = {...};
+//   constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::..., kDefs);
+//   constexpr auto kGroups = link_tables(kTables);
+//
+// A definition provides each_text(f) (f called with each text),
+// with_texts(f) (a copy with each text replaced by f(text)) and, for groups,
+// items() (its rows); a compiled group provides set_items(span).
+struct TableSize {
+  size_t groups = 0;
+  size_t rows = 0;
+  size_t chars = 0;
+};
+
+template <class Defs>
+constexpr TableSize table_size(const Defs& defs) {
+  TableSize n;
+  const auto count = [&n](std::string_view s) { n.chars += s.size(); };
+  for (const auto& g : defs) {
+    ++n.groups;
+    g.each_text(count);
+    for (const auto& r : g.items()) {
+      ++n.rows;
+      r.each_text(count);
+    }
+  }
+  return n;
+}
+
+template <class Group, class Row, TableSize N>
+struct CompiledTables {
+  TextPool<N.chars> pool;
+  std::array<Row, N.rows> rows;
+  std::array<Group, N.groups> groups;  // without their rows
+  std::array<size_t, N.groups> first;  // each group's first row
+
+  constexpr explicit CompiledTables(PoolId id) : pool(id), rows(), groups(), first() {}
+};
+
+template <class Group, TableSize N, class Defs>
+constexpr auto compile_tables(PoolId id, const Defs& defs) {
+  using Row = typename decltype(std::declval<Group>().items())::value_type;
+  CompiledTables<Group, Row, N> t(id);
+  const auto text = [&t](std::string_view s) { return t.pool.add(s); };
+  size_t at = 0;
+  for (size_t i = 0; i < N.groups; ++i) {
+    t.groups[i] = defs[i].with_texts(text);
+    t.first[i] = at;
+    for (const auto& r : defs[i].items()) t.rows[at++] = r.with_texts(text);
+  }
+  return t;
+}
+
+// The compiled groups, each with its rows.
+template <class Group, class Row, TableSize N>
+constexpr std::array<Group, N.groups> link_tables(const CompiledTables<Group, Row, N>& t) {
+  std::array<Group, N.groups> out = t.groups;
+  for (size_t i = 0; i < N.groups; ++i) {
+    const size_t end = i + 1 < N.groups ? t.first[i + 1] : N.rows;
+    out[i].set_items(std::span<const Row>(t.rows).subspan(t.first[i], end - t.first[i]));
+  }
+  return out;
+}
 
 }  // namespace setxfer

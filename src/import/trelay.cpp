@@ -909,7 +909,7 @@ void Reader::store(const Ref& ref, int off, uint32_t v) {
 
 uint8_t choose(const ChoiceTable& t, std::string_view field) {
   uint8_t code = t.other;
-  for (const ChoiceText& c : t.texts) {
+  for (const auto& c : t.texts) {
     if (c.text.empty()) continue;
     switch (t.match) {
       case Match::Exact:
@@ -1068,10 +1068,10 @@ void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n)
       return;
     }
     case Kind::Choice:
-      store(ref, off, choose(*row.choice, value_field(line)));
+      store(ref, off, choose(row.choice, value_field(line)));
       return;
     case Kind::MaskBit:
-      if (choose(*row.choice, value_field(line)) == 1) {
+      if (choose(row.choice, value_field(line)) == 1) {
         uint8_t* w = at(row.mask_record, row.mask_off);
         put16(w, static_cast<uint16_t>(get16(w) | (1U << (row.mask_bit + row.mask_bit_step * (n - 1)))));
       }
@@ -1080,7 +1080,7 @@ void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n)
       element_mask(line, at(ref.record, off));
       return;
     case Kind::VcEnable: {
-      const uint8_t set = choose(*row.choice, value_field(line));
+      const uint8_t set = choose(row.choice, value_field(line));
       put16(at(ref.record, off), set);
       vc_enable_[static_cast<size_t>(ref.record - 20) & 1] = set == 1 ? "Enabled" : "Disabled";
       return;

@@ -18,45 +18,45 @@ constexpr Elements six = run(1, 6);
 constexpr Elements tn_2_1 = elems({2, 1});  // 27TN: element 2, then element 1
 
 // Choice tables; texts are compared with the value field, apostrophes included.
-constexpr ChoiceTable kFlag{Match::FirstContained, {{{"'ENABLED'", 1}}}, 0};
-constexpr ChoiceTable kExactFlag{Match::Exact, {{{"'ENABLED'", 1}}}, 0};
-constexpr ChoiceTable kEnabledThenDisabled{Match::EachContained, {{{"'ENABLED'", 1}, {"'DISABLED'", 0}}}, 0};
-constexpr ChoiceTable kDft{Match::FirstContained, {{{"'DFT'", 1}}}, 0};
-constexpr ChoiceTable kCt5{Match::FirstContained, {{{"'5'", 1}}}, 0};
-constexpr ChoiceTable kHz60{Match::FirstContained, {{{"'60'", 1}}}, 0};
-constexpr ChoiceTable kAbc{Match::FirstContained, {{{"'ABC'", 1}}}, 0};
-constexpr ChoiceTable kDeltaY{Match::FirstContained, {{{"'DELTA-AC'", 2}, {"'DELTA-AB'", 1}}}, 0};
-constexpr ChoiceTable kVtConfig{Match::FirstContained,
+constexpr ChoiceTableDef kFlag{Match::FirstContained, {{{"'ENABLED'", 1}}}, 0};
+constexpr ChoiceTableDef kExactFlag{Match::Exact, {{{"'ENABLED'", 1}}}, 0};
+constexpr ChoiceTableDef kEnabledThenDisabled{Match::EachContained, {{{"'ENABLED'", 1}, {"'DISABLED'", 0}}}, 0};
+constexpr ChoiceTableDef kDft{Match::FirstContained, {{{"'DFT'", 1}}}, 0};
+constexpr ChoiceTableDef kCt5{Match::FirstContained, {{{"'5'", 1}}}, 0};
+constexpr ChoiceTableDef kHz60{Match::FirstContained, {{{"'60'", 1}}}, 0};
+constexpr ChoiceTableDef kAbc{Match::FirstContained, {{{"'ABC'", 1}}}, 0};
+constexpr ChoiceTableDef kDeltaY{Match::FirstContained, {{{"'DELTA-AC'", 2}, {"'DELTA-AB'", 1}}}, 0};
+constexpr ChoiceTableDef kVtConfig{Match::FirstContained,
                                 {{{"'Line-Ground to Line-Line'", 2}, {"'Line to Ground'", 1}}}, 0};
-constexpr ChoiceTable kSyncPhase{Match::Exact,
+constexpr ChoiceTableDef kSyncPhase{Match::Exact,
                                  {{{"'PHASE C'", 2}, {"'PHASE CA'", 2}, {"'PHASE B'", 1}, {"'PHASE BC'", 1}}}, 0};
-constexpr ChoiceTable kReactive{Match::Exact, {{{"'REACTIVE'", 1}}}, 0};
-constexpr ChoiceTable kUnderpower{Match::Exact, {{{"'UNDERPOWER'", 1}}}, 0};
-constexpr ChoiceTable kVoltageMode{Match::Exact, {{{"'VOLTAGE RESTRAINT'", 3}, {"'VOLTAGE CONTROL'", 2}}}, 1};
-constexpr ChoiceTable kPositiveSequence{Match::Exact, {{{"'PHSOvV POSITIVE SEQUENCE VOLTAGE'", 1}}}, 0};
-constexpr ChoiceTable kVx{Match::Exact, {{{"'VX'", 1}}}, 0};
-constexpr ChoiceTable kIn{Match::FirstContained, {{{"'IN'", 1}}}, 0};
-constexpr ChoiceTable kPolarizing{Match::FirstContained, {{{"'VX'", 2}, {"'VN'", 1}}}, 0};
-constexpr ChoiceTable kI2t{Match::FirstContained, {{{"'I^2T'", 1}}}, 0};
-constexpr ChoiceTable kKa2{Match::FirstContained, {{{"'KA^2'", 1}}}, 0};
-constexpr ChoiceTable kDropoutTimer{Match::FirstContained, {{{"'DROPOUT TIMER'", 1}}}, 0};
+constexpr ChoiceTableDef kReactive{Match::Exact, {{{"'REACTIVE'", 1}}}, 0};
+constexpr ChoiceTableDef kUnderpower{Match::Exact, {{{"'UNDERPOWER'", 1}}}, 0};
+constexpr ChoiceTableDef kVoltageMode{Match::Exact, {{{"'VOLTAGE RESTRAINT'", 3}, {"'VOLTAGE CONTROL'", 2}}}, 1};
+constexpr ChoiceTableDef kPositiveSequence{Match::Exact, {{{"'PHSOvV POSITIVE SEQUENCE VOLTAGE'", 1}}}, 0};
+constexpr ChoiceTableDef kVx{Match::Exact, {{{"'VX'", 1}}}, 0};
+constexpr ChoiceTableDef kIn{Match::FirstContained, {{{"'IN'", 1}}}, 0};
+constexpr ChoiceTableDef kPolarizing{Match::FirstContained, {{{"'VX'", 2}, {"'VN'", 1}}}, 0};
+constexpr ChoiceTableDef kI2t{Match::FirstContained, {{{"'I^2T'", 1}}}, 0};
+constexpr ChoiceTableDef kKa2{Match::FirstContained, {{{"'KA^2'", 1}}}, 0};
+constexpr ChoiceTableDef kDropoutTimer{Match::FirstContained, {{{"'DROPOUT TIMER'", 1}}}, 0};
 
-constexpr Row flag(std::string_view key, std::string_view piece, Elements e, int off) {
+constexpr RowDef flag(std::string_view key, std::string_view piece, Elements e, int off) {
   return R(key, piece, e, off, K::Choice).with(kFlag);
 }
-constexpr Row exact_flag(std::string_view key, std::string_view piece, Elements e, int off) {
+constexpr RowDef exact_flag(std::string_view key, std::string_view piece, Elements e, int off) {
   return R(key, piece, e, off, K::Choice).with(kExactFlag);
 }
 // The EXTENDED INPUTS and EXTENDED OUTPUTS lines of a form E text.
-constexpr Row ext_in(std::string_view key, std::string_view piece, Elements e) {
+constexpr RowDef ext_in(std::string_view key, std::string_view piece, Elements e) {
   return R(key, piece, e, 60, K::ExtInputs).fe();
 }
-constexpr Row ext_out(std::string_view key, std::string_view piece, Elements e) {
+constexpr RowDef ext_out(std::string_view key, std::string_view piece, Elements e) {
   return R(key, piece, e, 58, K::ExtOutputs).fe();
 }
 
 // 21, records 6, 7, 8. The form test follows the first row.
-constexpr Row k21[] = {
+constexpr RowDef k21[] = {
     R("21", "PHS DIST CIRCLE DIAMETER", three, 10, K::Tenths),
     ext_in("21", "PHS DIST EXTENDED INPUTS", three),
     ext_out("21", "PHS DIST EXTENDED OUTPUTS", three),
@@ -79,7 +79,7 @@ constexpr Row k21[] = {
 };
 
 // 24DT and 24IT, records 9, 10 and 11.
-constexpr Row k24[] = {
+constexpr RowDef k24[] = {
     ext_in("24DT", "DEF.TIME EXTENDED INPUTS", two),
     ext_out("24DT", "DEF.TIME EXTENDED OUTPUTS", two),
     R("24DT", "DEF.TIME INPUTS", two, -1, K::Kept),
@@ -101,7 +101,7 @@ constexpr Row k24[] = {
 };
 
 // 25D, record 58.
-constexpr Row k25d[] = {
+constexpr RowDef k25d[] = {
     ext_in("25D", "DEAD CHK EXTENDED INPUTS", one),
     ext_out("25D", "DEAD CHK EXTENDED OUTPUTS", one),
     R("25D", "DEAD CHK INPUTS", one, -1, K::Kept),
@@ -117,7 +117,7 @@ constexpr Row k25d[] = {
 };
 
 // 25S, record 57.
-constexpr Row k25s[] = {
+constexpr RowDef k25s[] = {
     R("25S", "25S SYNC CHECK PHASE", one, 18, K::Choice).with(kSyncPhase),
     R("25S", "SYN CHK DELAY", one, 16, K::Short),
     flag("25S", "SYN CHK DELTA F ENA", one, 24),
@@ -135,7 +135,7 @@ constexpr Row k25s[] = {
 };
 
 // 27, records 12, 13, 14.
-constexpr Row k27[] = {
+constexpr RowDef k27[] = {
     ext_in("27", "PHS UNV EXTENDED INPUTS", three),
     ext_out("27", "PHS UNV EXTENDED OUTPUTS", three),
     R("27", "PHS UNV INPUTS", three, -1, K::Kept),
@@ -149,15 +149,15 @@ constexpr Row k27[] = {
 // 27TN block settings: value of #2, enable of #2, enable of #1, value of #1.
 // An enable line sets bit `bit` (#1) or bit + 8 (#2) of the block-enable word
 // at offset 32 of record 15.
-constexpr Row tn_value(std::string_view piece, int n, int off, Kind kind) {
+constexpr RowDef tn_value(std::string_view piece, int n, int off, Kind kind) {
   return R("27TN", piece, elems({n}), off, kind);
 }
-constexpr Row tn_enable(std::string_view piece, int bit) {
+constexpr RowDef tn_enable(std::string_view piece, int bit) {
   return R("27TN", piece, tn_2_1, -1, K::MaskBit).mask(15, 32, bit, 8, kExactFlag);
 }
 
 // 27TN, records 15 and 16.
-constexpr Row k27tn[] = {
+constexpr RowDef k27tn[] = {
     ext_in("27TN", "THARU EXTENDED INPUTS", tn_2_1),
     ext_out("27TN", "THARU EXTENDED OUTPUTS", tn_2_1),
     tn_value("THARU FORWARD UNDER POWER BLOCK", 2, 16, K::HundredthsSigned),
@@ -194,7 +194,7 @@ constexpr Row k27tn[] = {
 };
 
 // 32, records 17, 18, 19.
-constexpr Row k32[] = {
+constexpr RowDef k32[] = {
     R("32", "DIR.PWR DIRECTIONAL POWER SENSING", three, 18, K::Choice).with(kReactive),
     ext_in("32", "DIR.PWR EXTENDED INPUTS", three),
     ext_out("32", "DIR.PWR EXTENDED OUTPUTS", three),
@@ -211,7 +211,7 @@ constexpr Row k32[] = {
 // 40, records 20 and 21. Kept lines: LOSF INPUTS 1 and 2 (first, second),
 // LOSF VC INPUTS 1 and 2 (third, fourth); the end step of the group uses the
 // last two.
-constexpr Row k40[] = {
+constexpr RowDef k40[] = {
     R("40", " TIME DELAY", two, 14, K::Short),
     R("40", "LOSF CIRCLE DIAMETER", two, 10, K::Tenths),
     R("40", "LOSF DIRECTIONAL ELEMENT", two, 20, K::Short),
@@ -234,7 +234,7 @@ constexpr Row k40[] = {
 };
 
 // 46DT, record 22.
-constexpr Row k46dt[] = {
+constexpr RowDef k46dt[] = {
     ext_in("46DT", "NEGSEQOV EXTENDED INPUTS", one),
     ext_out("46DT", "NEGSEQOV EXTENDED OUTPUTS", one),
     R("46DT", "NEGSEQOV INPUTS", one, -1, K::Kept),
@@ -246,7 +246,7 @@ constexpr Row k46dt[] = {
 };
 
 // 46IT, record 23.
-constexpr Row k46it[] = {
+constexpr RowDef k46it[] = {
     R("46IT", "NSO INV.TIME DEFINITE MAX. TIME TO TRIP", one, 14, K::Int),
     ext_in("46IT", "NSO INV.TIME EXTENDED INPUTS", one),
     ext_out("46IT", "NSO INV.TIME EXTENDED OUTPUTS", one),
@@ -260,7 +260,7 @@ constexpr Row k46it[] = {
 };
 
 // 49, records 24 and 25 (the catalogue numbers their lines 0 and 1).
-constexpr Row k49[] = {
+constexpr RowDef k49[] = {
     ext_in("49", "STATOR EXTENDED INPUTS", two),
     ext_out("49", "STATOR EXTENDED OUTPUTS", two),
     R("49", "STATOR INPUTS", two, -1, K::Kept),
@@ -272,7 +272,7 @@ constexpr Row k49[] = {
 };
 
 // 50, records 26 and 27.
-constexpr Row k50[] = {
+constexpr RowDef k50[] = {
     ext_in("50", "INSPHSOV EXTENDED INPUTS", two),
     ext_out("50", "INSPHSOV EXTENDED OUTPUTS", two),
     R("50", "INSPHSOV INPUTS", two, -1, K::Kept),
@@ -284,7 +284,7 @@ constexpr Row k50[] = {
 };
 
 // 50/27, record 28.
-constexpr Row k5027[] = {
+constexpr RowDef k5027[] = {
     R("50/27", "INADV ENG DROP OUT DELAY", one, 16, K::Short),
     ext_in("50/27", "INADV ENG EXTENDED INPUTS", one),
     ext_out("50/27", "INADV ENG EXTENDED OUTPUTS", one),
@@ -298,7 +298,7 @@ constexpr Row k5027[] = {
 };
 
 // 50BF, record 29.
-constexpr Row k50bf[] = {
+constexpr RowDef k50bf[] = {
     ext_in("50BF", "BRK.FAIL EXTENDED INPUTS", one),
     ext_out("50BF", "BRK.FAIL EXTENDED OUTPUTS", one),
     R("50BF", "BRK.FAIL INPUT INITIATE EXTENDED", one, 64, K::ExtInputs).fe(),
@@ -317,7 +317,7 @@ constexpr Row k50bf[] = {
 };
 
 // 50DT, records 30 and 31.
-constexpr Row k50dt[] = {
+constexpr RowDef k50dt[] = {
     ext_in("50DT", "DEF.TIME OV EXTENDED INPUTS", two),
     ext_out("50DT", "DEF.TIME OV EXTENDED OUTPUTS", two),
     R("50DT", "DEF.TIME OV INPUTS", two, -1, K::Kept),
@@ -331,7 +331,7 @@ constexpr Row k50dt[] = {
 };
 
 // 50N, record 32.
-constexpr Row k50n[] = {
+constexpr RowDef k50n[] = {
     ext_in("50N", "INSNEU.OV EXTENDED INPUTS", one),
     ext_out("50N", "INSNEU.OV EXTENDED OUTPUTS", one),
     R("50N", "INSNEU.OV INPUTS", one, -1, K::Kept),
@@ -343,7 +343,7 @@ constexpr Row k50n[] = {
 };
 
 // 51N, record 33.
-constexpr Row k51n[] = {
+constexpr RowDef k51n[] = {
     R("51N", "INV.TIME NEUOV CHARACTERISTIC CURVE", one, 12, K::Curve),
     ext_in("51N", "INV.TIME NEUOV EXTENDED INPUTS", one),
     ext_out("51N", "INV.TIME NEUOV EXTENDED OUTPUTS", one),
@@ -356,7 +356,7 @@ constexpr Row k51n[] = {
 };
 
 // 51V, record 34. Its time-dial line has no name prefix and comes last.
-constexpr Row k51v[] = {
+constexpr RowDef k51v[] = {
     R("51V", "INV.TIME PHSOV CHARACTERISTIC CURVE", one, 12, K::Curve),
     ext_in("51V", "INV.TIME PHSOV EXTENDED INPUTS", one),
     ext_out("51V", "INV.TIME PHSOV EXTENDED OUTPUTS", one),
@@ -372,7 +372,7 @@ constexpr Row k51v[] = {
 
 // 59, records 35, 36, 37. The voltage-selection lines (named " 1", " 2",
 // " 3") set bit n - 1 of the mask kept at offset 14 of record 35.
-constexpr Row k59[] = {
+constexpr RowDef k59[] = {
     R("59", "", three, -1, K::MaskBit).mask(35, 14, 0, 1, kPositiveSequence),
     ext_in("59", "PHSOvV EXTENDED INPUTS", three),
     ext_out("59", "PHSOvV EXTENDED OUTPUTS", three),
@@ -385,7 +385,7 @@ constexpr Row k59[] = {
 };
 
 // 59D, record 59.
-constexpr Row k59d[] = {
+constexpr RowDef k59d[] = {
     R("59D", "LINE SIDE VOLTAGE", one, 14, K::Choice).with(kVx),
     ext_in("59D", "THVDIFFR EXTENDED INPUTS", one),
     ext_out("59D", "THVDIFFR EXTENDED OUTPUTS", one),
@@ -398,7 +398,7 @@ constexpr Row k59d[] = {
 
 // 59N, records 38, 39, 40. The injection-mode lines of the three elements
 // carry the same name.
-constexpr Row k59n[] = {
+constexpr RowDef k59n[] = {
     exact_flag("59N", "NEUOvV 20 HZ INJECTION MODE", three, 14),
     ext_in("59N", "NEUOvV EXTENDED INPUTS", three),
     ext_out("59N", "NEUOvV EXTENDED OUTPUTS", three),
@@ -411,7 +411,7 @@ constexpr Row k59n[] = {
 };
 
 // 59X, records 69 and 70.
-constexpr Row k59x[] = {
+constexpr RowDef k59x[] = {
     ext_in("59X", "MPOvV EXTENDED INPUTS", two),
     ext_out("59X", "MPOvV EXTENDED OUTPUTS", two),
     R("59X", "MPOvV INPUTS", two, -1, K::Kept),
@@ -424,7 +424,7 @@ constexpr Row k59x[] = {
 
 // 60FL, record 41. The input-initiate list goes to bits 8 to 13 of offset
 // 12, the bits the exporter writes it from.
-constexpr Row k60fl[] = {
+constexpr RowDef k60fl[] = {
     exact_flag("60FL", "3 PHASE FUSE LOSS DETECTION", one, 14),
     ext_in("60FL", "VTFULOS EXTENDED INPUTS", one),
     ext_out("60FL", "VTFULOS EXTENDED OUTPUTS", one),
@@ -439,7 +439,7 @@ constexpr Row k60fl[] = {
 
 // 64B, record 42. Its extended-outputs line is named "XTENDED" and so stands
 // after the time delay.
-constexpr Row k64b[] = {
+constexpr RowDef k64b[] = {
     ext_in("64B", "FGNDPRO. EXTENDED INPUTS", one),
     R("64B", "FGNDPRO. INPUTS", one, -1, K::Kept),
     R("64B", "FGNDPRO. OUTPUTS", one, 8, K::Outputs),
@@ -451,7 +451,7 @@ constexpr Row k64b[] = {
 };
 
 // 64F, records 43 and 44.
-constexpr Row k64f[] = {
+constexpr RowDef k64f[] = {
     ext_in("64F", "BRL EXTENDED INPUTS", two),
     ext_out("64F", "BRL EXTENDED OUTPUTS", two),
     R("64F", "BRL FREQUENCY", two, 14, K::Hundredths),
@@ -464,7 +464,7 @@ constexpr Row k64f[] = {
 };
 
 // 64S, record 45.
-constexpr Row k64s[] = {
+constexpr RowDef k64s[] = {
     ext_in("64S", "LFINJ EXTENDED INPUTS", one),
     ext_out("64S", "LFINJ EXTENDED OUTPUTS", one),
     R("64S", "LFINJ INPUTS", one, -1, K::Kept),
@@ -478,7 +478,7 @@ constexpr Row k64s[] = {
 };
 
 // 67NDT, record 60.
-constexpr Row k67ndt[] = {
+constexpr RowDef k67ndt[] = {
     flag("67NDT", "RESDIR.OV DIRECTIONAL ELEMENT", one, 14),
     ext_in("67NDT", "RESDIR.OV EXTENDED INPUTS", one),
     ext_out("67NDT", "RESDIR.OV EXTENDED OUTPUTS", one),
@@ -491,7 +491,7 @@ constexpr Row k67ndt[] = {
 };
 
 // 67NIT, record 61.
-constexpr Row k67nit[] = {
+constexpr RowDef k67nit[] = {
     R("67NIT", "RDOV INV.TIME CHARACTERISTIC CURVE", one, 14, K::Curve),
     R("67NIT", "RDOV INV.TIME DIRECTIONAL ELEMENT", one, 16, K::Choice).with(kEnabledThenDisabled),
     ext_in("67NIT", "RDOV INV.TIME EXTENDED INPUTS", one),
@@ -508,7 +508,7 @@ constexpr Row k67nit[] = {
 };
 
 // 78, record 46.
-constexpr Row k78[] = {
+constexpr RowDef k78[] = {
     R("78", "MHOCHR. BLINDER IMPEDANCE", one, 18, K::Tenths),
     R("78", "MHOCHR. CIRCLE DIAMETER", one, 10, K::Tenths),
     ext_in("78", "MHOCHR. EXTENDED INPUTS", one),
@@ -527,7 +527,7 @@ constexpr Row k78[] = {
 
 // 81, records 47 to 50. The time delay is read as a whole number of its
 // word, 0 to 65535.
-constexpr Row k81[] = {
+constexpr RowDef k81[] = {
     ext_in("81", "Freq. EXTENDED INPUTS", four),
     ext_out("81", "Freq. EXTENDED OUTPUTS", four),
     R("81", "Freq. INPUTS", four, -1, K::Kept),
@@ -540,7 +540,7 @@ constexpr Row k81[] = {
 
 // 81A, records 62 to 67. The time delay and the status are 32-bit numbers.
 // The first accumulator keeps its high band at 10 and its low band at 12.
-constexpr Row k81a[] = {
+constexpr RowDef k81a[] = {
     R("81A", "ACC. ACC STATUS", six, 48, K::Whole),
     ext_in("81A", "ACC. EXTENDED INPUTS", six),
     ext_out("81A", "ACC. EXTENDED OUTPUTS", six),
@@ -555,7 +555,7 @@ constexpr Row k81a[] = {
 };
 
 // 81R, records 51 and 52.
-constexpr Row k81r[] = {
+constexpr RowDef k81r[] = {
     ext_in("81R", "RATE FREQ. EXTENDED INPUTS", two),
     ext_out("81R", "RATE FREQ. EXTENDED OUTPUTS", two),
     R("81R", "RATE FREQ. INPUTS", two, -1, K::Kept),
@@ -568,7 +568,7 @@ constexpr Row k81r[] = {
 };
 
 // 87, records 53 and 54.
-constexpr Row k87[] = {
+constexpr RowDef k87[] = {
     ext_in("87", "PHSDIFF.CUR EXTENDED INPUTS", two),
     ext_out("87", "PHSDIFF.CUR EXTENDED OUTPUTS", two),
     R("87", "PHSDIFF.CUR INPUTS", two, -1, K::Kept),
@@ -582,7 +582,7 @@ constexpr Row k87[] = {
 };
 
 // 87GD, record 55.
-constexpr Row k87gd[] = {
+constexpr RowDef k87gd[] = {
     R("87GD", "GNDDIFF.CUR CT CORRECTION", one, 12, K::Hundredths),
     ext_in("87GD", "GNDDIFF.CUR EXTENDED INPUTS", one),
     ext_out("87GD", "GNDDIFF.CUR EXTENDED OUTPUTS", one),
@@ -595,7 +595,7 @@ constexpr Row k87gd[] = {
 };
 
 // BM, record 56. Of the two TIMING METHOD SELECT lines the second decides.
-constexpr Row kBm[] = {
+constexpr RowDef kBm[] = {
     ext_in("BM", "BrkMn EXTENDED INPUTS", one),
     ext_out("BM", "BrkMn EXTENDED OUTPUTS", one),
     R("BM", "BrkMn INPUT INITIATE EXTENDED", one, 64, K::ExtInputs).fe(),
@@ -615,7 +615,7 @@ constexpr Row kBm[] = {
 };
 
 // XPRL, records 0 to 5. The timer-mode mask is kept at offset 54 of record 0.
-constexpr Row kXprl[] = {
+constexpr RowDef kXprl[] = {
     flag("XPRL", "BLOCK VIA COMM PORT", six, 32),
     R("XPRL", "DROPOUT OR RESET TIMER", six, -1, K::MaskBit).mask(0, 54, 0, 1, kDropoutTimer).fe(),
     R("XPRL", "DROPOUT OR RESETDELAY", six, 52, K::Int).fe(),
@@ -640,7 +640,7 @@ constexpr Row kXprl[] = {
 
 // System setup, header offsets. The extended system lines stand where their
 // names sort: LATCH RELAY EXTENDED right after IMVAL.
-constexpr Row kSs[] = {
+constexpr RowDef kSs[] = {
     R("SS", "50DT SPLIT PHASE DIFFERENTIAL", one, 557, K::Choice).with(kEnabledThenDisabled),
     R("SS", "59/27 MAGNITUDE SELECT", one, 552, K::Choice).with(kDft),
     R("SS", "ACTIVATE INPUT CONDITION", one, 550, K::InputCond),
@@ -683,7 +683,7 @@ constexpr Row kSs[] = {
 };
 
 // TCM, record 68: the last group; its ZONE NUMBER line is the last line read.
-constexpr Row kTcm[] = {
+constexpr RowDef kTcm[] = {
     ext_in("TCM", "TCM EXTENDED INPUTS", one),
     ext_out("TCM", "TCM EXTENDED OUTPUTS", one),
     R("TCM", "TCM INPUTS", one, -1, K::Kept),
@@ -693,7 +693,7 @@ constexpr Row kTcm[] = {
     R("TCM", "TCM ZONE NUMBER", one, -1, K::Skip),
 };
 
-constexpr Group kGroups[] = {
+constexpr GroupDef kDefs[] = {
     {"21", k21, Extra::None, 0},
     {"24DT, 24IT", k24},
     {"25D", k25d},
@@ -734,10 +734,13 @@ constexpr Group kGroups[] = {
     {"TCM", kTcm},
 };
 
+constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::TrelaySequences, kDefs);
+constexpr auto kGroups = link_tables(kTables);
+
 }  // namespace
 
 std::span<const Group> trelay_groups() { return kGroups; }
 
 }  // namespace setxfer::trelay
-// No text of these tables is compiled into a pool yet.
-const char* const setxfer::kPoolCharsTrelaySequences = nullptr;
+
+const char* const setxfer::kPoolCharsTrelaySequences = trelay::kTables.pool.chars.data();

@@ -18,7 +18,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "catalogue/text_pool.h"
 
 #include "catalogue/catalogue.h"
 #include "formats/settings_file.h"
@@ -63,16 +66,34 @@ enum class Match : uint8_t {
   EachContained,   // every text found sets its code: the last one found wins
 };
 
-struct ChoiceText {
-  std::string_view text;
+template <class S>
+struct ChoiceTextT {
+  S text{};
   uint8_t code = 0;
 };
 
-struct ChoiceTable {
+template <class S>
+struct ChoiceTableT {
   Match match = Match::Exact;
-  std::array<ChoiceText, 4> texts{};
+  std::array<ChoiceTextT<S>, 4> texts{ChoiceTextT<S>(), ChoiceTextT<S>(), ChoiceTextT<S>(), ChoiceTextT<S>()};
   uint8_t other = 0;  // code when no text matches
+
+  template <class F>
+  constexpr void each_text(F&& visit) const {
+    for (const ChoiceTextT<S>& t : texts) visit(t.text);
+  }
+  template <class F>
+  constexpr auto with_texts(F&& text) const {
+    ChoiceTableT<decltype(text(texts[0].text))> c;
+    c.match = match;
+    for (size_t i = 0; i < texts.size(); ++i) c.texts[i] = {text(texts[i].text), texts[i].code};
+    c.other = other;
+    return c;
+  }
 };
+
+using ChoiceTableDef = ChoiceTableT<std::string_view>;
+using ChoiceTable = ChoiceTableT<Text>;
 
 // Element numbers of a run, in reading order: 1 is the first record of the
 // row's key (the catalogue's own numbering, such as 0 and 1 for 49, comes
@@ -172,9 +193,13 @@ constexpr RowNames row_names(std::string_view key, std::string_view piece) {
   return n;
 }
 
-struct Row {
-  std::string_view key;    // catalogue key
-  std::string_view piece;  // catalogue name piece, without the element number
+// A row of a sequence table. Tables are written with RowDef rows (texts as
+// string views); the importer reads the compiled Row rows, whose texts are
+// Text places (catalogue/text_pool.h).
+template <class S>
+struct RowT {
+  S key{};                 // catalogue key
+  S piece{};               // catalogue name piece, without the element number
   Elements elements;
   int16_t off = -1;        // record offset, or header offset for the system setup group; -1: none
   Kind kind = Kind::Skip;
@@ -184,7 +209,7 @@ struct Row {
   bool by_element = false; // zone check paired with the kept line of its own element
   uint8_t nth = 0;         // which catalogue row of this name (the names that occur twice)
   int8_t step = 0;         // header rows: the offset grows by step x element number
-  const ChoiceTable* choice = nullptr;
+  ChoiceTableT<S> choice;  // Choice, MaskBit and VcEnable rows
   // MaskBit: the word at offset mask_off of record mask_record; bit
   // mask_bit + mask_bit_step x (n - 1) for element n.
   int8_t mask_record = -1;
@@ -193,16 +218,45 @@ struct Row {
   int8_t mask_bit_step = 1;
   RowNames names;  // of key and piece, set by R()
 
-  constexpr Row fe() const { Row r = *this; r.form_e = true; return r; }
-  constexpr Row ext() const { Row r = *this; r.ext_sys = true; return r; }
-  constexpr Row in_any_order() const { Row r = *this; r.any_order = true; return r; }
-  constexpr Row paired_by_element() const { Row r = *this; r.by_element = true; return r; }
-  constexpr Row second() const { Row r = *this; r.nth = 1; return r; }
-  constexpr Row stepping(int s) const { Row r = *this; r.step = static_cast<int8_t>(s); return r; }
-  constexpr Row with(const ChoiceTable& t) const { Row r = *this; r.choice = &t; return r; }
-  constexpr Row mask(int record, int off, int bit, int bit_step, const ChoiceTable& t) const {
-    Row r = *this;
-    r.choice = &t;
+  template <class F>
+  constexpr void each_text(F&& visit) const {
+    visit(key);
+    visit(piece);
+    choice.each_text(visit);
+  }
+  template <class F>
+  constexpr auto with_texts(F&& text) const {
+    RowT<decltype(text(key))> r;
+    r.key = text(key);
+    r.piece = text(piece);
+    r.elements = elements;
+    r.off = off;
+    r.kind = kind;
+    r.form_e = form_e;
+    r.ext_sys = ext_sys;
+    r.any_order = any_order;
+    r.by_element = by_element;
+    r.nth = nth;
+    r.step = step;
+    r.choice = choice.with_texts(text);
+    r.mask_record = mask_record;
+    r.mask_off = mask_off;
+    r.mask_bit = mask_bit;
+    r.mask_bit_step = mask_bit_step;
+    r.names = names;
+    return r;
+  }
+
+  constexpr RowT fe() const { RowT r = *this; r.form_e = true; return r; }
+  constexpr RowT ext() const { RowT r = *this; r.ext_sys = true; return r; }
+  constexpr RowT in_any_order() const { RowT r = *this; r.any_order = true; return r; }
+  constexpr RowT paired_by_element() const { RowT r = *this; r.by_element = true; return r; }
+  constexpr RowT second() const { RowT r = *this; r.nth = 1; return r; }
+  constexpr RowT stepping(int s) const { RowT r = *this; r.step = static_cast<int8_t>(s); return r; }
+  constexpr RowT with(const ChoiceTableT<S>& t) const { RowT r = *this; r.choice = t; return r; }
+  constexpr RowT mask(int record, int off, int bit, int bit_step, const ChoiceTableT<S>& t) const {
+    RowT r = *this;
+    r.choice = t;
     r.mask_record = static_cast<int8_t>(record);
     r.mask_off = static_cast<int16_t>(off);
     r.mask_bit = static_cast<int8_t>(bit);
@@ -211,8 +265,11 @@ struct Row {
   }
 };
 
-constexpr Row R(std::string_view key, std::string_view piece, Elements e, int off, Kind kind) {
-  Row r;
+using RowDef = RowT<std::string_view>;
+using Row = RowT<Text>;
+
+constexpr RowDef R(std::string_view key, std::string_view piece, Elements e, int off, Kind kind) {
+  RowDef r;
   r.key = key;
   r.piece = piece;
   r.elements = e;
@@ -231,12 +288,30 @@ enum class Extra : uint8_t {
   TimerModes,        // XPRL: timer-mode mask (record 0, offset 54) cleared first, copied to records 1 to 5
 };
 
-struct Group {
-  std::string_view label;  // as the group table names it
-  std::span<const Row> rows;
+template <class S, class R>
+struct GroupT {
+  S label{};  // as the group table names it
+  std::span<const R> rows;
   Extra extra = Extra::None;
   int form_test_after = -1;  // row index after which the form test takes place
+
+  // For compiling the tables (catalogue/text_pool.h).
+  constexpr std::span<const R> items() const { return rows; }
+  constexpr void set_items(std::span<const R> r) { rows = r; }
+  template <class F>
+  constexpr void each_text(F&& visit) const { visit(label); }
+  template <class F>
+  constexpr auto with_texts(F&& text) const {
+    GroupT<decltype(text(label)), decltype(std::declval<R>().with_texts(text))> g;
+    g.label = text(label);
+    g.extra = extra;
+    g.form_test_after = form_test_after;
+    return g;
+  }
 };
+
+using GroupDef = GroupT<std::string_view, RowDef>;
+using Group = GroupT<Text, Row>;
 
 // The groups in reading order: 21 to BM, XPRL, SS, TCM.
 std::span<const Group> trelay_groups();
