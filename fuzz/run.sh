@@ -18,10 +18,25 @@ out=fuzz/out
 mkdir -p "$out/obj"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -Isrc -Ifuzz)
 
-# The conversion library, compiled once.
-mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/')
-printf '%s\n' "${srcs[@]}" | xargs -P "$(nproc)" -I{} sh -c \
-  'o='"$out"'/obj/$(echo {} | tr / _).o; [ "$o" -nt {} ] || '"$CXX ${flags[*]}"' -c {} -o "$o"'
+# The conversion library, compiled once (again when a source, any header or
+# the generated table is newer than its object). The TRELAY importer compiles
+# in the catalogue places of its sequence, which a tool built from the tables
+# writes first.
+mkdir -p "$out/gen"
+flags+=(-I"$out/gen")
+newest_header=$(ls -t src/*/*.h | head -n 1)
+compile() { # sources...
+  printf '%s\n' "$@" | xargs -P "$(nproc)" -I{} sh -c \
+    'o='"$out"'/obj/$(echo {} | tr / _).o; [ "$o" -nt {} ] && [ "$o" -nt '"$newest_header"' ] && [ "$o" -nt '"$out/gen/trelay_refs.inc"' ] || '"$CXX ${flags[*]}"' -c {} -o "$o"'
+}
+mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/' -e '^src/import/trelay.cpp$')
+compile "${srcs[@]}"
+tables=("$out"/obj/src_catalogue_*.o "$out/obj/src_import_trelay_sequences.cpp.o" "$out/obj/src_import_trelay_resolve.cpp.o")
+"$CXX" "${flags[@]}" tools/trelay_refs_main.cpp "${tables[@]}" -o "$out/setxfer-trelay-refs"
+"$out/setxfer-trelay-refs" "$out/gen/trelay_refs.new"
+cmp -s "$out/gen/trelay_refs.new" "$out/gen/trelay_refs.inc" || mv "$out/gen/trelay_refs.new" "$out/gen/trelay_refs.inc"
+rm -f "$out/gen/trelay_refs.new"
+compile src/import/trelay.cpp
 objs=("$out"/obj/*.o)
 
 for t in "${targets[@]}"; do

@@ -15,6 +15,7 @@
 #include "formats/text_layout.h"
 #include "gen/generator.h"
 #include "import/import.h"
+#include "import/trelay_refs.h"
 #include "import/trelay_sequences.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
@@ -301,6 +302,35 @@ TEST(TrelaySequence, RowsAgreeWithTheirCatalogueLinesButWhereListed) {
   for (const Unlike& u : kUnlike) expected.insert(std::string(u.key) + "/" + u.piece);
   EXPECT_EQ(unlike, expected);
   EXPECT_EQ(lines + trelay::kHeadingLines, 871U);  // every line a text can hold, once
+}
+
+// The importer reads the places found when the program was built; they are
+// the lines the search finds in the tables as they stand.
+TEST(TrelaySequence, CompiledPlacesAreTheLinesTheSearchFinds) {
+  const std::vector<trelay::RefPlace> found = trelay::resolve_places();
+  const std::span<const trelay::RefPlace> compiled = trelay::ref_places();
+  ASSERT_EQ(compiled.size(), found.size());
+  const std::span<const cat::Group> groups = cat::export_groups();
+  size_t at = 0;
+  for (const trelay::Group& g : trelay::trelay_groups()) {
+    for (const trelay::Row& row : g.rows) {
+      for (size_t i = 0; i < row.elements.count; ++i, ++at) {
+        const trelay::RefPlace& p = compiled[at];
+        SCOPED_TRACE(std::string(row.key) + " " + std::string(row.piece) + " " + std::to_string(row.elements.n[i]));
+        EXPECT_EQ(p.group, found[at].group);
+        EXPECT_EQ(p.line, found[at].line);
+        EXPECT_EQ(p.record, found[at].record);
+        const trelay::LineRef ref = trelay::resolve(row, row.elements.n[i]);
+        ASSERT_GE(p.group, 0);
+        ASSERT_LT(static_cast<size_t>(p.group), groups.size());
+        const cat::Group& cg = groups[static_cast<size_t>(p.group)];
+        ASSERT_LT(static_cast<size_t>(p.line), cg.lines.size());
+        EXPECT_EQ(&cg, ref.group);
+        EXPECT_EQ(&cg.lines[static_cast<size_t>(p.line)], ref.line);
+        EXPECT_EQ(p.record, ref.record);
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

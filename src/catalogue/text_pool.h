@@ -50,7 +50,7 @@ struct Text {
   PoolId pool = PoolId::SystemSetup;
 
   std::string_view view() const {
-    if (len == 0) return {};
+    if (len == 0) return "";  // not null: empty texts are copied and compared like any other
     return {*kPoolText[static_cast<size_t>(pool)] + off, len};
   }
   operator std::string_view() const { return view(); }  // NOLINT: reads as the text it stands for
