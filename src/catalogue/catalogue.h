@@ -91,17 +91,10 @@ struct Field {
   int8_t record = -1;
 };
 
-// A row of a table. Tables are written with LineDef rows (texts as string
-// views, set with the builders below); the program reads the compiled Line
-// rows, whose texts are Text places (catalogue/text_pool.h).
-template <class S>
-struct LineT {
+// The columns of a row besides its texts.
+struct LineColumns {
   int32_t num10 = 0;      // setting number in tenths: absolute, or offset from the element's base
   int32_t alt_num10 = -1; // number of the other forms; -1: the same
-  S name{};               // name piece (the element number follows) or literal name
-  S alt_name{};           // name with the other forms; empty: the same
-  std::array<S, 3> ranges{S(), S(), S()};  // [0] the range; [1] with a 1 A CT if not empty; see by_curve
-  S unit{};
   Fmt fmt = Fmt::Num;
   Field f;
   Field f2;               // second field: condition of CurveOk, second source of EitherNonZero
@@ -111,7 +104,6 @@ struct LineT {
   Test test = Test::NonZero;
   uint8_t bit = 0;
   bool bit_per_elem = false;
-  std::array<S, 3> forms{S(), S(), S()};
   Cond cond = Cond::Always;
   bool by_curve = false;  // ranges[0..2] for curve codes 1-4, 5-8, 9-11 of field2
   bool suffix = true;     // element number after the name (in groups that number their lines)
@@ -119,34 +111,30 @@ struct LineT {
   bool num3 = false;      // setting number written with three decimals
   Imp imp = Imp::Default;
   int16_t also = -1;      // importer also stores the value at this record offset
+};
+
+// A row of a table: its columns and its texts. Tables are written with
+// LineDef rows (texts as string views, set with the builders below); the
+// program reads the compiled Line rows, whose texts are Text places
+// (catalogue/text_pool.h).
+template <class S>
+struct LineT : LineColumns {
+  S name{};               // name piece (the element number follows) or literal name
+  S alt_name{};           // name with the other forms; empty: the same
+  std::array<S, 3> ranges{S(), S(), S()};  // [0] the range; [1] with a 1 A CT if not empty; see by_curve
+  S unit{};
+  std::array<S, 3> forms{S(), S(), S()};   // Literal and Choice texts
 
   // The same row with its texts passed through `text` (compiling a table).
   template <class F>
   constexpr auto with_texts(F&& text) const {
     LineT<decltype(text(name))> l;
-    l.num10 = num10;
-    l.alt_num10 = alt_num10;
+    static_cast<LineColumns&>(l) = *this;
     l.name = text(name);
     l.alt_name = text(alt_name);
     for (size_t i = 0; i < 3; ++i) l.ranges[i] = text(ranges[i]);
     l.unit = text(unit);
-    l.fmt = fmt;
-    l.f = f;
-    l.f2 = f2;
-    l.scale = scale;
-    l.decimals = decimals;
-    l.width = width;
-    l.test = test;
-    l.bit = bit;
-    l.bit_per_elem = bit_per_elem;
     for (size_t i = 0; i < 3; ++i) l.forms[i] = text(forms[i]);
-    l.cond = cond;
-    l.by_curve = by_curve;
-    l.suffix = suffix;
-    l.num_plus_elem = num_plus_elem;
-    l.num3 = num3;
-    l.imp = imp;
-    l.also = also;
     return l;
   }
 

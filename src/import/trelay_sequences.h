@@ -193,13 +193,8 @@ constexpr RowNames row_names(std::string_view key, std::string_view piece) {
   return n;
 }
 
-// A row of a sequence table. Tables are written with RowDef rows (texts as
-// string views); the importer reads the compiled Row rows, whose texts are
-// Text places (catalogue/text_pool.h).
-template <class S>
-struct RowT {
-  S key{};                 // catalogue key
-  S piece{};               // catalogue name piece, without the element number
+// The columns of a sequence row besides its texts.
+struct RowColumns {
   Elements elements;
   int16_t off = -1;        // record offset, or header offset for the system setup group; -1: none
   Kind kind = Kind::Skip;
@@ -209,7 +204,6 @@ struct RowT {
   bool by_element = false; // zone check paired with the kept line of its own element
   uint8_t nth = 0;         // which catalogue row of this name (the names that occur twice)
   int8_t step = 0;         // header rows: the offset grows by step x element number
-  ChoiceTableT<S> choice;  // Choice, MaskBit and VcEnable rows
   // MaskBit: the word at offset mask_off of record mask_record; bit
   // mask_bit + mask_bit_step x (n - 1) for element n.
   int8_t mask_record = -1;
@@ -217,6 +211,16 @@ struct RowT {
   int8_t mask_bit = 0;
   int8_t mask_bit_step = 1;
   RowNames names;  // of key and piece, set by R()
+};
+
+// A row of a sequence table: its columns and its texts. Tables are written
+// with RowDef rows (texts as string views); the importer reads the compiled
+// Row rows, whose texts are Text places (catalogue/text_pool.h).
+template <class S>
+struct RowT : RowColumns {
+  S key{};                 // catalogue key
+  S piece{};               // catalogue name piece, without the element number
+  ChoiceTableT<S> choice;  // Choice, MaskBit and VcEnable rows
 
   template <class F>
   constexpr void each_text(F&& visit) const {
@@ -227,23 +231,10 @@ struct RowT {
   template <class F>
   constexpr auto with_texts(F&& text) const {
     RowT<decltype(text(key))> r;
+    static_cast<RowColumns&>(r) = *this;
     r.key = text(key);
     r.piece = text(piece);
-    r.elements = elements;
-    r.off = off;
-    r.kind = kind;
-    r.form_e = form_e;
-    r.ext_sys = ext_sys;
-    r.any_order = any_order;
-    r.by_element = by_element;
-    r.nth = nth;
-    r.step = step;
     r.choice = choice.with_texts(text);
-    r.mask_record = mask_record;
-    r.mask_off = mask_off;
-    r.mask_bit = mask_bit;
-    r.mask_bit_step = mask_bit_step;
-    r.names = names;
     return r;
   }
 
