@@ -63,6 +63,7 @@ struct Text {
   size_t find(std::string_view s) const { return view().find(s); }
   std::string_view substr(size_t from, size_t n = std::string_view::npos) const { return view().substr(from, n); }
   friend bool operator==(Text a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(Text a, Text b) { return a.view() == b.view(); }
 };
 
 // The character array of one unit, filled while its tables are compiled.
