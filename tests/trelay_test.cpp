@@ -320,6 +320,7 @@ TEST(TrelaySequence, CompiledPlacesAreTheLinesTheSearchFinds) {
         EXPECT_EQ(p.group, found[at].group);
         EXPECT_EQ(p.line, found[at].line);
         EXPECT_EQ(p.record, found[at].record);
+        EXPECT_EQ(p.slow_check, found[at].slow_check);
         const trelay::LineRef ref = trelay::resolve(row, row.elements.n[i]);
         ASSERT_GE(p.group, 0);
         ASSERT_LT(static_cast<size_t>(p.group), groups.size());

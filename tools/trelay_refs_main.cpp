@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         const RefPlace& p = places[at];
         Ref ref;
         set_place(ref, p);
-        out += "{" + std::to_string(p.group) + ", " + std::to_string(p.line) + ", " + std::to_string(p.record) + "},";
+        out += "{" + std::to_string(p.group) + ", " + std::to_string(p.line) + ", " + std::to_string(p.record) + ", " + (p.slow_check ? "true" : "false") + "},";
         out += "  // " + comment(std::string(row.key.view()) + ": " + (p.group < 0 ? "no catalogue line" : ref.name())) + "\n";
       }
     }

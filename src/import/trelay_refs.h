@@ -30,6 +30,7 @@ struct RefPlace {
   int16_t group = -1;
   int16_t line = -1;
   int16_t record = -1;
+  bool slow_check = false;  // the name holds a comma, or the key a comma or '=' (Ref::slow_check)
 };
 
 // The places of every element of every row, in reading order, found by the
@@ -141,11 +142,8 @@ inline void set_place(Ref& ref, const RefPlace& p) {
   ref = Ref{};
   if (p.group < 0) return;
   const cat::Group& g = cat::export_groups()[static_cast<size_t>(p.group)];
-  const cat::Line& l = g.lines[static_cast<size_t>(p.line)];
-  const std::string_view key = g.key;
-  const bool slow = l.name.find(',') != std::string_view::npos || key.find(',') != std::string_view::npos ||
-                    key.find('=') != std::string_view::npos;
-  set_line(ref, g, l, p.record < 0 ? 0 : p.record - g.first_record, p.record, slow);
+  set_line(ref, g, g.lines[static_cast<size_t>(p.line)], p.record < 0 ? 0 : p.record - g.first_record, p.record,
+           p.slow_check);
 }
 
 }  // namespace setxfer::trelay

@@ -385,6 +385,7 @@ std::vector<RefPlace> resolve_places() {
           p.group = static_cast<int16_t>(found.group - groups.data());
           p.line = static_cast<int16_t>(found.line - found.group->lines.data());
           p.record = static_cast<int16_t>(found.record);
+          p.slow_check = found.slow_check;
         }
         places.push_back(p);
       }
