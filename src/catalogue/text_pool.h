@@ -7,7 +7,8 @@
 // and turned into Text rows when they are compiled (TextPool below), so the
 // rows carry no pointers and stay shared, read-only pages of the program.
 //
-// Each table unit compiles its own array and names it in text_pool.cpp.
+// Each table unit compiles its own array (its kPoolChars... pointer below);
+// kPoolText in text_pool.cpp finds them by PoolId.
 #pragma once
 
 #include <array>
