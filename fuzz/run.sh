@@ -32,7 +32,7 @@ compile() { # sources...
 mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/' -e '^src/import/trelay.cpp$')
 compile "${srcs[@]}"
 tables=("$out"/obj/src_catalogue_*.o "$out/obj/src_import_trelay_sequences.cpp.o" "$out/obj/src_import_trelay_resolve.cpp.o")
-"$CXX" "${flags[@]}" tools/trelay_refs_main.cpp "${tables[@]}" -o "$out/setxfer-trelay-refs"
+"$CXX" "${flags[@]}" tools/trelay_refs_main.cpp src/driver/files.cpp "${tables[@]}" -o "$out/setxfer-trelay-refs"
 "$out/setxfer-trelay-refs" "$out/gen/trelay_refs.new"
 cmp -s "$out/gen/trelay_refs.new" "$out/gen/trelay_refs.inc" || mv "$out/gen/trelay_refs.new" "$out/gen/trelay_refs.inc"
 rm -f "$out/gen/trelay_refs.new"

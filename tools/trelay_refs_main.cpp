@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/files.h"
 #include "import/trelay_refs.h"
 #include "import/trelay_sequences.h"
 
@@ -36,16 +37,10 @@ int main(int argc, char** argv) {
       }
     }
   }
-  // Written whole, then renamed, so that a failed run leaves no partial table.
-  const std::string tmp = std::string(argv[1]) + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (f == nullptr) {
-    std::perror(tmp.c_str());
-    return 1;
-  }
-  const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  if (std::fclose(f) != 0 || !written || std::rename(tmp.c_str(), argv[1]) != 0) {
-    std::perror(argv[1]);
+  // Replaced only by a complete table, so that a failed run leaves none half written.
+  const std::string error = setxfer::write_replacing(argv[1], out);
+  if (!error.empty()) {
+    std::fprintf(stderr, "setxfer-trelay-refs: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -58,10 +58,7 @@ struct Text {
   bool empty() const { return len == 0; }
   size_t size() const { return len; }
   const char* data() const { return view().data(); }
-  char front() const { return view().front(); }
-  char back() const { return view().back(); }
   size_t find(char c) const { return view().find(c); }
-  size_t find(std::string_view s) const { return view().find(s); }
   std::string_view substr(size_t from, size_t n = std::string_view::npos) const { return view().substr(from, n); }
   friend bool operator==(Text a, std::string_view b) { return a.view() == b; }
   friend bool operator==(Text a, Text b) { return a.view() == b.view(); }

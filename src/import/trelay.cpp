@@ -33,8 +33,6 @@ namespace setxfer {
 namespace trelay {
 namespace {
 
-using names::blank;
-using names::lower;
 using names::trimmed;
 
 // line_name() in one pass over the number and key fields: the text between

@@ -65,15 +65,6 @@ inline size_t put_number(char* out, int v) {
   return static_cast<size_t>(std::to_chars(out, out + 12, v).ptr - out);
 }
 
-inline bool same_key(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.data() == b.data()) return true;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
 // A resolved line: the catalogue line of one element, its record, and its
 // name as the exporter writes it, held as the catalogue's name and the
 // element number after it (if the name takes one). `base`, a blank when

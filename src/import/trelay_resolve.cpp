@@ -102,7 +102,7 @@ class LineIndex {
       const uint32_t kh = key_hash(g.key);
       KeyInfo* k = nullptr;
       for (KeyInfo& known : keys_) {
-        if (known.hash == kh && same_key(known.key, g.key)) k = &known;
+        if (known.hash == kh && known.key == g.key) k = &known;
       }
       if (k == nullptr) k = &keys_.emplace_back(KeyInfo{g.key, kh, -1});
       if (g.first_record >= 0 && (k->first_record < 0 || g.first_record < k->first_record)) k->first_record = g.first_record;
@@ -131,7 +131,7 @@ class LineIndex {
   // First record of a key in the catalogue, or -1.
   int first_record(std::string_view key, uint32_t kh) const {
     for (const KeyInfo& k : keys_) {
-      if (k.hash == kh && same_key(k.key, key)) return k.first_record;
+      if (k.hash == kh && k.key == key) return k.first_record;
     }
     return -1;
   }
@@ -165,7 +165,7 @@ class LineIndex {
   int32_t skip(int32_t i, std::string_view key, uint32_t kh, uint32_t summary) const {
     while (i >= 0) {
       const Entry& e = entry(i);
-      if (e.key_hash == kh && e.summary == summary && same_key(e.group->key, key)) return i;
+      if (e.key_hash == kh && e.summary == summary && e.group->key == key) return i;
       i = e.next;
     }
     return -1;
@@ -189,7 +189,7 @@ class Resolver {
 
   // Prepares for the elements of `row`.
   void begin_row(const Row& row) {
-    if (!key_known_ || !same_key(row.key, key_)) take_key(row.key);
+    if (!key_known_ || row.key != key_) take_key(row.key);
     row_ = &row;
     piece_trimmed_ = row.piece.substr(row.names.piece_from, row.names.piece_size);
     const bool any_line = row.names.any_line;
@@ -200,7 +200,7 @@ class Resolver {
     const uint32_t summary = row.names.summary;
     if (any_line) {
       for (const cat::Group& g : cat::export_groups()) {
-        if (!same_key(g.key, row.key)) continue;
+        if (g.key != row.key) continue;
         for (const cat::Line& l : g.lines) add_candidate(g, l);
       }
       return;
@@ -312,10 +312,10 @@ class Resolver {
     key_known_ = true;
     key_hash_ = key_hash(key);
     first_record_ = index_.first_record(key, key_hash_);
-    header_ = same_key(key, "SS");
+    header_ = key == "SS";
     loose_.clear();
     for (int32_t i : index_.loose()) {
-      if (same_key(index_.entry(i).group->key, key)) loose_.push_back(i);
+      if (index_.entry(i).group->key == key) loose_.push_back(i);
     }
     key_comma_ = key.find(',') != std::string_view::npos || key.find('=') != std::string_view::npos;
   }
