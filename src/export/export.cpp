@@ -373,6 +373,42 @@ ExportResult export_settings(std::string_view file) {
   return res;
 }
 
+SettingsListing list_settings(std::string_view file) {
+  SettingsListing res;
+  Prepared p;
+  prepare(file, p);
+  if (!p.error.empty()) {
+    res.error = std::move(p.error);
+    return res;
+  }
+  res.form = p.form_byte;
+  res.extioflag = std::string(p.ext);
+  res.rows.reserve(900);
+  std::string value;
+  for (const Group& g : cat::export_groups()) {
+    walk_group(p.source, g, value, [&](const Emitted& e) {
+      SettingRow r;
+      append_setting_number(r.number, e.num10, e.l.num3);
+      r.key = std::string(e.g.key);
+      append_name(r.name, e);
+      r.range = std::string(e.range);
+      r.value = std::string(e.value);
+      r.unit = std::string(e.l.unit);
+      r.place.header = e.l.f.header;
+      r.place.record = e.l.f.header ? -1 : (e.l.f.record >= 0 ? e.l.f.record : e.g.first_record + e.k);
+      r.place.offset = e.l.f.off;
+      r.place.width = e.l.fmt == Fmt::Literal ? 0  // nothing stored
+                      : e.l.fmt == Fmt::Raw ? static_cast<int>(kCommentSize)
+                      : e.l.fmt == Fmt::Text ? e.l.width
+                      : e.l.fmt == Fmt::InitFunc ? 10
+                                                 : e.l.f.width;
+      res.rows.push_back(std::move(r));
+    });
+  }
+  res.ok = true;
+  return res;
+}
+
 namespace {
 
 // Whether the bytes a row's value is made from are the same in both files.

@@ -407,6 +407,10 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
 
 }  // namespace
 
+std::string Finding::message() const {
+  return "line " + std::to_string(line) + ": \"" + setting + "\": \"" + value + "\" " + reason;
+}
+
 ImportResult import_own_layout(std::string_view text) {
   ImportResult res;
   State st(text);
