@@ -166,6 +166,42 @@ void append_ext_outputs(std::string& out, uint16_t w) { append_list(out, w, kExt
 void append_initiate_inputs(std::string& out, uint16_t w) { append_list(out, w, kInitiate); }
 void append_input_condition(std::string& out, uint16_t w) { append_list(out, w, kInputCondition); }
 
+namespace {
+
+template <class F>
+auto with_items(ListKind kind, F&& f) {
+  switch (kind) {
+    case ListKind::Inputs:
+      return f(kInputs);
+    case ListKind::Outputs:
+      return f(kOutputs);
+    case ListKind::ExtInputs:
+      return f(kExtInputs);
+    case ListKind::ExtOutputs:
+      return f(kExtOutputs);
+    case ListKind::Initiate:
+      return f(kInitiate);
+    case ListKind::InputCond:
+      break;
+  }
+  return f(kInputCondition);
+}
+
+}  // namespace
+
+int list_item_bit(ListKind kind, std::string_view item) {
+  return with_items(kind, [&](const auto& items) {
+    for (const Item& it : items) {
+      if (it.text == item) return static_cast<int>(it.bit);
+    }
+    return -1;
+  });
+}
+
+void append_list(std::string& out, ListKind kind, uint16_t w) {
+  with_items(kind, [&](const auto& items) { append_list(out, w, items); });
+}
+
 uint16_t parse_inputs_enable(std::string_view list, std::string_view enable) {
   uint16_t w = parse_list(list, kInputs);
   if (contains(enable, "Enabled")) w |= 0x80U;

@@ -39,6 +39,13 @@ uint16_t parse_ext_outputs(std::string_view text);
 uint16_t parse_initiate_inputs(std::string_view text);
 uint16_t parse_input_condition(std::string_view text);
 
+// The lists by kind, for callers that handle every list the same way (the
+// import checks): the bit of an item text ("27" is no item of any list,
+// "FL" only of the inputs), and the list text of a word.
+enum class ListKind : uint8_t { Inputs, Outputs, ExtInputs, ExtOutputs, Initiate, InputCond };
+int list_item_bit(ListKind kind, std::string_view item);  // -1: not an item of the list
+void append_list(std::string& out, ListKind kind, uint16_t w);
+
 // Bits 0-7 of a value, upper bits clear.
 constexpr uint16_t low_byte(int64_t v) { return static_cast<uint16_t>(v & 0xFF); }
 

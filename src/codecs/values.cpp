@@ -210,15 +210,73 @@ std::optional<float> read_float(std::string_view s) {
   return negative ? -v : v;
 }
 
-uint16_t scale_unsigned(float f, int scale) {
-  const double x = static_cast<double>(f) + kBias[scale];
-  return low16_of(x * kFactor[scale]);
-}
-
-uint16_t scale_signed(float f, int scale) {
+double scaled_integer(float f, int scale, bool sgn) {
+  if (!sgn) return std::trunc((static_cast<double>(f) + kBias[scale]) * kFactor[scale]);
   const double sum = f >= 0.0f ? static_cast<double>(f) + kBias[scale] : static_cast<double>(f) - kBias[scale];
   const float g = static_cast<float>(sum);
-  return low16_of(static_cast<double>(g) * kFactor[scale]);
+  return std::trunc(static_cast<double>(g) * kFactor[scale]);
+}
+
+uint16_t scale_unsigned(float f, int scale) { return low16_of(scaled_integer(f, scale, false)); }
+uint16_t scale_signed(float f, int scale) { return low16_of(scaled_integer(f, scale, true)); }
+
+std::optional<int64_t> Decimal::integer() const {
+  if (!whole()) return std::nullopt;
+  if (digits.size() + static_cast<size_t>(exponent) > 18) return std::nullopt;
+  int64_t v = 0;
+  for (char c : digits) v = v * 10 + (c - '0');
+  for (int64_t e = 0; e < exponent; ++e) v *= 10;
+  return negative ? -v : v;
+}
+
+Decimal Decimal::normal() const {
+  Decimal d = *this;
+  while (!d.digits.empty() && d.digits.back() == '0') {
+    d.digits.pop_back();
+    ++d.exponent;
+  }
+  if (d.digits.empty()) d = Decimal{};
+  return d;
+}
+
+std::optional<Decimal> parse_decimal(std::string_view s) {
+  Decimal d;
+  size_t p = 0;
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) d.negative = s[p++] == '-';
+  size_t count = 0;
+  int64_t fraction = 0;
+  bool point = false;
+  for (; p < s.size(); ++p) {
+    const char c = s[p];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    ++count;
+    if (point) ++fraction;
+    if (!d.digits.empty() || c != '0') {
+      if (d.digits.size() > 4000) return std::nullopt;
+      d.digits += c;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  int64_t exp = 0;
+  if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
+    ++p;
+    bool neg = false;
+    if (p < s.size() && (s[p] == '+' || s[p] == '-')) neg = s[p++] == '-';
+    const size_t from = p;
+    for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) {
+      if (exp < 1000000000) exp = exp * 10 + (s[p] - '0');
+    }
+    if (p == from) return std::nullopt;
+    if (neg) exp = -exp;
+  }
+  if (p != s.size()) return std::nullopt;
+  d.exponent = exp - fraction;
+  if (d.digits.empty()) d = Decimal{};
+  return d;
 }
 
 uint16_t value_outputs(std::string_view line) { return parse_outputs(list_text(line)); }

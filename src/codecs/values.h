@@ -29,10 +29,32 @@ std::optional<float> read_float(std::string_view s);
 // narrower fields keep the low bits of a 32-bit number. 0 when none is read.
 uint32_t read_whole_of_width(std::string_view s, int width);
 
+// A decimal number written in full: an optional sign, digits with an
+// optional decimal point, an optional exponent (e or E, an optional sign,
+// digits); nothing before or after it. Its exact value is
+// digits x 10^exponent, the digits without leading zeros ("" for zero).
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int64_t exponent = 0;
+
+  bool whole() const { return exponent >= 0 || digits.empty(); }
+  // The value, when it is whole and |value| < 2^62; nothing otherwise.
+  std::optional<int64_t> integer() const;
+  // The same number written without trailing zeros in its digits, so that
+  // two texts of one number ("1.7", "1.70", "17e-1") compare equal.
+  Decimal normal() const;
+  bool operator==(const Decimal&) const = default;
+};
+std::optional<Decimal> parse_decimal(std::string_view s);
+
 // The scaled conversions, given the number already read in single precision.
 // scale is 1, 2 or 3 (tenths, hundredths, thousandths).
 uint16_t scale_unsigned(float f, int scale);  // bias added whatever the sign
 uint16_t scale_signed(float f, int scale);    // bias away from zero, rounded to single
+// The same conversions up to the truncated integer, before its low 16 bits
+// are taken (what the import checks hold against the field).
+double scaled_integer(float f, int scale, bool sgn);
 
 // Whole-line parsers.
 uint16_t value_outputs(std::string_view line);

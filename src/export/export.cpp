@@ -4,6 +4,7 @@
 // into one output buffer. Records are copied into a zero-filled image of the
 // form E layout, so that a form A file reads 0 beyond its 52 bytes.
 #include "export/export.h"
+#include "export/read_back.h"
 
 #include <cstring>
 
@@ -371,6 +372,24 @@ ExportResult export_settings(std::string_view file) {
   }
   res.ok = true;
   return res;
+}
+
+struct ReadBack::File {
+  Prepared p;
+};
+
+ReadBack::ReadBack(std::string_view settings_file) : file_(std::make_unique<File>()) {
+  prepare(settings_file, file_->p);
+}
+ReadBack::~ReadBack() = default;
+
+bool ReadBack::ok() const { return file_->p.error.empty(); }
+
+bool ReadBack::value(const Group& g, size_t row, int k, std::string& out) const {
+  const Line& l = g.lines[row];
+  const int record = g.first_record + k;
+  if (!written(file_->p.source, l, record, k)) return false;
+  return append_value(out, file_->p.source, l, record, k) >= 0;
 }
 
 SettingsListing list_settings(std::string_view file) {

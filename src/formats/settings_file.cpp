@@ -59,6 +59,11 @@ uint8_t checksum_of(std::string_view file) {
   return static_cast<uint8_t>((256U - (sum & 0xFFU)) & 0xFFU);
 }
 
+bool checksum_matches(std::string_view file) {
+  return file.size() > kChecksumOffset &&
+         checksum_of(file) == static_cast<uint8_t>(file[kChecksumOffset]);
+}
+
 std::string write_settings_file(const HeaderImage& h, const RecordImage& records, Form form) {
   std::string f(file_size(form), '\0');
   auto at = [&](size_t off) -> char& { return f[off]; };

@@ -108,4 +108,8 @@ std::string write_settings_file(const HeaderImage& header, const RecordImage& re
 // end of a shorter image) and this byte sum to 0 modulo 256.
 uint8_t checksum_of(std::string_view file);
 
+// Whether a file's checksum adds up: the bytes from 256 to 5208 (or to the
+// end of a shorter file) sum to 0 modulo 256, as the writer leaves them.
+bool checksum_matches(std::string_view file);
+
 }  // namespace setxfer
