@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "codecs/lists.h"
 #include "codecs/values.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
@@ -513,6 +514,12 @@ bool number_kind(Kind k) {
     case Kind::Curve:
     case Kind::Choice:
     case Kind::RelayType:
+    case Kind::Outputs:
+    case Kind::ExtInputs:
+    case Kind::ExtOutputs:
+    case Kind::Initiate:
+    case Kind::InputCond:
+    case Kind::InputsPlain:
       return true;
     default:
       return false;
@@ -567,6 +574,14 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
       store(ref, row.off + row.step * n, stored);
     }
     return Checked::Stored;
+  }
+  if (row.kind == Kind::Kept && v.number) {
+    // An inputs list kept for the zone-check line: read there in the form
+    // the exporter writes it.
+    std::string list;
+    append_list(list, ListKind::Inputs, static_cast<uint16_t>(*v.number));
+    if (list != trim_blanks(value)) line = rewritten_.emplace_back(check::with_value(line, list));
+    return Checked::Read;
   }
   if (v.rewrite) line = rewritten_.emplace_back(check::with_value(line, v.canonical));
   return Checked::Read;
