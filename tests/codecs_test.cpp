@@ -527,7 +527,9 @@ std::string scaled_reference(int64_t v, int scale, int decimals) {
 TEST(NumberFormat, EveryFieldValueAgainstAReference) {
   std::vector<int64_t> values;
   for (int64_t v = -70000; v <= 70000; ++v) values.push_back(v);
-  for (int64_t p = 10; p <= 1000000000000000000LL; p *= 10) {
+  int64_t p = 1;
+  for (int digits = 1; digits <= 18; ++digits) {
+    p *= 10;
     for (int64_t v : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) values.push_back(v);
   }
   for (int64_t v : {int64_t{4294967295LL}, int64_t{INT64_MAX}, int64_t{INT64_MIN}, int64_t{INT32_MIN}}) {
