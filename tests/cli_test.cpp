@@ -32,7 +32,8 @@ const std::string kBanner = "Version: K-4172V00.00.01\n";
 const std::string kUsage = "\nUsage: setxfer.exe aaa.dat(.txt) bbb.txt(.dat) or  setxfer.exe bbb.dat(.txt)\n";
 // --help also shows the comparison.
 const std::string kHelp =
-    kUsage + "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n";
+    kUsage + "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n"
+             "       setxfer --check aaa.dat(.txt) ...            check files, write nothing\n";
 const std::string kRcNotice = "Please use higher version of Relvio software for file conversion.\n";
 const std::string kWrongTypes = "Fileconversion did not take place at this time!!Enter the correct filetypes!!\n";
 const std::string kNoInput = "The input file cannot be opened or does not exsist.\n";

@@ -76,28 +76,11 @@ bool written(const Source& s, const Line& l, int record, int k) {
   return true;
 }
 
-// The initiating-function list of the five mask words from `off`, the set
-// bits taken from the lowest up.
+// The initiating-function list of the five mask words from `off`.
 void append_init_func(std::string& out, const Record& r, int off) {
-  const size_t mark = out.size();
-  out += '"';
-  bool any = false;
-  for (size_t word = 0; word * 16 < cat::kElementList.size(); ++word) {
-    for (unsigned m = get16(r.data() + off + 2 * word); m != 0; m &= m - 1) {
-      const size_t b = word * 16 + static_cast<size_t>(__builtin_ctz(m));
-      if (b >= cat::kElementList.size() || cat::kElementList[b].empty()) continue;
-      out += ' ';
-      out += cat::kElementList[b];
-      out += ',';
-      any = true;
-    }
-  }
-  if (!any) {
-    out.resize(mark);
-    out += "None";
-    return;
-  }
-  out.back() = '"';
+  std::array<uint16_t, 5> words;
+  for (size_t i = 0; i < words.size(); ++i) words[i] = get16(r.data() + off + 2 * i);
+  cat::append_element_list(out, words);
 }
 
 // The formats whose value is short: at most kShortValueRoom characters (a
