@@ -260,15 +260,24 @@ for ((c = 0; c < n; c++)); do
     'BEGIN {p = ir / b; printf "  %-30s %12d %9d %8.2f  (target <= %d: %s)\n", name, ir, b, p, t, (p <= t) ? "ok" : "over"}'
 done
 
+# Massif replaces the allocator of a dynamically linked program only: a
+# static setxfer is measured through its dynamically linked twin (the same
+# code), bench/setxfer-dynamic.
+heap_exe=$setxfer
+if ! readelf -l "$setxfer" 2>/dev/null | grep -q INTERP; then
+  heap_exe=$build/bench/setxfer-dynamic
+  [ -x "$heap_exe" ] || { echo "run.sh: $heap_exe is missing; build $build first" >&2; exit 1; }
+fi
 echo
-echo "Peak heap of one process (massif: requested bytes and allocator overhead at the peak)"
+echo "Peak heap of one process (massif: requested bytes and allocator overhead at the peak; $(basename "$heap_exe"))"
 for ((c = 0; c < n; c++)); do
   [ "${outputs[c]}" = - ] || rm -f "${outputs[c]}"
   # shellcheck disable=SC2086
-  valgrind --tool=massif --peak-inaccuracy=0.0 --massif-out-file=massif.out "$setxfer" ${args[c]} </dev/null >/dev/null 2>&1 || true
+  valgrind --tool=massif --peak-inaccuracy=0.0 --massif-out-file=massif.out "$heap_exe" ${args[c]} </dev/null >/dev/null 2>&1 || true
   [ "${outputs[c]}" = - ] || rm -f "${outputs[c]}"
   awk -v name="${names[c]}" -F= '
     /^mem_heap_B=/ {h = $2}
     /^mem_heap_extra_B=/ {if (h + $2 > peak) peak = h + $2}
-    END {printf "  %-30s %9d B = %7.1f KiB  (target <= 256 KiB: %s)\n", name, peak, peak / 1024, (peak <= 262144) ? "ok" : "over"}' massif.out
+    END {printf "  %-30s %9d B = %7.1f KiB  (target <= 256 KiB: %s)\n", name, peak, peak / 1024,
+         (peak == 0) ? "not measured" : (peak <= 262144) ? "ok" : "over"}' massif.out
 done

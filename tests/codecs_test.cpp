@@ -223,6 +223,38 @@ TEST(ListCodecs, EveryWordByKindWrittenInPlace) {
   }
 }
 
+// An item's bit by its text is the bit whose list is that one item, and no
+// other short text is an item.
+TEST(ListCodecs, ItemBitByText) {
+  const ListKind kinds[] = {ListKind::Inputs,     ListKind::Outputs,  ListKind::ExtInputs,
+                            ListKind::ExtOutputs, ListKind::Initiate, ListKind::InputCond};
+  const std::string chars = "0123456789FLx ";
+  for (const ListKind kind : kinds) {
+    std::vector<std::pair<std::string, int>> items;
+    for (int b = 0; b < 16; ++b) {
+      std::string one;
+      append_list(one, kind, static_cast<uint16_t>(1U << b));
+      if (one != "None") items.emplace_back(one.substr(1, one.size() - 2), b);
+    }
+    ASSERT_FALSE(items.empty());
+    std::vector<std::string> texts = {""};
+    for (char a : chars) {
+      texts.emplace_back(1, a);
+      for (char b : chars) {
+        texts.push_back(std::string{a, b});
+        for (char c : chars) texts.push_back(std::string{a, b, c});
+      }
+    }
+    for (const std::string& t : texts) {
+      int want = -1;
+      for (const auto& [text, bit] : items) {
+        if (text == t) want = bit;
+      }
+      ASSERT_EQ(list_item_bit(kind, t), want) << static_cast<int>(kind) << " \"" << t << "\"";
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Value parsers on whole lines
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "codecs/numfmt.h"
+
 namespace setxfer {
 namespace {
 
@@ -66,17 +68,23 @@ constexpr std::array<Item, 14> kInputCondition{{{0, "1"},
 // A list by bit: the text of each bit's item (at most two characters) and
 // the bits that have one. Items are listed in ascending bit order, so the
 // set bits taken from the lowest up give the items in the list's order.
+// Also each item's bit by the place found_at() gives its text (every item
+// text has one), -1 where no item is.
 struct ByBit {
   uint16_t bits = 0;
   std::array<std::array<char, 2>, 16> text{};
   std::array<uint8_t, 16> len{};
+  std::array<int8_t, 31> bit_at_found{};
 };
 
 template <size_t N>
 constexpr ByBit by_bit(const std::array<Item, N>& items) {
   ByBit t;
+  for (int8_t& b : t.bit_at_found) b = -1;
   for (const Item& it : items) {
     if (it.text.size() > 2) throw "list item longer than two characters";
+    if (it.found < 0) throw "list item text without a place";
+    t.bit_at_found[static_cast<size_t>(it.found)] = static_cast<int8_t>(it.bit);
     t.bits = static_cast<uint16_t>(t.bits | (1U << it.bit));
     t.len[it.bit] = static_cast<uint8_t>(it.text.size());
     for (size_t i = 0; i < it.text.size(); ++i) t.text[it.bit][i] = it.text[i];
@@ -114,7 +122,7 @@ constexpr ByBit kInputConditionByBit = by_bit(kInputCondition);
 
 void append_list(std::string& out, uint16_t w, const ByBit& t) {
   char buf[kListRoom];
-  out.append(buf, put_list(buf, w, t));
+  append_chars(out, buf, put_list(buf, w, t));
 }
 
 bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
@@ -201,38 +209,6 @@ void append_input_condition(std::string& out, uint16_t w) { append_list(out, w, 
 
 namespace {
 
-template <class F>
-auto with_items(ListKind kind, F&& f) {
-  switch (kind) {
-    case ListKind::Inputs:
-      return f(kInputs);
-    case ListKind::Outputs:
-      return f(kOutputs);
-    case ListKind::ExtInputs:
-      return f(kExtInputs);
-    case ListKind::ExtOutputs:
-      return f(kExtOutputs);
-    case ListKind::Initiate:
-      return f(kInitiate);
-    case ListKind::InputCond:
-      break;
-  }
-  return f(kInputCondition);
-}
-
-}  // namespace
-
-int list_item_bit(ListKind kind, std::string_view item) {
-  return with_items(kind, [&](const auto& items) {
-    for (const Item& it : items) {
-      if (it.text == item) return static_cast<int>(it.bit);
-    }
-    return -1;
-  });
-}
-
-namespace {
-
 const ByBit& bits_of(ListKind kind) {
   switch (kind) {
     case ListKind::Inputs:
@@ -252,6 +228,11 @@ const ByBit& bits_of(ListKind kind) {
 }
 
 }  // namespace
+
+int list_item_bit(ListKind kind, std::string_view item) {
+  const int at = found_at(item);
+  return at < 0 ? -1 : bits_of(kind).bit_at_found[static_cast<size_t>(at)];
+}
 
 void append_list(std::string& out, ListKind kind, uint16_t w) { append_list(out, w, bits_of(kind)); }
 

@@ -127,23 +127,23 @@ char* put_setting_number(char* p, int32_t tenths, bool three_decimals) {
 
 void append_int(std::string& out, int64_t v) {
   char buf[kMaxIntChars];
-  out.append(buf, put_int(buf, v));
+  append_chars(out, buf, put_int(buf, v));
 }
 
 void append_scaled(std::string& out, int64_t v, int scale, int decimals) {
   // Sign, 20 digits, point; decimals beyond the scale are zeros.
   char buf[kMaxIntChars + 8];
   if (decimals <= 3) {
-    out.append(buf, put_scaled(buf, v, scale, decimals));
+    append_chars(out, buf, put_scaled(buf, v, scale, decimals));
     return;
   }
-  out.append(buf, put_scaled(buf, v, scale, scale));
+  append_chars(out, buf, put_scaled(buf, v, scale, scale));
   out.append(static_cast<size_t>(decimals - scale), '0');
 }
 
 void append_setting_number(std::string& out, int32_t tenths, bool three_decimals) {
   char buf[kMaxSettingNumberChars];
-  out.append(buf, put_setting_number(buf, tenths, three_decimals));
+  append_chars(out, buf, put_setting_number(buf, tenths, three_decimals));
 }
 
 }  // namespace setxfer

@@ -228,7 +228,7 @@ int append_value(std::string& out, const Source& s, const Line& l, int record, i
       const int form = short_form(s, l, record, k);
       if (form < 0) return -1;
       char buf[kShortValueRoom];
-      out.append(buf, put_short_value(buf, s, l, record, form));
+      append_chars(out, buf, put_short_value(buf, s, l, record, form));
       return form;
     }
   }
@@ -346,7 +346,7 @@ class TextOut {
   // The line from the room last made to `end` is written.
   void wrote(char* end) {
     if (in_long_line_) {
-      text_.append(long_line_.data(), end);
+      append_chars(text_, long_line_.data(), end);
       in_long_line_ = false;
       return;
     }
