@@ -237,7 +237,7 @@ elif [ "$fleet" -gt 0 ]; then
   ms=$(cut -d' ' -f1 fleet.times | median)
   mc=$(cut -d' ' -f2 fleet.times | median)
   rc=$(awk '{printf "%.4f\n", $1 / $2}' fleet.times | median)
-  echo "Fleet: setxfer --each over $fleet files (${#files[@]} in, half .dat, half .txt) against the C floor ($fleet_reps runs each; median times in microseconds)"
+  echo "Fleet: setxfer --each over ${#files[@]} files ($((fleet - half)) settings files, $half texts) against the C floor reading and writing the same files ($fleet_reps runs each; median times in microseconds)"
   printf '  %-30s %8s %8s %10.3f  (target <= 1.5: %s)\n' "--each $fleet files" "$ms" "$mc" "$rc" \
     "$(awk -v r="$rc" 'BEGIN {print (r <= 1.5) ? "ok" : "over"}')"
   rm -rf fleet
