@@ -275,9 +275,12 @@ for ((c = 0; c < n; c++)); do
   # shellcheck disable=SC2086
   valgrind --tool=massif --peak-inaccuracy=0.0 --massif-out-file=massif.out "$heap_exe" ${args[c]} </dev/null >/dev/null 2>&1 || true
   [ "${outputs[c]}" = - ] || rm -f "${outputs[c]}"
-  awk -v name="${names[c]}" -F= '
+  # The target holds for the conversions; --diff and --check are shown as they are.
+  awk -v name="${names[c]}" -v conversion="$([ "${functions[c]}" = - ] && echo 0 || echo 1)" -F= '
     /^mem_heap_B=/ {h = $2}
     /^mem_heap_extra_B=/ {if (h + $2 > peak) peak = h + $2}
-    END {printf "  %-30s %9d B = %7.1f KiB  (target <= 256 KiB: %s)\n", name, peak, peak / 1024,
-         (peak == 0) ? "not measured" : (peak <= 262144) ? "ok" : "over"}' massif.out
+    END {printf "  %-30s %9d B = %7.1f KiB", name, peak, peak / 1024
+         if (peak == 0) print "  (not measured)"
+         else if (conversion) printf "  (target <= 256 KiB: %s)\n", (peak <= 262144) ? "ok" : "over"
+         else print ""}' massif.out
 done
