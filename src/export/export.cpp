@@ -91,36 +91,33 @@ constexpr uint32_t kLongFormats =
     1U << static_cast<unsigned>(Fmt::Text) | 1U << static_cast<unsigned>(Fmt::Raw) | 1U << static_cast<unsigned>(Fmt::InitFunc);
 constexpr bool short_value(Fmt f) { return ((kLongFormats >> static_cast<unsigned>(f)) & 1U) == 0; }
 
+// n bytes from s at p, for W <= n <= 2W: the first W and the last W bytes,
+// which overlap.
+template <size_t W>
+void copy_ends(char* p, const char* s, size_t n) {
+  char a[W];
+  char b[W];
+  std::memcpy(a, s, W);
+  std::memcpy(b, s + n - W, W);
+  std::memcpy(p, a, W);
+  std::memcpy(p + n - W, b, W);
+}
+
 // n bytes from s at p; returns the end. Short texts (most of a line's) are
 // copied with a pair of overlapping loads and stores instead of a call.
 inline char* put_bytes(char* p, const char* s, size_t n) {
   if (n <= 16) {
     if (n >= 8) {
-      uint64_t a;
-      uint64_t b;
-      std::memcpy(&a, s, 8);
-      std::memcpy(&b, s + n - 8, 8);
-      std::memcpy(p, &a, 8);
-      std::memcpy(p + n - 8, &b, 8);
+      copy_ends<8>(p, s, n);
     } else if (n >= 4) {
-      uint32_t a;
-      uint32_t b;
-      std::memcpy(&a, s, 4);
-      std::memcpy(&b, s + n - 4, 4);
-      std::memcpy(p, &a, 4);
-      std::memcpy(p + n - 4, &b, 4);
+      copy_ends<4>(p, s, n);
     } else if (n > 0) {
       p[0] = s[0];
       p[n / 2] = s[n / 2];
       p[n - 1] = s[n - 1];
     }
   } else if (n <= 32) {
-    char a[16];
-    char b[16];
-    std::memcpy(a, s, 16);
-    std::memcpy(b, s + n - 16, 16);
-    std::memcpy(p, a, 16);
-    std::memcpy(p + n - 16, b, 16);
+    copy_ends<16>(p, s, n);
   } else {
     std::memcpy(p, s, n);
   }
