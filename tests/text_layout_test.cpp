@@ -155,6 +155,41 @@ TEST(TextLayout, TextValue) {
   EXPECT_EQ(text_value(comment), "ab" + std::string(253, '\0'));
 }
 
+// line_fields() finds in one pass what the single field readers find: over
+// a table of lines, every prefix of them (a text cut short) and every line
+// with one byte turned into a comma, an apostrophe, a blank or an '='.
+TEST(TextLayout, LineFieldsAgreeWithTheFieldReaders) {
+  const std::string_view bases[] = {
+      "5,'SS'='PHASE ROTATION','ABC/ACB','ABC',''",
+      "0.4,'SS'='COMPANY','','Smith, Jones & Co.',''",
+      "0.3,'SS'='AUTHOR','','O'Brien, P., and 'Co'',''",
+      "0.3,'SS'='AUTHOR','', 'spaced',''",
+      "0.3,'SS'='AUTHOR','','no unit'",
+      "1650,'50/27'='PICKUP','0.5-15',\t'1.00' ,'Amps'",
+      "5,no equals sign,'R','V',''",
+      "1,2,3,,",
+      ",,,",
+  };
+  std::vector<std::string> lines;
+  for (std::string_view b : bases) {
+    for (size_t n = 0; n <= b.size(); ++n) lines.emplace_back(b.substr(0, n));
+    for (size_t i = 0; i < b.size(); ++i) {
+      for (char c : {',', '\'', ' ', '='}) {
+        std::string l(b);
+        l[i] = c;
+        lines.push_back(l);
+      }
+    }
+  }
+  for (const std::string& l : lines) {
+    const LineFields f = line_fields(l);
+    EXPECT_EQ(f.name, line_name(l)) << l;
+    EXPECT_EQ(f.value, text_value(l)) << l;
+    EXPECT_EQ(f.opened, opens_value(l)) << l;
+    EXPECT_EQ(f.whole, whole_setting_line(l)) << l;
+  }
+}
+
 TEST(TextLayout, ValueStart) {
   const std::string_view line = "5,'SS'='PHASE ROTATION','ABC/ACB','ABC',''";
   ASSERT_NE(value_start(line), std::string_view::npos);

@@ -495,11 +495,57 @@ ReadBack::~ReadBack() = default;
 
 bool ReadBack::ok() const { return file_->p.error.empty(); }
 
-ReadBack::Match ReadBack::match(const Group& g, size_t row, int k, std::string_view value, std::string& out) const {
+namespace {
+
+// Whether row l writes for element k the text that is exactly `exact` (see
+// ReadBack::match), compared with the stored value without writing it out.
+// False is no answer: the text is then written and compared.
+bool writes_exactly(const Source& s, const Line& l, int record, int k, int64_t exact) {
+  switch (l.fmt) {
+    case Fmt::Num:
+    case Fmt::Scaled:
+    case Fmt::Curve:
+      return read_field(s, l.f, record) == exact;
+    case Fmt::WideByte:
+      return static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(read_field(s, l.f, record)))) == exact;
+    case Fmt::Choice:
+      return l.test != Test::Profile && short_form(s, l, record, k) == exact;
+    case Fmt::Enable:
+      return ((read_field(s, l.f, record) & 0x80) ? 0 : 1) == exact;
+    case Fmt::Inputs:
+    case Fmt::Outputs:
+    case Fmt::ExtInputs:
+    case Fmt::ExtOutputs:
+    case Fmt::Initiate:
+    case Fmt::InputCond: {
+      // The word's other bits must be ones the list writes no item for.
+      const auto w = static_cast<uint16_t>(read_field(s, l.f, record));
+      const auto bits = static_cast<uint16_t>(exact);
+      if ((w & bits) != bits) return false;
+      if (w == bits) return true;
+      char buf[kListRoom];
+      const ListKind kind = l.fmt == Fmt::Inputs      ? ListKind::Inputs
+                            : l.fmt == Fmt::Outputs   ? ListKind::Outputs
+                            : l.fmt == Fmt::ExtInputs ? ListKind::ExtInputs
+                            : l.fmt == Fmt::ExtOutputs ? ListKind::ExtOutputs
+                            : l.fmt == Fmt::Initiate  ? ListKind::Initiate
+                                                      : ListKind::InputCond;
+      return put_list(buf, kind, static_cast<uint16_t>(w & ~bits)) == buf + 4 && buf[0] == 'N';  // "None"
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ReadBack::Match ReadBack::match(const Group& g, size_t row, int k, std::string_view value, std::string& out,
+                                std::optional<int64_t> exact) const {
   const Line& l = g.lines[row];
   const int record = g.first_record + k;
   const Source& s = file_->p.source;
   if (!written(s, l, record, k)) return Match::NoLine;
+  if (exact && writes_exactly(s, l, record, k, *exact)) return Match::Same;
   if (short_value(l.fmt)) {
     const int form = short_form(s, l, record, k);
     if (form < 0) return Match::NoLine;

@@ -3,7 +3,9 @@
 // compare each line of an imported text with it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +26,14 @@ class ReadBack {
 
   // How the value that row `row` of group g writes for element k compares
   // with `value`: the same bytes, other ones (then in `out`), or no line.
+  // `exact`, when known, says that `value` is exactly the text the exporter
+  // writes for it: a whole or scaled number (the field's value), the bits of
+  // a list, or a text by its index (a choice's form, 0 for "Enabled" and 1
+  // for "Disabled", a curve's code); the value is then compared at that
+  // level before it is written out.
   enum class Match { Same, Other, NoLine };
-  Match match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out) const;
+  Match match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
+              std::optional<int64_t> exact = std::nullopt) const;
 
  private:
   struct File;

@@ -93,46 +93,55 @@ bool opens_value(std::string_view line) {
   return start != std::string_view::npos && line[start - 1] == '\'';
 }
 
+namespace {
+
+// The first c in [from, end), or end.
+const char* find_byte(const char* from, const char* end, char c) {
+  if (from >= end) return end;
+  const void* p = std::memchr(from, c, static_cast<size_t>(end - from));
+  return p == nullptr ? end : static_cast<const char*>(p);
+}
+
+std::string_view between(const char* from, const char* to) { return {from, static_cast<size_t>(to - from)}; }
+
+}  // namespace
+
 LineFields line_fields(std::string_view line) {
   LineFields f;
-  const size_t n = line.size();
-  const char* b = line.data();
-  auto comma_from = [&](size_t from) -> size_t {
-    if (from >= n) return std::string_view::npos;
-    const void* c = std::memchr(b + from, ',', n - from);
-    return c == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(c) - b);
-  };
-  const size_t c1 = comma_from(0);
-  if (c1 == std::string_view::npos) return f;
-  const size_t c2 = comma_from(c1 + 1);
-  std::string_view field = line.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1);
-  const size_t eq = field.find('=');
-  if (eq != std::string_view::npos) {
-    field.remove_prefix(eq + 1);
-    if (!field.empty() && field.front() == '\'') field.remove_prefix(1);
-    if (!field.empty() && field.back() == '\'') field.remove_suffix(1);
-    f.name = field;
+  const char* const b = line.data();
+  const char* const e = b + line.size();
+  const char* const c1 = find_byte(b, e, ',');
+  if (c1 == e) return f;
+  const char* const c2 = find_byte(c1 + 1, e, ',');
+  // The name: after the key's '=' (a few characters in), without its apostrophes.
+  const char* eq = c1 + 1;
+  while (eq < c2 && *eq != '=') ++eq;
+  if (eq < c2) {
+    const char* from = eq + 1;
+    const char* to = c2;
+    if (from < to && *from == '\'') ++from;
+    if (from < to && to[-1] == '\'') --to;
+    f.name = between(from, to);
   }
-  if (c2 == std::string_view::npos) return f;
-  const size_t c3 = comma_from(c2 + 1);
-  if (c3 == std::string_view::npos) return f;
-  size_t p = c3 + 1;
-  while (p < n && (b[p] == ' ' || b[p] == '\t')) ++p;
-  if (p >= n) return f;
-  const size_t start = p + 1;
-  f.opened = b[start - 1] == '\'';
-  const void* last_p = memrchr(b, ',', n);
-  const size_t last = static_cast<size_t>(static_cast<const char*>(last_p) - b);  // c3 at least
+  if (c2 == e) return f;
+  const char* const c3 = find_byte(c2 + 1, e, ',');
+  if (c3 == e) return f;
+  const char* p = c3 + 1;
+  while (p < e && (*p == ' ' || *p == '\t')) ++p;
+  if (p == e) return f;
+  const char* const start = p + 1;
+  f.opened = *p == '\'';
+  // The last comma (c3 at least), looked for from the end: the unit is short.
+  const char* last = e - 1;
+  while (*last != ',') --last;
   if (last < start) {
-    const size_t q = line.find('\'', start);
-    f.value = line.substr(start, q == std::string_view::npos ? std::string_view::npos : q - start);
+    f.value = between(start, find_byte(start, e, '\''));
     return f;
   }
-  size_t end = last;
-  if (end > start && b[end - 1] == '\'') --end;
-  f.value = line.substr(start, end - start);
-  const std::string_view unit = line.substr(last + 1);
-  f.whole = f.opened && b[last - 1] == '\'' && unit.size() >= 2 && unit.front() == '\'' && unit.back() == '\'';
+  const char* end = last;
+  if (end > start && end[-1] == '\'') --end;
+  f.value = between(start, end);
+  f.whole = f.opened && last[-1] == '\'' && e - last >= 3 && last[1] == '\'' && e[-1] == '\'';
   return f;
 }
 

@@ -126,9 +126,17 @@ std::optional<int64_t> plain_whole(std::string_view v) {
   return p ? -n : n;
 }
 
+// Whether a plain whole number is written as the exporter writes it: no
+// leading zeros, no "-0".
+bool canonical_whole(std::string_view v) {
+  const size_t p = v[0] == '-' ? 1 : 0;
+  return v[p] != '0' || (p == 0 && v.size() == 1);
+}
+
 Verdict whole_number(const Line& l, std::string_view v) {
   if (v.empty() || is_none(v)) return stores(0);
   std::optional<int64_t> n = plain_whole(v);
+  const bool exact = n && canonical_whole(v);
   bool huge = false;
   if (!n) {
     std::optional<Decimal> d = parse_decimal(v);
@@ -140,12 +148,18 @@ Verdict whole_number(const Line& l, std::string_view v) {
   }
   if (l.fmt == Fmt::WideByte) {
     // A byte widened from its sign: 0 to 127, or 65408 to 65535 for -128 to -1.
-    if (!huge && ((*n >= 0 && *n <= 127) || (*n >= 65408 && *n <= 65535))) return stores(*n & 0xFF);
+    if (!huge && ((*n >= 0 && *n <= 127) || (*n >= 65408 && *n <= 65535))) {
+      Verdict verdict = stores(*n & 0xFF);
+      if (exact) verdict.exact = *n;
+      return verdict;
+    }
     return refused("does not fit: 0 to 127 or 65408 to 65535");
   }
   const Limits lim = field_limits(l.f);
   if (huge || *n < lim.lo || *n > lim.hi) return refused(does_not_fit(lim.lo, lim.hi, l));
-  return stores(*n);
+  Verdict verdict = stores(*n);
+  if (exact) verdict.exact = *n;
+  return verdict;
 }
 
 // A plain decimal: an optional minus, digits, an optional point and digits.
@@ -222,16 +236,25 @@ void add_forms(Texts& texts, const Line& l) {
   for (const auto& f : l.forms) texts.add(f);
 }
 
-// A value exactly as the exporter writes one of the texts: nothing to do.
-bool exactly_one_of(const Line& l, std::string_view v) {
-  for (const auto& f : l.forms) {
-    if (!f.empty() && f.view() == v) return true;
+// A value exactly as the exporter writes one of the texts: nothing to do
+// but note which.
+std::optional<int64_t> exactly_one_of(const Line& l, std::string_view v) {
+  for (size_t i = 0; i < l.forms.size(); ++i) {
+    if (!l.forms[i].empty() && l.forms[i].view() == v) return static_cast<int64_t>(i);
   }
-  return false;
+  return std::nullopt;
+}
+
+Verdict exactly(int64_t index) {
+  Verdict v;
+  v.exact = index;
+  return v;
 }
 
 Verdict choice(const Line& l, std::string_view v, const Reading& r) {
-  if (l.test != Test::Profile && exactly_one_of(l, v)) return Verdict{};
+  if (l.test != Test::Profile) {
+    if (const std::optional<int64_t> i = exactly_one_of(l, v)) return exactly(*i);
+  }
   Texts texts;
   if (l.test == Test::Profile) {
     texts.add(l.forms[0]);
@@ -260,7 +283,7 @@ Verdict choice(const Line& l, std::string_view v, const Reading& r) {
 Verdict curve(const Line& l, std::string_view v, const Reading& r) {
   if (v.empty()) return stores(0);
   for (int c = 1; c <= 11; ++c) {
-    if (curve_name(c) == v) return Verdict{};
+    if (curve_name(c) == v) return exactly(c);
   }
   Texts texts;
   for (int c = 1; c <= 11; ++c) texts.add(curve_name(c));
@@ -356,7 +379,11 @@ std::optional<uint16_t> written_list(ListKind kind, std::string_view v) {
 }
 
 Verdict list(ListKind kind, std::string_view v) {
-  if (const std::optional<uint16_t> bits = written_list(kind, v)) return stores(*bits);
+  if (const std::optional<uint16_t> bits = written_list(kind, v)) {
+    Verdict verdict = stores(*bits);
+    verdict.exact = *bits;
+    return verdict;
+  }
   std::string unknown;
   const std::optional<uint16_t> bits = list_bits(kind, v, &unknown);
   if (!bits) return refused(unknown);
@@ -482,9 +509,12 @@ Verdict check_value(const Line& l, std::string_view value, const Reading& r) {
                                          value.back() == '\t');
   const std::string_view v = padded ? trim_blanks(value) : value;
   Verdict verdict = checked_value(l, v, r);
-  if (verdict.ok && !verdict.number && !verdict.rewrite && v.size() != value.size()) {
-    verdict.rewrite = true;  // read without the blanks around it
-    verdict.canonical = std::string(v);
+  if (padded) {
+    verdict.exact.reset();  // the blanks are not the exporter's
+    if (verdict.ok && !verdict.number && !verdict.rewrite) {
+      verdict.rewrite = true;  // read without the blanks around it
+      verdict.canonical = std::string(v);
+    }
   }
   return verdict;
 }
@@ -502,7 +532,8 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r) {
     case Fmt::Choice:
       return choice(l, v, r);
     case Fmt::Enable: {
-      if (v == "Enabled" || v == "Disabled") return Verdict{};
+      if (v == "Enabled") return exactly(0);
+      if (v == "Disabled") return exactly(1);
       Texts texts;
       texts.add("Enabled");
       texts.add("Disabled");
@@ -616,7 +647,7 @@ void Findings::read_back(std::string_view settings_file) {
   std::string out;
   for (const ReadLine& l : lines_) {
     out.clear();
-    ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out);
+    ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out, l.exact);
     if (m == ReadBack::Match::Same) continue;
     const cat::Line* shown = &l.group->lines[l.row];
     if (m == ReadBack::Match::NoLine) {

@@ -53,6 +53,11 @@ struct Verdict {
   // low bits of the field are taken. List lines: the bits of the items
   // (for an inputs list without the enable bit).
   std::optional<int64_t> number{};
+  // The value is exactly the text the exporter writes for this (a whole or
+  // scaled number as the field holds it, the bits of a list, the index of a
+  // choice's form, 0 for "Enabled" and 1 for "Disabled", a curve's code):
+  // the read-back compares it at that level (ReadBack::match).
+  std::optional<int64_t> exact{};
 };
 
 // The value of a line (as text_value() gives it) against its row. Rows
@@ -86,6 +91,7 @@ struct ReadLine {
   const cat::Group* group;
   uint16_t row;
   int16_t element;
+  std::optional<int64_t> exact{};  // Verdict::exact of the value, when checked
 };
 
 // What an import found, in the order found: refused values (at most
@@ -101,7 +107,8 @@ class Findings {
   bool any_refused() const { return refused_ > 0; }
   bool full() const { return refused_ >= kMaxRefused; }
 
-  void read(const ReadLine& l) { lines_.push_back(l); }
+  // A line read; its entry stays valid until the next line is read.
+  ReadLine& read(const ReadLine& l) { return lines_.emplace_back(l); }
   // A copy of a value that lives only as long as the importer's buffer (a
   // header text joined from several lines), for read().
   std::string_view keep(std::string_view s);

@@ -420,10 +420,11 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       return false;
     }
     const std::string_view value = fields.value;
+    check::ReadLine* noted = nullptr;
     if (!l.f.header || l.imp != Imp::Skip) {  // header bookkeeping bytes are not settings
       const bool joined = line.data() == st.joined.data();
-      st.findings.read({number, found_name, joined ? st.findings.keep(value) : value, &g,
-                        static_cast<uint16_t>(i), static_cast<int16_t>(k)});
+      noted = &st.findings.read({number, found_name, joined ? st.findings.keep(value) : value, &g,
+                                 static_cast<uint16_t>(i), static_cast<int16_t>(k)});
     }
     std::string_view stored_value = value;
     std::optional<int64_t> stored_number;
@@ -440,6 +441,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
         continue;
       }
       stored_number = v.number;
+      if (noted != nullptr) noted->exact = v.exact;
       if (v.rewrite) {
         st.rewritten = check::with_value(line, v.canonical);
         line = st.rewritten;

@@ -538,10 +538,11 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
   const cat::Line& l = *ref.line;
   const cat::Group& g = *ref.group;
   const size_t index = static_cast<size_t>(ref.line - g.lines.data());
+  check::ReadLine* noted = nullptr;
   if (!l.f.header || l.imp != cat::Imp::Skip) {  // header bookkeeping bytes are not settings
     const int k = ref.record < 0 ? 0 : ref.record - g.first_record;
-    findings_.read({number, name, line.data() == joined_.data() ? findings_.keep(value) : value, &g,
-                    static_cast<uint16_t>(index), static_cast<int16_t>(k)});
+    noted = &findings_.read({number, name, line.data() == joined_.data() ? findings_.keep(value) : value, &g,
+                             static_cast<uint16_t>(index), static_cast<int16_t>(k)});
   }
   if (row.kind == Kind::Skip || row.kind == Kind::Text || row.kind == Kind::Comment || !check::checked_row(l)) {
     return Checked::Read;
@@ -569,6 +570,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
     findings_.refuse(number, name, value, std::move(v.reason));
     return Checked::Refused;
   }
+  if (noted != nullptr) noted->exact = v.exact;
   if (v.number && number_kind(row.kind)) {
     const uint32_t stored = static_cast<uint32_t>(*v.number);
     if (row.kind == Kind::RelayType) {
