@@ -3,7 +3,9 @@
 // Each case runs in both layouts (the own layout and its TRELAY form).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -488,6 +490,51 @@ TEST(ImportChecks, EveryRowAcceptsWhatTheExporterWritesAndRefusesJustOutside) {
 
 // ---------------------------------------------------------------------------
 // The command line: findings on standard error, the conversion as said.
+
+// A scaled number written as the exporter writes it stores, for every value
+// of its field, what reading it in single precision stores (with the field's
+// own sign and signed, as the TRELAY layout reads some lines), and the
+// check knows it as that value; so does a whole number.
+TEST(ImportChecks, NumbersAsTheExporterWritesThemStoreWhatTheirReadingGives) {
+  std::vector<std::tuple<int, int, int, bool>> seen;  // scale, decimals, width, sign
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (!check::checked_row(l) || l.fmt != cat::Fmt::Scaled) continue;
+      const std::tuple<int, int, int, bool> kind{l.scale, l.decimals, l.f.width, l.f.sgn};
+      if (std::find(seen.begin(), seen.end(), kind) != seen.end()) continue;
+      seen.push_back(kind);
+      SCOPED_TRACE(std::string(g.key.view()) + " " + std::string(l.name.view()));
+      const Extremes e = field_values(l);
+      const int64_t step = l.f.width == 4 ? 65521 : 1;
+      for (int64_t v = e.lo; v <= e.hi; v += step) {
+        const std::string text = number_text(l, v);
+        for (const bool sgn : {l.f.sgn, true}) {
+          check::Reading r;
+          r.signed_scale = sgn;
+          const check::Verdict verdict = check::check_value(l, text, r);
+          const double want = scaled_integer(read_float(text).value_or(0.0f), l.scale, sgn);
+          ASSERT_TRUE(verdict.ok && verdict.number) << text;
+          ASSERT_EQ(static_cast<double>(*verdict.number), want) << text << (sgn ? " signed" : "");
+          if (l.f.width <= 2) {
+            ASSERT_EQ(verdict.exact, v) << text;
+          }
+        }
+      }
+      // Other forms of a value are not the exporter's.
+      for (const char* other : {"-0.0", "00.5", "+1.0", "1.", ".5", "1e1"}) {
+        EXPECT_FALSE(check::check_value(l, other).exact) << other;
+      }
+    }
+  }
+  EXPECT_GT(seen.size(), 2U);
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (!check::checked_row(l) || l.fmt != cat::Fmt::Num) continue;
+      EXPECT_EQ(check::check_value(l, "12").exact, 12);
+      for (const char* other : {"012", "-0", " 12", "12.0"}) EXPECT_FALSE(check::check_value(l, other).exact) << other;
+    }
+  }
+}
 
 TEST(ImportChecksProgram, ARefusedTextIsNotConvertedAndAWarnedOneIs) {
   TempDir dir;

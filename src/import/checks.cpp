@@ -179,15 +179,45 @@ bool plain_decimal(std::string_view v) {
   return digits;
 }
 
+// A scaled number exactly as the exporter writes it (append_scaled): an
+// optional minus, the whole part without leading zeros, a point and
+// `decimals` digits, those past the scale zeros; the stored integer, or
+// nothing.
+std::optional<int64_t> exporter_scaled(std::string_view v, int scale, int decimals) {
+  if (decimals < scale || scale < 1) return std::nullopt;
+  const size_t sign = !v.empty() && v[0] == '-' ? 1 : 0;
+  const size_t point = v.size() - static_cast<size_t>(decimals) - 1;
+  if (v.size() < sign + static_cast<size_t>(decimals) + 2 || point - sign > 12 || v[point] != '.') return std::nullopt;
+  if (v[sign] == '0' && point - sign > 1) return std::nullopt;
+  int64_t n = 0;
+  for (size_t i = sign; i < v.size(); ++i) {
+    if (i == point) continue;
+    const unsigned d = static_cast<unsigned>(v[i] - '0');
+    if (d > 9 || (i > point + static_cast<size_t>(scale) && d != 0)) return std::nullopt;
+    if (i <= point + static_cast<size_t>(scale)) n = n * 10 + d;
+  }
+  if (sign && n == 0) return std::nullopt;  // "-0.0"
+  return sign ? -n : n;
+}
+
 Verdict scaled_number(const Line& l, std::string_view v, const Reading& r) {
   if (v.empty() || is_none(v)) return stores(0);
+  const Limits lim = field_limits(l.f);
+  if (l.f.width <= 2) {
+    // Written as the exporter writes it: the single-precision reading gives
+    // this integer back for every value of a field of up to 16 bits.
+    if (const std::optional<int64_t> n = exporter_scaled(v, l.scale, l.decimals); n && *n >= lim.lo && *n <= lim.hi) {
+      Verdict verdict = stores(*n);
+      verdict.exact = *n;
+      return verdict;
+    }
+  }
   std::optional<Decimal> d;
   if (!plain_decimal(v)) {
     d = parse_decimal(v);
     if (!d) return refused("is not a number");
   }
   const bool sgn = r.signed_scale.value_or(l.f.sgn);
-  const Limits lim = field_limits(l.f);
   std::optional<float> f = read_float(v);
   if (!f) {
     // Beyond single precision: a number below 1 in size reads as 0.
