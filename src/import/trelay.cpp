@@ -38,24 +38,6 @@ namespace {
 
 using names::trimmed;
 
-// line_name() in one pass over the number and key fields: the text between
-// the apostrophes after the '=' of the field before the second comma.
-std::string_view setting_name(std::string_view line) {
-  const char* p = line.data();
-  const char* end = p + line.size();
-  while (p < end && *p != ',') ++p;
-  if (p == end) return {};
-  ++p;
-  while (p < end && *p != '=' && *p != ',') ++p;
-  if (p == end || *p == ',') return {};
-  const char* from = p + 1;
-  const void* comma = std::memchr(from, ',', static_cast<size_t>(end - from));
-  const char* to = comma == nullptr ? end : static_cast<const char*>(comma);
-  if (from < to && *from == '\'') ++from;
-  if (from < to && to[-1] == '\'') --to;
-  return std::string_view(from, static_cast<size_t>(to - from));
-}
-
 // The places of every row element's line, in reading order, found when the
 // program was built (trelay_refs.h).
 constexpr RefPlace kRefPlaces[] = {
@@ -84,7 +66,7 @@ struct Kept {
 };
 
 // Reads the text line by line with a cursor: the current line and its
-// setting name, found once. The text counts at most kMaxLines lines; a line
+// fields, found once. The text counts at most kMaxLines lines; a line
 // feed ends a line, with a carriage return just before it left out, and a
 // last line without a line feed counts as a line.
 class Reader {
@@ -106,27 +88,18 @@ class Reader {
     load();
   }
   // The current line's setting name, blanks at either end dropped.
-  std::string_view name() {
-    if (!named_) {
-      found_name_ = setting_name(line_);
-      trimmed_name_ = trimmed(found_name_);
-      named_ = true;
-    }
-    return trimmed_name_;
-  }
-  bool next_is(const Ref& ref) { return !end_ && (quoted_as(ref) || ref.named(name())); }
-  bool quoted_as(const Ref& ref) const;
+  std::string_view name() const { return trimmed_name_; }
+  bool next_is(const Ref& ref) const { return !end_ && ref.named(trimmed_name_); }
 
   bool read_group(const Group& g);
   bool read_row(const Group& g, size_t index);
-  bool take(const Ref& ref, std::string_view& line);
+  bool take(const Ref& ref, std::string_view& line, LineFields& fields);
   void fail_at(std::string_view expected) {
     if (end_) {
       error_ = "line " + std::to_string(index_ + 1) + ": expected " + quoted(expected) + ", found the end of the text";
     } else {
-      name();
       error_ = "line " + std::to_string(index_ + 1) + ": expected " + quoted(expected) + ", found " +
-               quoted_found_name(found_name_);
+               quoted_found_name(fields_.name);
     }
   }
   std::string_view joined_text(std::string_view first, const Ref* next);
@@ -146,9 +119,8 @@ class Reader {
   bool end_ = false;       // no line is left
   bool last_ = false;      // the current line is the last one
   std::string_view line_;  // the current line
-  bool named_ = false;     // found_name_ and trimmed_name_ are the current line's
-  std::string_view found_name_;
-  std::string_view trimmed_name_;
+  LineFields fields_;      // of line_
+  std::string_view trimmed_name_;  // fields_.name without blanks at either end
   std::string joined_;
   size_t first_ref_ = 0;  // the place of the first element of the row being read
   std::array<Ref, kMaxRun> refs_;       // the lines of the row being read
@@ -166,40 +138,12 @@ class Reader {
   std::deque<std::string> rewritten_;  // checked values in the form the exporter writes them
 };
 
-// Whether the current line names `ref` in the usual way: its name exactly as
-// the check compares it, in apostrophes, with a comma or the line end after
-// it. Such a line passes the name check; any other goes through it.
-bool Reader::quoted_as(const Ref& ref) const {
-  const char* p = line_.data();
-  const char* end = p + line_.size();
-  while (p < end && *p != ',') ++p;
-  // The key field: the key in apostrophes, '=' and the name's apostrophe.
-  const std::string_view key = ref.group->key;
-  const size_t b = ref.base.size();
-  const size_t size = b + (ref.blank ? 1 : 0) + ref.digits;
-  if (size == 0 || ref.slow_check || key.empty() || static_cast<size_t>(end - p) < key.size() + size + 6) return false;
-  if (p[1] != '\'' || p[2] != key[0]) return false;
-  p += 3;
-  for (size_t i = 1; i < key.size(); ++i) {
-    if (*p++ != key[i]) return false;
-  }
-  if (p[0] != '\'' || p[1] != '=' || p[2] != '\'') return false;
-  const char* q = p + 3;
-  if (b > 0 && std::memcmp(q, ref.base.data(), b) != 0) return false;
-  q += b;
-  if (ref.blank && *q++ != ' ') return false;
-  for (size_t i = 0; i < ref.digits; ++i) {
-    if (q[i] != ref.number[i]) return false;
-  }
-  q += ref.digits;
-  return *q == '\'' && (q + 1 == end || q[1] == ',');
-}
-
 void Reader::load() {
-  named_ = false;
   if (index_ >= kMaxLines || next_ >= text_.size()) {
     end_ = true;
     line_ = {};
+    fields_ = {};
+    trimmed_name_ = {};
     return;
   }
   const char* from = text_.data() + next_;
@@ -209,13 +153,15 @@ void Reader::load() {
     line_ = std::string_view(from, left);
     next_ = text_.size();
     last_ = true;
-    return;
+  } else {
+    size_t len = static_cast<size_t>(static_cast<const char*>(lf) - from);
+    next_ += len + 1;
+    if (len > 0 && from[len - 1] == '\r') --len;
+    line_ = std::string_view(from, len);
+    last_ = next_ >= text_.size() || index_ + 1 >= kMaxLines;
   }
-  size_t len = static_cast<size_t>(static_cast<const char*>(lf) - from);
-  next_ += len + 1;
-  if (len > 0 && from[len - 1] == '\r') --len;
-  line_ = std::string_view(from, len);
-  last_ = next_ >= text_.size() || index_ + 1 >= kMaxLines;
+  fields_ = line_fields(line_);
+  trimmed_name_ = trimmed(fields_.name);
 }
 
 bool Reader::run() {
@@ -297,17 +243,19 @@ bool Reader::read_group(const Group& g) {
   return true;
 }
 
-// The line for `ref`, checked; false (with the error set) otherwise.
-bool Reader::take(const Ref& ref, std::string_view& line) {
+// The line for `ref` and its fields, checked; false (with the error set)
+// otherwise.
+bool Reader::take(const Ref& ref, std::string_view& line, LineFields& fields) {
   if (!next_is(ref)) {
     fail_at(ref.name());
     return false;
   }
-  if (unterminated_ && last_ && !whole_setting_line(line_)) {
+  if (unterminated_ && last_ && !fields_.whole) {
     error_ = "line " + std::to_string(index_ + 1) + ": the text ends inside the line of " + quoted(ref.name());
     return false;
   }
   line = line_;
+  fields = fields_;
   advance();
   return true;
 }
@@ -372,9 +320,9 @@ bool Reader::read_row(const Group& g, size_t index) {
     const Ref& ref = refs[which];
     if (cat::written_for_some_values(*ref.line) && !next_is(ref)) continue;  // left out for its stored value
     std::string_view line;
+    LineFields fields;
     const size_t number = index_ + 1;
-    if (!take(ref, line)) return false;
-    LineFields fields = line_fields(line);
+    if (!take(ref, line, fields)) return false;
     const std::string_view found_name = fields.name;  // in the text, also when the value is joined
     const bool text = row.kind == Kind::Text || row.kind == Kind::Comment;
     if (text && !fields.whole) {
