@@ -66,9 +66,12 @@ Verdict refused(std::string reason) {
   return v;
 }
 
-Verdict stores(int64_t n) {
+// Verdicts are returned as they are made (never from a named one among
+// others), so that their strings are not moved on the way.
+Verdict stores(int64_t n, std::optional<int64_t> exact = std::nullopt) {
   Verdict v;
   v.number = n;
+  v.exact = exact;
   return v;
 }
 
@@ -149,17 +152,13 @@ Verdict whole_number(const Line& l, std::string_view v) {
   if (l.fmt == Fmt::WideByte) {
     // A byte widened from its sign: 0 to 127, or 65408 to 65535 for -128 to -1.
     if (!huge && ((*n >= 0 && *n <= 127) || (*n >= 65408 && *n <= 65535))) {
-      Verdict verdict = stores(*n & 0xFF);
-      if (exact) verdict.exact = *n;
-      return verdict;
+      return stores(*n & 0xFF, exact ? n : std::nullopt);
     }
     return refused("does not fit: 0 to 127 or 65408 to 65535");
   }
   const Limits lim = field_limits(l.f);
   if (huge || *n < lim.lo || *n > lim.hi) return refused(does_not_fit(lim.lo, lim.hi, l));
-  Verdict verdict = stores(*n);
-  if (exact) verdict.exact = *n;
-  return verdict;
+  return stores(*n, exact ? n : std::nullopt);
 }
 
 // A plain decimal: an optional minus, digits, an optional point and digits.
@@ -207,9 +206,7 @@ Verdict scaled_number(const Line& l, std::string_view v, const Reading& r) {
     // Written as the exporter writes it: the single-precision reading gives
     // this integer back for every value of a field of up to 16 bits.
     if (const std::optional<int64_t> n = exporter_scaled(v, l.scale, l.decimals); n && *n >= lim.lo && *n <= lim.hi) {
-      Verdict verdict = stores(*n);
-      verdict.exact = *n;
-      return verdict;
+      return stores(*n, n);
     }
   }
   std::optional<Decimal> d;
@@ -409,16 +406,11 @@ std::optional<uint16_t> written_list(ListKind kind, std::string_view v) {
 }
 
 Verdict list(ListKind kind, std::string_view v) {
-  if (const std::optional<uint16_t> bits = written_list(kind, v)) {
-    Verdict verdict = stores(*bits);
-    verdict.exact = *bits;
-    return verdict;
-  }
+  if (const std::optional<uint16_t> bits = written_list(kind, v)) return stores(*bits, *bits);
   std::string unknown;
   const std::optional<uint16_t> bits = list_bits(kind, v, &unknown);
   if (!bits) return refused(unknown);
-  Verdict verdict = stores(*bits);  // stored as the bits of its items
-  return verdict;
+  return stores(*bits);  // stored as the bits of its items
 }
 
 // The element list's names without blanks, made once.
@@ -537,14 +529,13 @@ Verdict check_value(const Line& l, std::string_view value, const Reading& r) {
   if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal) return Verdict{};  // read as they stand
   const bool padded = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
                                          value.back() == '\t');
-  const std::string_view v = padded ? trim_blanks(value) : value;
+  if (!padded) return checked_value(l, value, r);
+  const std::string_view v = trim_blanks(value);
   Verdict verdict = checked_value(l, v, r);
-  if (padded) {
-    verdict.exact.reset();  // the blanks are not the exporter's
-    if (verdict.ok && !verdict.number && !verdict.rewrite) {
-      verdict.rewrite = true;  // read without the blanks around it
-      verdict.canonical = std::string(v);
-    }
+  verdict.exact.reset();  // the blanks are not the exporter's
+  if (verdict.ok && !verdict.number && !verdict.rewrite) {
+    verdict.rewrite = true;  // read without the blanks around it
+    verdict.canonical = std::string(v);
   }
   return verdict;
 }
