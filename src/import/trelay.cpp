@@ -55,8 +55,8 @@ constexpr size_t kMaxLines = 1 << 14;
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // The lines of a run of `count` elements whose first place is `first`.
-const Ref* run_refs(size_t first, size_t count, std::array<Ref, kMaxRun>& out) {
-  for (size_t e = 0; e < count; ++e) set_place(out[e], kRefPlaces[first + e]);
+const Ref* run_refs(size_t first, size_t count, std::array<Ref, kMaxRun>& out, std::span<const cat::Group> groups) {
+  for (size_t e = 0; e < count; ++e) set_place(out[e], kRefPlaces[first + e], groups);
   return out.data();
 }
 
@@ -122,6 +122,7 @@ class Reader {
   LineFields fields_;      // of line_
   std::string_view trimmed_name_;  // fields_.name without blanks at either end
   std::string joined_;
+  const std::span<const cat::Group> groups_ = cat::export_groups();
   size_t first_ref_ = 0;  // the place of the first element of the row being read
   std::array<Ref, kMaxRun> refs_;       // the lines of the row being read
   std::array<Ref, kMaxRun> next_refs_;  // the lines of the row after it
@@ -279,7 +280,7 @@ bool Reader::read_row(const Group& g, size_t index) {
   const Row& row = g.rows[index];
   if (row.form_e && !form_e_) return true;
   // The lines of the run, in reading order.
-  const Ref* refs = run_refs(first_ref_, row.elements.count, refs_);
+  const Ref* refs = run_refs(first_ref_, row.elements.count, refs_, groups_);
   const size_t count = row.elements.count;
   if (row.ext_sys) {
     if (!ext_known_) {
@@ -329,7 +330,7 @@ bool Reader::read_row(const Group& g, size_t index) {
       // A header text that holds line feeds runs on up to the next setting line.
       const Ref* next = nullptr;
       if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
-        next = run_refs(first_ref_ + count, g.rows[index + 1].elements.count, next_refs_);
+        next = run_refs(first_ref_ + count, g.rows[index + 1].elements.count, next_refs_, groups_);
       }
       const std::string_view first = line;
       line = joined_text(line, next);
@@ -540,6 +541,8 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
   return Checked::Read;
 }
 
+// Stores a line's value read from the line (a whole setting line: its value
+// field, value_field_view(), ends at the fourth comma).
 void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n) {
   const int off = row.off + row.step * n;
   const bool sgn = ref.line->f.sgn;
@@ -617,10 +620,10 @@ void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n)
       return;
     }
     case Kind::Choice:
-      store(ref, off, choose(row.choice, value_field(line)));
+      store(ref, off, choose(row.choice, value_field_view(line)));
       return;
     case Kind::MaskBit:
-      if (choose(row.choice, value_field(line)) == 1) {
+      if (choose(row.choice, value_field_view(line)) == 1) {
         uint8_t* w = at(row.mask_record, row.mask_off);
         put16(w, static_cast<uint16_t>(get16(w) | (1U << (row.mask_bit + row.mask_bit_step * (n - 1)))));
       }
@@ -629,7 +632,7 @@ void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n)
       element_mask(line, at(ref.record, off));
       return;
     case Kind::VcEnable: {
-      const uint8_t set = choose(row.choice, value_field(line));
+      const uint8_t set = choose(row.choice, value_field_view(line));
       put16(at(ref.record, off), set);
       vc_enable_[static_cast<size_t>(ref.record - 20) & 1] = set == 1 ? "Enabled" : "Disabled";
       return;

@@ -109,12 +109,15 @@ struct Ref {
   }
 };
 
+// Sets every member of ref but `number` past `digits`.
 inline void set_line(Ref& ref, const cat::Group& g, const cat::Line& l, int k, int record, bool slow_check) {
   ref.group = &g;
   ref.line = &l;
   ref.record = record;
   ref.numbered = g.numbered && l.suffix;
+  ref.blank = false;
   ref.slow_check = slow_check;
+  ref.digits = 0;
   if (!ref.numbered) {
     ref.base = names::trimmed(l.name);
     return;
@@ -128,11 +131,14 @@ inline void set_line(Ref& ref, const cat::Group& g, const cat::Line& l, int k, i
   }
 }
 
-// The Ref of a place; group stays nullptr for a place without a line.
-inline void set_place(Ref& ref, const RefPlace& p) {
-  ref = Ref{};
-  if (p.group < 0) return;
-  const cat::Group& g = cat::export_groups()[static_cast<size_t>(p.group)];
+// The Ref of a place among `groups` (cat::export_groups()); group stays
+// nullptr for a place without a line.
+inline void set_place(Ref& ref, const RefPlace& p, std::span<const cat::Group> groups = cat::export_groups()) {
+  if (p.group < 0) {
+    ref = Ref{};
+    return;
+  }
+  const cat::Group& g = groups[static_cast<size_t>(p.group)];
   set_line(ref, g, g.lines[static_cast<size_t>(p.line)], p.record < 0 ? 0 : p.record - g.first_record, p.record,
            p.slow_check);
 }
