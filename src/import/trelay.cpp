@@ -497,16 +497,6 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
     return Checked::Read;
   }
   check::Reading reading;
-  std::array<std::string_view, 4> texts{};
-  size_t count = 0;
-  if (row.kind == Kind::Choice || row.kind == Kind::MaskBit || row.kind == Kind::VcEnable) {
-    for (const auto& c : row.choice.texts) {
-      std::string_view t = c.text;
-      if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
-      if (!t.empty()) texts[count++] = t;
-    }
-    reading.texts = std::span<const std::string_view>(texts.data(), count);
-  }
   if (row.kind == Kind::TenthsSigned || row.kind == Kind::HundredthsSigned || row.kind == Kind::ThousandthsSigned) {
     reading.signed_scale = true;
   }
@@ -515,6 +505,19 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
     if (pair >= 0) reading.pair = &g.lines[static_cast<size_t>(pair)];
   }
   check::Verdict v = check::check_value(l, value, reading);
+  if (!v.exact && (row.kind == Kind::Choice || row.kind == Kind::MaskBit || row.kind == Kind::VcEnable)) {
+    // The texts this row matches count only for a value that is not exactly
+    // one of the catalogue row's own: checked again with them.
+    std::array<std::string_view, 4> texts{};
+    size_t count = 0;
+    for (const auto& c : row.choice.texts) {
+      std::string_view t = c.text;
+      if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
+      if (!t.empty()) texts[count++] = t;
+    }
+    reading.texts = std::span<const std::string_view>(texts.data(), count);
+    v = check::check_value(l, value, reading);
+  }
   if (!v.ok) {
     findings_.refuse(number, name, value, std::move(v.reason));
     return Checked::Refused;
@@ -531,7 +534,8 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
   }
   if (row.kind == Kind::Kept && v.number) {
     // An inputs list kept for the zone-check line: read there in the form
-    // the exporter writes it.
+    // the exporter writes it (as it stands when written so).
+    if (v.exact) return Checked::Read;
     std::string list;
     append_list(list, ListKind::Inputs, static_cast<uint16_t>(*v.number));
     if (list != trim_blanks(value)) line = rewritten_.emplace_back(check::with_value(line, list));
