@@ -110,7 +110,9 @@ LineFields line_fields(std::string_view line) {
   LineFields f;
   const char* const b = line.data();
   const char* const e = b + line.size();
-  const char* const c1 = find_byte(b, e, ',');
+  // The setting number before the first comma is short: looked through here.
+  const char* c1 = b;
+  while (c1 < e && *c1 != ',') ++c1;
   if (c1 == e) return f;
   const char* const c2 = find_byte(c1 + 1, e, ',');
   // The name: after the key's '=' (a few characters in), without its apostrophes.
