@@ -501,23 +501,6 @@ std::string Finding::message() const {
 
 namespace setxfer::check {
 
-bool checked_row(const Line& l) {
-  if (l.imp == Imp::Skip) return false;
-  switch (l.fmt) {
-    case Fmt::Text:
-    case Fmt::Raw:
-    case Fmt::Literal:
-      return false;
-    case Fmt::Num:
-      // Instance numbers come from the record table; the 21 number lines
-      // (KeyNumber) store theirs.
-      return l.f.header || l.f.off != 4 || l.imp != Imp::Default;
-    case Fmt::Choice:
-      return l.test != Test::Eq1;
-    default:
-      return true;
-  }
-}
 
 namespace {
 

@@ -65,7 +65,24 @@ struct Verdict {
 Verdict check_value(const cat::Line& l, std::string_view value, const Reading& r = {});
 
 // Whether a row's stored value is checked at all (text and fixed lines are not).
-bool checked_row(const cat::Line& l);
+inline bool checked_row(const cat::Line& l) {
+  if (l.imp == cat::Imp::Skip) return false;
+  switch (l.fmt) {
+    case cat::Fmt::Text:
+    case cat::Fmt::Raw:
+    case cat::Fmt::Literal:
+      return false;
+    case cat::Fmt::Num:
+      // Instance numbers come from the record table; the 21 number lines
+      // (KeyNumber) store theirs.
+      return l.f.header || l.f.off != 4 || l.imp != cat::Imp::Default;
+    case cat::Fmt::Choice:
+      return l.test != cat::Test::Eq1;
+    default:
+      return true;
+  }
+}
+
 
 // The line with its value field replaced: the first three fields as they
 // stand, then 'value',''.
