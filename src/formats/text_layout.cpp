@@ -7,13 +7,16 @@ namespace setxfer {
 namespace {
 
 size_t nth_comma(std::string_view line, int n) {
-  size_t pos = 0;
-  for (int i = 0; i < n; ++i) {
-    pos = line.find(',', pos);
-    if (pos == std::string_view::npos) return pos;
-    if (i + 1 < n) ++pos;
+  const char* const b = line.data();
+  const char* const e = b + line.size();
+  const char* p = b;
+  for (int i = 0; i < n; ++i, ++p) {
+    const void* c = p < e ? std::memchr(p, ',', static_cast<size_t>(e - p)) : nullptr;
+    if (c == nullptr) return std::string_view::npos;
+    p = static_cast<const char*>(c);
+    if (i + 1 == n) break;
   }
-  return pos;
+  return static_cast<size_t>(p - b);
 }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

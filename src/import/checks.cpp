@@ -90,7 +90,7 @@ struct Limits {
   int64_t hi;
 };
 
-Limits field_limits(const cat::Field& f) {
+[[gnu::always_inline]] inline Limits field_limits(const cat::Field& f) {
   switch (f.width) {
     case 1:
       return f.sgn ? Limits{-128, 127} : Limits{0, 255};
@@ -118,7 +118,7 @@ std::string does_not_fit(int64_t lo, int64_t hi, const Line& l) {
 
 // A plain whole number: an optional minus and at most 18 digits, nothing
 // else. The common case, read without the full grammar.
-std::optional<int64_t> plain_whole(std::string_view v) {
+[[gnu::always_inline]] inline std::optional<int64_t> plain_whole(std::string_view v) {
   size_t p = v.size() > 1 && v[0] == '-' ? 1 : 0;
   if (v.size() == p || v.size() - p > 18) return std::nullopt;
   int64_t n = 0;
