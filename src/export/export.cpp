@@ -544,7 +544,7 @@ ReadBack::Match ReadBack::match(const Group& g, size_t row, int k, std::string_v
   const Line& l = g.lines[row];
   const int record = g.first_record + k;
   const Source& s = file_->p.source;
-  if (!written(s, l, record, k)) return Match::NoLine;
+  if (l.cond != Cond::Always && !written(s, l, record, k)) return Match::NoLine;
   if (exact && writes_exactly(s, l, record, k, *exact)) return Match::Same;
   if (short_value(l.fmt)) {
     const int form = short_form(s, l, record, k);
