@@ -279,6 +279,7 @@ std::string_view Reader::joined_text(std::string_view first, const Ref* next) {
 bool Reader::read_row(const Group& g, size_t index) {
   const Row& row = g.rows[index];
   if (row.form_e && !form_e_) return true;
+  if (row.ext_sys && ext_known_ && !ext_sys_) return true;
   // The lines of the run, in reading order.
   const Ref* refs = run_refs(first_ref_, row.elements.count, refs_, groups_);
   const size_t count = row.elements.count;
