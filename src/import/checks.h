@@ -45,8 +45,8 @@ struct Reading {
 
 struct Verdict {
   bool ok = true;
-  std::string reason;        // when refused
   bool rewrite = false;      // read `canonical` in place of the value as written
+  std::string reason;        // when refused
   std::string canonical;
   // Number lines (and profile numbers, and the empty value of a line
   // written only for some values): the whole number to store, before the
