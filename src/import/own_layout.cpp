@@ -187,9 +187,12 @@ uint32_t read_number(std::string_view line, const Line& l, bool force_int) {
   return read_whole_of_width(num, l.f.width);
 }
 
-void read_choice(State& st, const Line& l, std::string_view value, int record, int k) {
-  int form = -1;
-  for (int i = 0; i < 3; ++i) {
+// A choice by its form: the one the check found it exactly to be, or the
+// first one it is.
+void read_choice(State& st, const Line& l, std::string_view value, int record, int k,
+                 const std::optional<int64_t>& exact) {
+  int form = exact ? static_cast<int>(*exact) : -1;
+  for (int i = 0; i < 3 && !exact; ++i) {
     if (!l.forms[static_cast<size_t>(i)].empty() && value == l.forms[static_cast<size_t>(i)].view()) {
       form = i;
       break;
@@ -246,9 +249,11 @@ void read_key_number(State& st, std::string_view line, int record, int64_t insta
 }
 
 // Stores a line's value. A checked number (`number`) is stored as the check
-// found it; other values are read from the line.
+// found it; other values are read from the line, or known by the text the
+// check found them exactly to be (`exact`: a choice's form, Enabled as 0, a
+// curve's code).
 void read_value(State& st, const Line& l, std::string_view line, std::string_view value, int record, int k,
-                const std::optional<int64_t>& number) {
+                const std::optional<int64_t>& number, const std::optional<int64_t>& exact) {
   if (l.imp == Imp::Skip) return;
   if (l.imp == Imp::KeyNumber) {
     read_key_number(st, line, record, number.value_or(static_cast<int16_t>(value_short(line))));
@@ -296,10 +301,10 @@ void read_value(State& st, const Line& l, std::string_view line, std::string_vie
     case Fmt::Literal:
       return;
     case Fmt::Choice:
-      read_choice(st, l, value, record, k);
+      read_choice(st, l, value, record, k, exact);
       return;
     case Fmt::Enable:
-      st.enable = value.find("Enabled") != std::string_view::npos;
+      st.enable = exact ? *exact == 0 : value.find("Enabled") != std::string_view::npos;
       return;
     case Fmt::Inputs: {
       const std::string_view list = value;
@@ -328,8 +333,8 @@ void read_value(State& st, const Line& l, std::string_view line, std::string_vie
       store(st, l, record, parse_input_condition(value));
       return;
     case Fmt::Curve: {
-      uint32_t code = 0;
-      for (int c = 1; c <= 11; ++c) {
+      uint32_t code = exact ? static_cast<uint32_t>(*exact) : 0;
+      for (int c = 1; c <= 11 && !exact; ++c) {
         if (value == curve_name(c)) code = static_cast<uint32_t>(c);
       }
       store(st, l, record, code);
@@ -428,6 +433,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     }
     std::string_view stored_value = value;
     std::optional<int64_t> stored_number;
+    std::optional<int64_t> exact;
     if (check::checked_row(l)) {
       check::Reading reading;
       if (l.imp == Imp::Phase) {
@@ -441,14 +447,15 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
         continue;
       }
       stored_number = v.number;
-      if (noted != nullptr) noted->exact = v.exact;
+      exact = v.exact;
+      if (noted != nullptr) noted->exact = exact;
       if (v.rewrite) {
         st.rewritten = check::with_value(line, v.canonical);
         line = st.rewritten;
         stored_value = text_value(line);
       }
     }
-    read_value(st, l, line, stored_value, record, k, stored_number);
+    read_value(st, l, line, stored_value, record, k, stored_number, exact);
   }
   return true;
 }
