@@ -181,7 +181,7 @@ TEST_F(Cli, HelpAndVersionOnlyAsTheSoleArgument) {
   const std::vector<Case> cases = {
       {{"--help"}, kBanner + kHelp, "", 0},
       {{"-h"}, kBanner + kHelp, "", 0},
-      {{"--version"}, kBanner, "", 0},
+      {{"--version"}, kBanner + "setxfer " SETXFER_PROJECT_VERSION "\n", "", 0},
       // Anywhere else they are file names like any other.
       {{"--help", "a.dat"}, kBanner, cannot_open("--help"), kFailed},
       {{"-h", "a.txt"}, kBanner, cannot_open("-h"), kFailed},

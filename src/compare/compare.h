@@ -8,33 +8,14 @@
 // transformer connection byte) are not settings and are not compared.
 #pragma once
 
+#include <setxfer/setxfer.h>
+
 #include <string>
 #include <string_view>
-#include <vector>
 
+// SettingDiff, Comparison and compare_settings() are declared in the public
+// header.
 namespace setxfer {
-
-struct SettingDiff {
-  std::string number;  // setting number, from the side that carries it (A first)
-  std::string key;
-  std::string name;
-  std::string value_a;  // empty when only B carries the setting
-  std::string value_b;  // empty when only A carries it
-  std::string unit;
-  bool only_a = false;
-  bool only_b = false;
-};
-
-struct Comparison {
-  bool ok = false;
-  std::string error;
-  int error_side = 0;  // 1 for a, 2 for b
-  std::vector<SettingDiff> diffs;
-  size_t settings = 0;  // settings compared (carried by either side)
-};
-
-// a and b are complete settings files.
-Comparison compare_settings(std::string_view a, std::string_view b);
 
 // The report: one aligned row per difference and a closing count line.
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b);

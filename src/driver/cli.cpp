@@ -240,7 +240,10 @@ int run_cli(const std::vector<std::string>& args, Console& con) {
     return 0;
   }
   if (args.size() == 4 && args[1] == "--diff") return run_diff(args[2], args[3], con);
-  if (args.size() == 2 && args[1] == "--version") return 0;
+  if (args.size() == 2 && args[1] == "--version") {
+    say_out(con, "setxfer " + std::string(version()));
+    return 0;
+  }
   if (args.size() < 2 || args.size() > 4) {
     con.err(kUsage);
     return -1;

@@ -1,0 +1,26 @@
+// The public API's own pieces, built on the conversions: the version, the
+// check of a text, and finding one setting in a listing.
+#include <setxfer/setxfer.h>
+
+#include "import/import.h"
+
+namespace setxfer {
+
+std::string_view version() noexcept { return SETXFER_VERSION; }
+
+std::vector<std::string> check_text(std::string_view text) {
+  ImportResult r = import_text(text);
+  std::vector<std::string> problems;
+  problems.reserve(r.findings.size() + 1);
+  for (const Finding& f : r.findings) problems.push_back(f.message());
+  if (!r.error.empty()) problems.push_back(std::move(r.error));
+  return problems;
+}
+
+const SettingRow* SettingsListing::find(std::string_view key, std::string_view name) const {
+  for (const SettingRow& r : rows)
+    if (r.key == key && r.name == name) return &r;
+  return nullptr;
+}
+
+}  // namespace setxfer
