@@ -100,7 +100,8 @@ struct SettingPlace {
   bool header = false;
   int record = -1;  // 0 to 70; -1 for a header field
   int offset = 0;   // in the header, or in the record
-  int width = 2;    // bytes; 0 for a line that stores nothing (a fixed text)
+  int width = 2;    // bytes; 0 for a line whose value no byte of the file
+                    // carries (a fixed text; a form E field on a form A file)
 };
 
 // One setting line of a settings file, as its text would carry it.
@@ -122,7 +123,11 @@ struct SettingsListing {
   std::vector<SettingRow> rows;  // every setting line, in the text's order
 
   // The row of the setting with this function key and name ("SS",
-  // "FREQUENCY"), or null when the file carries none.
+  // "FREQUENCY"), or null when the file carries none. Key and name are
+  // compared exactly. Two names are written more than once, and this gives
+  // the first row of each: 59N "NEUOvV 20 HZ INJECTION MODE" (three rows)
+  // and BM "BrkMn TIMING METHOD SELECT" (two); their setting numbers tell
+  // them apart.
   SETXFER_API const SettingRow* find(std::string_view key, std::string_view name) const;
 };
 

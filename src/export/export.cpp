@@ -421,6 +421,10 @@ SettingsListing list_settings(std::string_view file) {
                       : e.l.fmt == Fmt::Text ? e.l.width
                       : e.l.fmt == Fmt::InitFunc ? 10
                                                  : e.l.f.width;
+      // A form A record ends at byte 52: a line read beyond it shows zero
+      // and no byte of the file carries its value.
+      if (!r.place.header && p.form_byte == 'A' && r.place.offset + r.place.width > static_cast<int>(kRecordSizeA))
+        r.place.width = 0;
       res.rows.push_back(std::move(r));
     });
   }
