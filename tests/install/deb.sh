@@ -6,7 +6,7 @@
 #   deb.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
 set -euo pipefail
 build=$1
-src=$2
+src=$(cd "$2" && pwd)
 version=$3
 flags=${4:-}
 command -v dpkg-deb >/dev/null || { echo "no dpkg-deb: skipped"; exit 0; }

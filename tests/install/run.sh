@@ -9,7 +9,7 @@
 #   run.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
 set -euo pipefail
 build=$1
-src=$2
+src=$(cd "$2" && pwd)
 version=$3
 flags=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
