@@ -1,13 +1,22 @@
-# Shared by the install tests (sourced): building and running the consumer
-# (consumer/) the ways a user builds it, and checking the shared library.
-# The caller sets:
-#   here     this folder
+# Shared by the install tests, sourced with the test's arguments
+#   BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
+# which it sets as build, src, version and flags, with here (this folder)
+# and work (a temporary folder, removed at the end). Then: building and
+# running the consumer (consumer/) the ways a user builds it, and checking
+# the shared library. The caller sets
 #   example  the shipped settings file the consumer exports
 #   text     that file's text as the program under test exported it
-#   version  the project's version
 # Each consumer prints "setxfer VERSION: N lines, back byte for byte,
 # KEY NAME = VALUE UNIT" for the setting below, which must be what the
 # program's text says.
+build=$1
+src=$(cd "$2" && pwd)
+version=$3
+flags=${4:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 key=25S
 name="SYN CHK DELTA FREQUENCY"
 

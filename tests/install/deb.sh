@@ -5,15 +5,8 @@
 # development package with find_package, static and shared, and pkg-config.
 #   deb.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
 set -euo pipefail
-build=$1
-src=$(cd "$2" && pwd)
-version=$3
-flags=${4:-}
 command -v dpkg-deb >/dev/null || { echo "no dpkg-deb: skipped"; exit 0; }
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$here/consumer.sh"
+. "$(dirname "$0")/consumer.sh" "$@"
 
 (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null)
 arch=$(dpkg --print-architecture)

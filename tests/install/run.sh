@@ -8,14 +8,7 @@
 # imports it back byte for byte and reads one setting by key and name.
 #   run.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
 set -euo pipefail
-build=$1
-src=$(cd "$2" && pwd)
-version=$3
-flags=${4:-}
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$here/consumer.sh"
+. "$(dirname "$0")/consumer.sh" "$@"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null

@@ -6,14 +6,7 @@
 # it back byte for byte and reads one setting.
 #   subdir.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
 set -euo pipefail
-build=$1
-src=$(cd "$2" && pwd)
-version=$3
-flags=${4:-}
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$here/consumer.sh"
+. "$(dirname "$0")/consumer.sh" "$@"
 
 example=$src/examples/generator-1-form-e.dat
 text=$work/a.txt
