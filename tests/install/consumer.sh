@@ -47,25 +47,28 @@ needs_shared() {  # BINARY yes|no
   fi
 }
 
-# find_package(setxfer) in PREFIX, static (OFF) or shared (ON).
-consumer_find_package() {  # PREFIX BUILD_DIR OFF|ON CXX_FLAGS
-  cmake -S "$here/consumer" -B "$2" -DCMAKE_PREFIX_PATH="$1" -DBUILD_SHARED_LIBS="$3" \
-    -DCMAKE_CXX_FLAGS="$4" -DCMAKE_EXE_LINKER_FLAGS="$4" >/dev/null
-  cmake --build "$2" >/dev/null
-  if [ "$3" = ON ]; then needs_shared "$2/consumer" yes; else needs_shared "$2/consumer" no; fi
-  run_consumer "$2/consumer"
-  echo "find_package, BUILD_SHARED_LIBS=$3: $(expected_line)"
+# find_package(setxfer) in PREFIX, with the CMake arguments given, which
+# choose the static library (NEEDS_SHARED no) or the shared one (yes).
+consumer_find_package() {  # PREFIX BUILD_DIR NEEDS_SHARED CMAKE_ARGS...
+  local prefix=$1 dir=$2 shared=$3
+  shift 3
+  cmake -S "$here/consumer" -B "$dir" -DCMAKE_PREFIX_PATH="$prefix" "$@" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+  cmake --build "$dir" >/dev/null
+  needs_shared "$dir/consumer" "$shared"
+  run_consumer "$dir/consumer"
+  echo "find_package $*: $(expected_line)"
 }
 
 # A plain compiler call with the flags pkg-config gives for PC_DIR's setxfer.pc.
-consumer_pkg_config() {  # PC_DIR OUT_DIR CXX_FLAGS
+consumer_pkg_config() {  # PC_DIR OUT_DIR
   local cflags libs libdir
   cflags=$(PKG_CONFIG_LIBDIR="$1" pkg-config --cflags setxfer)
   libs=$(PKG_CONFIG_LIBDIR="$1" pkg-config --libs setxfer)
   libdir=$(PKG_CONFIG_LIBDIR="$1" pkg-config --variable=libdir setxfer)
   mkdir -p "$2"
   # shellcheck disable=SC2086  # the flags are words
-  ${CXX:-c++} $3 $cflags "$here/consumer/main.cpp" -o "$2/consumer" $libs -Wl,-rpath,"$libdir"
+  ${CXX:-c++} $flags $cflags "$here/consumer/main.cpp" -o "$2/consumer" $libs -Wl,-rpath,"$libdir"
   needs_shared "$2/consumer" yes
   run_consumer "$2/consumer"
   echo "pkg-config: $(expected_line)"

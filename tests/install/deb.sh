@@ -82,7 +82,7 @@ text=$work/e.txt
 cp "$example" "$work/e.dat"
 "$root/usr/bin/setxfer" "$work/e.dat" </dev/null >/dev/null
 check_shared_library "$root/usr/lib"
-consumer_find_package "$root/usr" "$work/static" OFF "$flags"
-consumer_find_package "$root/usr" "$work/shared" ON "$flags"
-consumer_pkg_config "$root/usr/lib/pkgconfig" "$work/pc" "$flags"
+consumer_find_package "$root/usr" "$work/static" no
+consumer_find_package "$root/usr" "$work/shared" yes -DBUILD_SHARED_LIBS=ON
+consumer_pkg_config "$root/usr/lib/pkgconfig" "$work/pc"
 echo "packages $(basename "$runtime") and $(basename "$dev") install and are used"

@@ -34,7 +34,9 @@ check_shared_library "$prefix/lib"
 
 example=$src/examples/generator-1-form-e.dat
 text=$work/a.txt
-consumer_find_package "$prefix" "$work/static" OFF "$flags"
-consumer_find_package "$prefix" "$work/shared" ON "$flags"
-consumer_pkg_config "$prefix/lib/pkgconfig" "$work/pc" "$flags"
+consumer_find_package "$prefix" "$work/static" no
+consumer_find_package "$prefix" "$work/shared" yes -DBUILD_SHARED_LIBS=ON
+consumer_find_package "$prefix" "$work/own-shared" yes -Dsetxfer_SHARED_LIBS=ON
+consumer_find_package "$prefix" "$work/own-static" no -DBUILD_SHARED_LIBS=ON -Dsetxfer_SHARED_LIBS=OFF
+consumer_pkg_config "$prefix/lib/pkgconfig" "$work/pc"
 echo "install test passed"
