@@ -19,12 +19,14 @@ struct Variant {
 };
 const Variant kVariants[] = {{Form::E, "0001"}, {Form::E, "0000"}, {Form::A, "0000"}, {Form::A, "0001"}};
 
-std::string generated(const Variant& v, uint64_t seed, gen::Values values = gen::Values::Random) {
+std::string generated(const Variant& v, uint64_t seed, gen::Values values = gen::Values::Random,
+                      bool canonical = false) {
   gen::Options o;
   o.seed = seed;
   o.form = v.form;
   o.extioflag = v.ext;
   o.values = values;
+  o.canonical = canonical;
   return gen::make_settings_file(o);
 }
 
@@ -149,11 +151,13 @@ TEST(Api, ListingSaysWhereEachValueIsStored) {
   }
 }
 
+// A file that holds what the importer writes gives a text that reads back
+// as written.
 TEST(Api, CheckOfAnExportedTextFindsNothing) {
   for (const Variant& v : kVariants) {
     for (gen::Values values : {gen::Values::Random, gen::Values::Edge, gen::Values::Realistic}) {
-      SCOPED_TRACE(label(v, 5));
-      const ExportResult text = export_settings(generated(v, 5, values));
+      SCOPED_TRACE(label(v, 5) + " values " + std::to_string(static_cast<int>(values)));
+      const ExportResult text = export_settings(generated(v, 5, values, true));
       ASSERT_TRUE(text.ok);
       EXPECT_EQ(check_text(text.text), std::vector<std::string>{});
     }
@@ -161,21 +165,28 @@ TEST(Api, CheckOfAnExportedTextFindsNothing) {
 }
 
 // The check gives the import's findings as the command line words them, then
-// its error, and changes nothing.
+// its error, and writes nothing.
 TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {
-  const std::string text = export_ok(generated(kVariants[0], 1));
+  const std::string text = export_ok(read_file(SETXFER_SOURCE_DIR "/examples/generator-1-form-e.dat"));
+  auto with = [&](std::string_view line, std::string_view by) {
+    std::string t = text;
+    const size_t at = t.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    return t.replace(at, line.size(), by);
+  };
   const struct {
     const char* what;
     std::string text;
+    std::vector<std::string> expected;  // empty: the import's own, not checked further
   } cases[] = {
-      {"a line out of step", [&] {
-         std::string t = text;
-         const std::string freq = line_named(t, "FREQUENCY");
-         t.erase(t.find(freq), freq.size() + 2);
-         return t;
-       }()},
-      {"not an ASPEN text", "hello\r\n"},
-      {"empty", ""},
+      {"a refused value", with("'FREQUENCY','50/60','60'", "'FREQUENCY','50/60','abc'"),
+       {"line 22: \"FREQUENCY\": \"abc\" is none of: 60, 50"}},
+      {"a value that reads back otherwise",
+       with("'SYN CHK DELTA FREQUENCY','1-500','0.483'", "'SYN CHK DELTA FREQUENCY','1-500','0.4835'"),
+       {"line 147: \"SYN CHK DELTA FREQUENCY\": \"0.4835\" reads back as \"0.483\""}},
+      {"a line out of step", with("3,'SS'='FREQUENCY','50/60','60','Hz'\r\n", ""), {}},
+      {"not an ASPEN text", "hello\r\n", {}},
+      {"empty", "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,6 +195,7 @@ TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {
     for (const Finding& f : r.findings) expected.push_back(f.message());
     if (!r.error.empty()) expected.push_back(r.error);
     EXPECT_FALSE(expected.empty());
+    if (!c.expected.empty()) EXPECT_EQ(expected, c.expected);
     EXPECT_EQ(check_text(c.text), expected);
   }
 }
