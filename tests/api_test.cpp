@@ -195,7 +195,9 @@ TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {
     for (const Finding& f : r.findings) expected.push_back(f.message());
     if (!r.error.empty()) expected.push_back(r.error);
     EXPECT_FALSE(expected.empty());
-    if (!c.expected.empty()) EXPECT_EQ(expected, c.expected);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(expected, c.expected);
+    }
     EXPECT_EQ(check_text(c.text), expected);
   }
 }
