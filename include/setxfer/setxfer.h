@@ -58,7 +58,7 @@ SETXFER_API ExportResult export_settings(std::string_view settings_file);
 struct Finding {
   enum class Kind { Refused, ReadsBack };
   Kind kind = Kind::Refused;
-  std::size_t line = 0;        // line number in the text, from 1
+  std::size_t line = 0;   // line number in the text, from 1
   std::string setting;    // the setting name as the text writes it
   std::string value;      // the value field as written, without its apostrophes
   std::string reason;     // "is not a number", "does not fit: 0 to 65535", "reads back as \"1.70\"", ...
@@ -87,10 +87,9 @@ SETXFER_API ImportResult import_text(std::string_view text);
 // ---- Check ---------------------------------------------------------------
 
 // What is wrong with a text, one message each, as the command line prints
-// them after the file's name ("line 12: \"FREQUENCY\": \"6O\" is not a
-// number"); empty when the text imports and every value reads back as
-// written. These are the import's findings, then its error; nothing is
-// written.
+// them after the file's name ("line 22: \"FREQUENCY\": \"abc\" is none of:
+// 60, 50"); empty when the text imports and every value reads back as
+// written. These are the import's findings, then its error.
 SETXFER_API std::vector<std::string> check_text(std::string_view text);
 
 // ---- The settings of a file, as data -------------------------------------
@@ -106,11 +105,11 @@ struct SettingPlace {
 
 // One setting line of a settings file, as its text would carry it.
 struct SettingRow {
-  std::string number;
-  std::string key;
-  std::string name;   // the full name, element number included
+  std::string number;  // the setting number ("0.1", "3", "127")
+  std::string key;     // the function key ("SS", "25S", "XPRL")
+  std::string name;    // the full name, element number included
   std::string range;
-  std::string value;  // as the text writes it (line feeds in header texts as CR LF)
+  std::string value;   // as the text writes it (line feeds in header texts as CR LF)
   std::string unit;
   SettingPlace place;
 };
@@ -150,7 +149,7 @@ struct SettingDiff {
 
 struct Comparison {
   bool ok = false;
-  std::string error;
+  std::string error;   // what is wrong with the file on error_side, when !ok
   int error_side = 0;  // 1 for a, 2 for b
   std::vector<SettingDiff> diffs;
   std::size_t settings = 0;  // settings compared (carried by either side)
