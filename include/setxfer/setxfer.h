@@ -86,6 +86,13 @@ SETXFER_API ImportResult import_text(std::string_view text);
 
 // ---- Check ---------------------------------------------------------------
 
+// What is wrong with a settings file, one message each: it is incomplete
+// (and nothing else is looked at), a record's key or instance number is not
+// the record table's, the checksum does not add up, bytes that no setting
+// line carries are not zero where the writer leaves zero. Empty when
+// nothing is found.
+SETXFER_API std::vector<std::string> check_settings_file(std::string_view settings_file);
+
 // What is wrong with a text, one message each, as the command line prints
 // them after the file's name ("line 22: \"FREQUENCY\": \"abc\" is none of:
 // 60, 50"); empty when the text imports and every value reads back as

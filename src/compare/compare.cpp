@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "export/export.h"
+#include "formats/settings_file.h"
+#include "import/import.h"
 #include "formats/text_layout.h"
 
 namespace setxfer {
@@ -31,6 +33,9 @@ std::string shown(std::string_view v) {
   }
   return out;
 }
+
+// A record key for a message: in double quotes, bytes that do not print as \\xNN.
+std::string shown_key(std::string_view key) { return "\"" + shown(key) + "\""; }
 
 }  // namespace
 
@@ -86,6 +91,56 @@ std::string format_comparison(const Comparison& c, std::string_view name_a, std:
   }
   out += std::to_string(c.diffs.size()) + " of " + std::to_string(c.settings) + " settings differ.\n";
   return out;
+}
+
+std::vector<std::string> check_settings_file(std::string_view file) {
+  std::vector<std::string> found;
+  const SettingsListing listing = list_settings(file);
+  if (!listing.ok) {
+    found.push_back(listing.error);
+    return found;
+  }
+  const Form form = listing.form == 'E' ? Form::E : Form::A;
+  const size_t rs = record_size(form);
+  const auto byte = [&](size_t at) { return static_cast<uint8_t>(file[at]); };
+  for (size_t r = 0; r < kRecordCount; ++r) {
+    const size_t at = kHeaderSize + r * rs;
+    const RecordId& id = kRecordIds[r];
+    std::string key;
+    for (size_t i = 0; i < 4 && byte(at + i) != 0; ++i) key += file[at + i];
+    bool same_key = key == id.key;
+    for (size_t i = key.size(); i < 4; ++i) same_key = same_key && byte(at + i) == 0;
+    const unsigned instance = byte(at + 4) | (byte(at + 5) << 8);
+    if (!same_key || instance != id.instance) {
+      found.push_back("record " + std::to_string(r) + " holds key " + shown_key(key) + " and instance " +
+                      std::to_string(instance) + ", the record table says \"" + std::string(id.key) + "\" and " +
+                      std::to_string(id.instance));
+    }
+  }
+  if (!checksum_matches(file)) found.push_back("checksum does not match: the file may be damaged");
+
+  // Bytes no setting line carries, against the file the conversion writes
+  // from this one: where that file holds zero, this one should too.
+  std::vector<bool> carried(file.size(), false);
+  for (const SettingRow& row : listing.rows) {
+    const size_t from = row.place.header ? row.place.offset
+                                         : kHeaderSize + static_cast<size_t>(row.place.record) * rs + row.place.offset;
+    for (size_t i = from; i < from + static_cast<size_t>(row.place.width) && i < carried.size(); ++i) carried[i] = true;
+  }
+  const ExportResult text = export_settings(file);
+  const ImportResult back = text.ok ? import_own_layout(text.text) : ImportResult{};
+  if (back.ok) {
+    size_t stray = 0;
+    const size_t end = std::min(file.size(), back.settings_file.size());
+    for (size_t i = 0; i < end; ++i) {
+      if (!carried[i] && back.settings_file[i] == '\0' && file[i] != '\0') ++stray;
+    }
+    if (stray != 0) {
+      found.push_back(std::to_string(stray) + (stray == 1 ? " byte that no setting line carries is not zero"
+                                                           : " bytes that no setting line carries are not zero"));
+    }
+  }
+  return found;
 }
 
 }  // namespace setxfer

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-// SettingDiff, Comparison and compare_settings() are declared in the public
-// header.
+// SettingDiff, Comparison, compare_settings() and check_settings_file() are
+// declared in the public header.
 namespace setxfer {
 
 // The report: one aligned row per difference and a closing count line.
