@@ -78,6 +78,7 @@ consumer_pkg_config() {  # PC_DIR OUT_DIR
 # exactly the setxfer API.
 api="setxfer::Finding::message
 setxfer::SettingsListing::find
+setxfer::check_settings_file
 setxfer::check_text
 setxfer::compare_settings
 setxfer::export_settings

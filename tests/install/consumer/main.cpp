@@ -1,5 +1,6 @@
-// A user of the library, as its README shows it: exports a settings file,
-// imports the text back, and reads one setting by function key and name.
+// A user of the library, as its README shows it: checks a settings file,
+// exports it, imports the text back, and reads one setting by function key
+// and name.
 //   consumer FILE.dat KEY NAME
 // prints "setxfer VERSION: N lines, back byte for byte, KEY NAME = VALUE UNIT".
 #include <setxfer/setxfer.h>
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   const std::string dat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
+  for (const std::string& problem : setxfer::check_settings_file(dat)) {
+    std::cerr << argv[1] << ": " << problem << "\n";
+    return 1;
+  }
   const setxfer::ExportResult text = setxfer::export_settings(dat);
   if (!text.ok) {
     std::cerr << argv[1] << ": " << text.error << "\n";
