@@ -202,6 +202,32 @@ TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {
   }
 }
 
+// A file that holds what the importer writes has nothing wrong with it; a
+// damaged one has what is wrong with it named, and only that.
+TEST(Api, CheckOfASettingsFile) {
+  for (const Variant& v : kVariants) {
+    for (gen::Values values : {gen::Values::Random, gen::Values::Edge, gen::Values::Realistic}) {
+      SCOPED_TRACE(label(v, 3) + " values " + std::to_string(static_cast<int>(values)));
+      const std::string dat = generated(v, 3, values, true);
+      EXPECT_EQ(check_settings_file(dat), std::vector<std::string>{});
+
+      std::string sum = dat;
+      sum[kChecksumOffset] = static_cast<char>(sum[kChecksumOffset] ^ 0x5A);
+      EXPECT_EQ(check_settings_file(sum), std::vector<std::string>{"checksum does not match: the file may be damaged"});
+
+      std::string key = dat;
+      key[kHeaderSize + 5 * record_size(v.form)] = '?';
+      const std::vector<std::string> found = check_settings_file(key);  // the checksum counts the key
+      ASSERT_EQ(found.size(), 2U);
+      EXPECT_EQ(found[0].rfind("record 5 holds key \"?", 0), 0U) << found[0];
+      EXPECT_EQ(found[1], "checksum does not match: the file may be damaged");
+
+      const std::string cut = dat.substr(0, min_export_size(v.form) - 1);
+      EXPECT_EQ(check_settings_file(cut), std::vector<std::string>{export_settings(cut).error});
+    }
+  }
+}
+
 TEST(Api, VersionIsTheProjects) { EXPECT_EQ(version(), SETXFER_PROJECT_VERSION); }
 
 }  // namespace
