@@ -153,6 +153,18 @@ TEST(Api, ListingSaysWhereEachValueIsStored) {
 
 // A file that holds what the importer writes gives a text that reads back
 // as written.
+// As the command line does, a text without the ASPEN heading is not read.
+TEST(Api, CheckOfATextWithoutTheAspenHeading) {
+  const std::string text = export_ok(read_file(SETXFER_SOURCE_DIR "/examples/generator-1-form-e.dat"));
+  const std::vector<std::string> not_aspen{"The .txt file is not in ASPEN format."};
+  for (const std::string& t : {std::string(), std::string("hello\r\n"), "[ASPEN RELAY DATABASE] " + text.substr(22),
+                               "[aspen relay database]" + text.substr(22), text.substr(1)}) {
+    SCOPED_TRACE(t.substr(0, 30));
+    EXPECT_EQ(check_text(t), not_aspen);
+  }
+  EXPECT_EQ(check_text("[ASPEN RELAY DATABASE]\n" + text.substr(24)), std::vector<std::string>{});
+}
+
 TEST(Api, CheckOfAnExportedTextFindsNothing) {
   for (const Variant& v : kVariants) {
     for (gen::Values values : {gen::Values::Random, gen::Values::Edge, gen::Values::Realistic}) {
@@ -185,8 +197,6 @@ TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {
        with("'SYN CHK DELTA FREQUENCY','1-500','0.483'", "'SYN CHK DELTA FREQUENCY','1-500','0.4835'"),
        {"line 147: \"SYN CHK DELTA FREQUENCY\": \"0.4835\" reads back as \"0.483\""}},
       {"a line out of step", with("3,'SS'='FREQUENCY','50/60','60','Hz'\r\n", ""), {}},
-      {"not an ASPEN text", "hello\r\n", {}},
-      {"empty", "", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -93,10 +93,12 @@ SETXFER_API ImportResult import_text(std::string_view text);
 // nothing is found.
 SETXFER_API std::vector<std::string> check_settings_file(std::string_view settings_file);
 
-// What is wrong with a text, one message each, as the command line prints
-// them after the file's name ("line 22: \"FREQUENCY\": \"abc\" is none of:
-// 60, 50"); empty when the text imports and every value reads back as
-// written. These are the import's findings, then its error.
+// What is wrong with a text, one message each, as the command line's
+// --check prints them after the file's name ("line 22: \"FREQUENCY\":
+// \"abc\" is none of: 60, 50"); empty when the text imports and every value
+// reads back as written. These are the import's findings, then its error;
+// a text whose first line is not "[ASPEN RELAY DATABASE]" gives "The .txt
+// file is not in ASPEN format." alone.
 SETXFER_API std::vector<std::string> check_text(std::string_view text);
 
 // ---- The settings of a file, as data -------------------------------------

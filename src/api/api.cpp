@@ -2,6 +2,7 @@
 // check of a text, and finding one setting in a listing.
 #include <setxfer/setxfer.h>
 
+#include "formats/text_layout.h"
 #include "import/import.h"
 
 namespace setxfer {
@@ -9,6 +10,13 @@ namespace setxfer {
 std::string_view version() noexcept { return SETXFER_VERSION; }
 
 std::vector<std::string> check_text(std::string_view text) {
+  // A text that does not open with the ASPEN heading is not read, as the
+  // command line does.
+  const size_t lf = text.find('\n');
+  std::string_view first = text.substr(0, lf);
+  if (lf != std::string_view::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
+  if (first != kAspenFirstLine) return {"The .txt file is not in ASPEN format."};
+
   ImportResult r = import_text(text);
   std::vector<std::string> problems;
   problems.reserve(r.findings.size() + 1);
