@@ -3,8 +3,13 @@
 # both with dpkg into a throwaway root, converts the shipped example with the
 # packaged program both ways, and builds the consumer (consumer/) against the
 # development package with find_package, static and shared, and pkg-config.
-#   deb.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
+# A program with its runtimes linked in (STATIC_RUNTIME ON, the default)
+# depends on nothing and loads no shared library; one linked dynamically
+# depends on the C and C++ runtime packages. The development package's
+# shared library always does.
+#   deb.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS" [STATIC_RUNTIME]
 set -euo pipefail
+case "${5:-ON}" in ON|on|1|TRUE|true|YES|yes) static=yes ;; *) static=no ;; esac
 command -v dpkg-deb >/dev/null || { echo "no dpkg-deb: skipped"; exit 0; }
 . "$(dirname "$0")/consumer.sh" "$@"
 
@@ -17,10 +22,15 @@ test -f "$dev"
 
 info=$(dpkg-deb --info "$runtime")
 grep -q '^ Package: setxfer$' <<<"$info"
-grep -q '^ Depends: libc6' <<<"$info"
+if [ $static = yes ]; then
+  if grep -q '^ Depends:' <<<"$info"; then echo "a static program's package has dependencies"; exit 1; fi
+else
+  grep -q '^ Depends: libc6' <<<"$info"
+fi
 info=$(dpkg-deb --info "$dev")
 grep -q '^ Package: libsetxfer-dev$' <<<"$info"
 grep -q '^ Section: libdevel$' <<<"$info"
+grep -q '^ Depends: libc6' <<<"$info"
 
 # The files of each package, without folders; the export files' per-build
 # parts (setxfer-static-targets-relwithdebinfo.cmake) as "-CONFIG".
@@ -64,6 +74,11 @@ fi
 dpkg --root="$root" -s setxfer libsetxfer-dev | grep -c '^Status: install ok installed$' | grep -qx 2
 
 # The program and its man page from the runtime package.
+if [ $static = yes ]; then
+  if readelf -d "$root/usr/bin/setxfer" | grep -q '(NEEDED)'; then echo "the packaged program needs shared libraries"; exit 1; fi
+  if readelf -l "$root/usr/bin/setxfer" | grep -q 'INTERP'; then echo "the packaged program asks for a loader"; exit 1; fi
+  readelf -h "$root/usr/bin/setxfer" | grep -q 'DYN' || { echo "the packaged program is not position-independent"; exit 1; }
+fi
 cp "$src/examples/generator-2-form-a.dat" "$work/a.dat"
 out=$("$root/usr/bin/setxfer" "$work/a.dat" </dev/null)
 grep -q 'A new ASPEN .txt file has been created.' <<<"$out"
