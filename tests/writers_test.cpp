@@ -108,6 +108,8 @@ TEST(JsonWriter, OuterLevelsOneMemberALineDeeperOnesOnOneLine) {
   w.member("big", uint64_t{18446744073709551615u});
   w.member("small", int64_t{-5});
   w.member("ok", true);
+  w.key("none");
+  w.null_value();
   w.key("empty");
   w.begin_array();
   w.end_array();
@@ -132,6 +134,7 @@ TEST(JsonWriter, OuterLevelsOneMemberALineDeeperOnesOnOneLine) {
             "  \"big\": 18446744073709551615,\n"
             "  \"small\": -5,\n"
             "  \"ok\": true,\n"
+            "  \"none\": null,\n"
             "  \"empty\": [],\n"
             "  \"rows\": [\n"
             "    {\"n\": 0, \"list\": [\"a\", false]},\n"

@@ -8,11 +8,8 @@
 #include "formats/text_layout.h"
 
 namespace setxfer {
-namespace {
 
-// A value as a person reads it: the COMMENT field ends at its first zero
-// byte, and bytes that do not print are shown as \xNN.
-std::string shown(std::string_view v) {
+std::string shown_value(std::string_view v) {
   const size_t nul = v.find('\0');
   if (nul != std::string_view::npos) v = v.substr(0, nul);
   if (std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
@@ -32,6 +29,8 @@ std::string shown(std::string_view v) {
   }
   return out;
 }
+
+namespace {
 
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries and that differ, at the same place in the header, in each
@@ -85,11 +84,11 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
     d.unit = std::string(l.unit);
     if (la) {
       d.text_a = std::string(la->value);
-      d.value_a = shown(la->value);
+      d.value_a = shown_value(la->value);
     }
     if (lb) {
       d.text_b = std::string(lb->value);
-      d.value_b = shown(lb->value);
+      d.value_b = shown_value(lb->value);
     }
     d.only_a = lb == nullptr;
     d.only_b = la == nullptr;

@@ -42,6 +42,10 @@ struct Comparison {
   size_t unlisted_differ = 0;
 };
 
+// A value as a person reads it: up to its first zero byte (the COMMENT
+// field), every other control byte shown as \xNN.
+std::string shown_value(std::string_view value);
+
 // a and b are complete settings files.
 Comparison compare_settings(std::string_view a, std::string_view b);
 

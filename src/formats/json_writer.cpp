@@ -71,6 +71,11 @@ void JsonWriter::value(bool b) {
   out_ += b ? "true" : "false";
 }
 
+void JsonWriter::null_value() {
+  before_value();
+  out_ += "null";
+}
+
 void JsonWriter::open(char c) {
   before_value();
   out_ += c;

@@ -40,6 +40,7 @@ class JsonWriter {
   void value(uint64_t n);
   void value(int n) { value(static_cast<int64_t>(n)); }
   void value(bool b);
+  void null_value();
 
   // Shorthands for a member.
   template <typename T>
