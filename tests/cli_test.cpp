@@ -16,14 +16,13 @@
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "gen/generator.h"
+#include "support/program.h"
 #include "support/support.h"
 
 namespace setxfer::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
-using Names = std::set<std::string>;
 
 // Exit status -1 as the shell sees it.
 constexpr int kFailed = 255;
@@ -55,55 +54,6 @@ const std::string kDatDone = "A new corvane .dat file has been created.\n";
 
 std::string not_supported(const std::string& name) { return "File conversion is not supported for " + name + "\n"; }
 std::string cannot_open(const std::string& name) { return "Cannot Open" + name + "\n"; }
-
-std::string sh_quote(std::string_view s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      q += "'\\''";
-    } else {
-      q += c;
-    }
-  }
-  return q + "'";
-}
-
-std::string command_line(const Args& args) {
-  std::string s = "setxfer";
-  for (const std::string& a : args) s += " " + sh_quote(a);
-  return s;
-}
-
-struct Result {
-  int status = -1000;
-  std::string out;
-  std::string err;
-};
-
-// Runs the program in `dir` with `args` after the program name and `input`
-// as standard input. `shell_prefix` is shell text put before the program
-// (limits, or a wrapper that sets the program name).
-Result run_in(const std::string& dir, const Args& args, std::string_view input = {}, std::string_view shell_prefix = {}) {
-  TempDir io;
-  write_file(io.file("stdin"), input);
-  std::string cmd = "cd " + sh_quote(dir) + " && " + std::string(shell_prefix) + " ";
-  cmd += sh_quote(SETXFER_EXE);
-  for (const std::string& a : args) cmd += " " + sh_quote(a);
-  cmd += " <" + sh_quote(io.file("stdin")) + " >" + sh_quote(io.file("stdout")) + " 2>" + sh_quote(io.file("stderr"));
-  const int raw = std::system(cmd.c_str());
-  Result r;
-  if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-  r.out = read_file(io.file("stdout"));
-  r.err = read_file(io.file("stderr"));
-  return r;
-}
-
-// The names in a folder (not recursive).
-Names listing(const std::string& dir) {
-  Names names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
 
 std::string overwrite(std::string s, size_t at, std::string_view what) {
   if (s.size() < at + what.size()) s.resize(at + what.size(), '\0');

@@ -444,7 +444,7 @@ int run_table(const std::vector<std::string>& files, Console& con) {
     auto cursor = rows.begin();
     std::map<std::string, int> seen;
     for (const SettingRow& r : listings[fi].rows) {
-      std::string id = r.key + '\0' + r.name;
+      std::string id = r.key + '\0' + std::string(trim_blanks(r.name));
       id += '\0' + std::to_string(seen[id]++);
       auto [at, added] = index.try_emplace(std::move(id));
       if (added) at->second = rows.insert(cursor, Row{&r, std::vector<const std::string*>(files.size(), nullptr)});
