@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "compare/compare.h"
 #include "export/export.h"
 #include "import/import.h"
+#include "support/trelay_order.h"
 
 namespace setxfer::fuzz {
 
@@ -26,7 +28,6 @@ inline bool may_change(const SettingDiff& d) {
            || n == "VT VX RATIO";  // the plain header tail holds fixed bytes there
   }
   if (n.find("ZONE NUMBER") != std::string::npos && d.key != "21") return true;  // instance numbers are fixed
-  if (n.find("PROFILE NUMBER") != std::string::npos) return true;     // only NA and 1 to 4 are read
   if (ends_with("POLARIZING QUANTITY")) return true;                 // a code without a text reads as 0
   if (n == "25S SYNC CHECK PHASE") return true;  // follows VT codes above 2, which read back as 0
   return false;
@@ -37,6 +38,36 @@ inline bool may_change(const SettingDiff& d) {
 // to itself. (The first import may still move byte 561 of a plain header
 // tail, the high byte of a VT VX RATIO that the plain tail does not carry,
 // and with it the checksum.)
+// The settings an import warns about, by name and count.
+inline std::map<std::string, int> warned(const ImportResult& r) {
+  std::map<std::string, int> w;
+  for (const Finding& f : r.findings) {
+    if (f.kind != Finding::Kind::ReadsBack) fail("exported text has a refused value:", f.message());
+    ++w[f.setting];
+  }
+  return w;
+}
+
+// The import warnings of a text are exactly the settings that do not come
+// back: one for each setting the text carries whose value the new file gives
+// back otherwise (as the comparison with the file the text came from finds
+// them), none for any other.
+inline void check_warnings(std::string_view from, const ImportResult& r, const char* layout) {
+  const Comparison c = compare_settings(from, r.settings_file);
+  if (!c.ok) fail("comparison failed:", c.error);
+  std::map<std::string, int> expected;
+  for (const SettingDiff& d : c.diffs) {
+    if (!d.only_b) ++expected[d.name];
+  }
+  if (warned(r) != expected) fail("warnings are not the settings that changed, layout", layout);
+}
+
+inline void check_trelay_form(std::string_view from, std::string_view text) {
+  const ImportResult trelay = import_trelay(test::trelay_text(text));
+  if (!trelay.ok) fail("TRELAY form of an exported text does not import:", trelay.error);
+  check_warnings(from, trelay, "TRELAY");
+}
+
 inline void check_round_trip(std::string_view dat, const std::string& text) {
   const ImportResult back = import_own_layout(text);
   if (!back.ok) fail("exported text does not import:", back.error);
@@ -45,12 +76,17 @@ inline void check_round_trip(std::string_view dat, const std::string& text) {
   for (const SettingDiff& d : c.diffs) {
     if (!may_change(d)) fail("setting not carried:", d.key + " " + d.name + " [" + d.value_a + "] -> [" + d.value_b + "]");
   }
+  check_warnings(dat, back, "own");
+  check_trelay_form(dat, text);
   std::string prev = back.settings_file;
   for (int round = 0; round < 2; ++round) {
     const ExportResult again = export_settings(prev);
     if (!again.ok) fail("imported file does not export:", again.error);
     const ImportResult next = import_own_layout(again.text);
     if (!next.ok) fail("re-exported text does not import:", next.error);
+    // A file the writer made exports to a text that imports without a word.
+    if (!next.findings.empty()) fail("text of an imported file has a finding:", next.findings[0].message());
+    if (round == 0) check_trelay_form(prev, again.text);
     for (size_t i = 0; i < prev.size() && round == 1; ++i) {
       if (prev[i] != next.settings_file[i]) fail("imported file is not a fixed point at byte", std::to_string(i));
     }

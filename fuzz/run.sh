@@ -16,7 +16,7 @@ CXX=${CXX:-clang++}
 command -v "$CXX" >/dev/null || CXX=clang++-14
 out=fuzz/out
 mkdir -p "$out/obj"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -Isrc -Ifuzz)
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -Isrc -Ifuzz -Itests)
 
 # The conversion library, compiled once (again when a source, any header or
 # the generated table is newer than its object). The TRELAY importer compiles
@@ -36,7 +36,7 @@ tables=("$out"/obj/src_catalogue_*.o "$out/obj/src_import_trelay_sequences.cpp.o
 "$out/setxfer-trelay-refs" "$out/gen/trelay_refs.new"
 cmp -s "$out/gen/trelay_refs.new" "$out/gen/trelay_refs.inc" || mv "$out/gen/trelay_refs.new" "$out/gen/trelay_refs.inc"
 rm -f "$out/gen/trelay_refs.new"
-compile src/import/trelay.cpp
+compile src/import/trelay.cpp tests/support/trelay_order.cpp
 objs=("$out"/obj/*.o)
 
 for t in "${targets[@]}"; do

@@ -483,25 +483,25 @@ TEST_P(ImportedValue, StoredWord) {
 INSTANTIATE_TEST_SUITE_P(
     Catalogue51nTo60fl, ImportedValue,
     ::testing::Values(
-        // Curve names, compared whole; anything else stores 0.
+        // Curve names, letter case and blanks at either end not counted.
         ReadCase{"51N", "392", "Zamo Definite Time", 33, 12, 1}, ReadCase{"51N", "392", "Zamo Inverse", 33, 12, 2},
         ReadCase{"51N", "392", "Zamo Very Inverse", 33, 12, 3}, ReadCase{"51N", "392", "Zamo Extremely Inverse", 33, 12, 4},
         ReadCase{"51N", "392", "IECI", 33, 12, 5}, ReadCase{"51N", "392", "IECVI", 33, 12, 6},
         ReadCase{"51N", "392", "IECEI", 33, 12, 7}, ReadCase{"51N", "392", "IECLTI", 33, 12, 8},
         ReadCase{"51N", "392", "IEEE Moderately Inv.", 33, 12, 9}, ReadCase{"51N", "392", "IEEE Very Inverse", 33, 12, 10},
-        ReadCase{"51N", "392", "IEEE Extremely Inverse", 33, 12, 11}, ReadCase{"51N", "392", "zamo inverse", 33, 12, 0},
-        ReadCase{"51N", "392", "IECI ", 33, 12, 0}, ReadCase{"51N", "392", "11", 33, 12, 0},
+        ReadCase{"51N", "392", "IEEE Extremely Inverse", 33, 12, 11}, ReadCase{"51N", "392", "zamo inverse", 33, 12, 2},
+        ReadCase{"51N", "392", "IECI ", 33, 12, 5},
         ReadCase{"51V", "401", "Zamo Inverse", 34, 12, 2}, ReadCase{"51V", "401", "IECLTI", 34, 12, 8},
-        ReadCase{"51V", "401", "IEEE Extremely Inverse", 34, 12, 11}, ReadCase{"51V", "401", "IEEE Very", 34, 12, 0},
-        // 51V mode: restraint 3, control 2, anything else 1.
+        ReadCase{"51V", "401", "IEEE Extremely Inverse", 34, 12, 11},
+        // 51V mode: restraint 3, control 2, disabled 1; empty (a TRELAY text lists the line whatever the code) 0.
         ReadCase{"51V", "403", "VOLTAGE RESTRAINT", 34, 18, 3}, ReadCase{"51V", "403", "VOLTAGE CONTROL", 34, 18, 2},
-        ReadCase{"51V", "403", "DISABLED", 34, 18, 1}, ReadCase{"51V", "403", "voltage control", 34, 18, 1},
-        ReadCase{"51V", "403", "", 34, 18, 1},
+        ReadCase{"51V", "403", "DISABLED", 34, 18, 1}, ReadCase{"51V", "403", "voltage control", 34, 18, 2},
+        ReadCase{"51V", "403", "", 34, 18, 0},
         // Flags.
         ReadCase{"59D", "444", "VX", 59, 14, 1}, ReadCase{"59D", "444", "3VO", 59, 14, 0},
-        ReadCase{"59D", "444", "vx", 59, 14, 0}, ReadCase{"59N", "467", "ENABLED", 39, 14, 1},
+        ReadCase{"59D", "444", "vx", 59, 14, 1}, ReadCase{"59N", "467", "ENABLED", 39, 14, 1},
         ReadCase{"59N", "476", "DISABLED", 40, 14, 0}, ReadCase{"60FL", "494", "ENABLED", 41, 14, 1},
-        ReadCase{"60FL", "494", "Enabled", 41, 14, 0},
+        ReadCase{"60FL", "494", "Enabled", 41, 14, 1},
         // Numbers: signed words, negative scaled values exactly.
         ReadCase{"51N", "390", "2.500", 33, 10, 250}, ReadCase{"51N", "390", "-0.010", 33, 10, 0xFFFF},
         ReadCase{"51N", "391", "-327.680", 33, 14, 0x8000}, ReadCase{"51V", "400", "-2.300", 34, 14, 0xFF1A},
@@ -527,7 +527,7 @@ TEST(Catalogue51nTo60fl, VoltageSelectionWordInAllThreeRecords) {
       {{phase, pos, phase}, 2},
       {{pos, pos, pos}, 7},
       {{phase, phase, pos}, 4},
-      {{"phsovv positive sequence voltage", "POSITIVE SEQUENCE VOLTAGE", pos + " "}, 0},
+      {{"phsovv positive sequence voltage", "phsovv phase voltage", pos + " "}, 5},
   };
   const std::string text = full_text();
   for (const Case& c : cases) {

@@ -377,23 +377,17 @@ TEST(Catalogue64bTo81r, LineValuesAreStoredSo) {
   const std::string dat = settings_with({});
   const std::string text = export_ok(dat);
   const std::vector<ImportCase> cases{
-      // The two 32-bit fields take -2147483648 to 4294967295, low 32 bits.
+      // The two 32-bit fields take -2147483648 to 4294967295, low 32 bits (others are refused).
       {"ACC. TIME DELAY 1", "360000", {k81A1, 44, 4, 360000}},
       {"ACC. TIME DELAY 1", "4294967295", {k81A1, 44, 4, 0xFFFFFFFF}},
       {"ACC. TIME DELAY 1", "-1", {k81A1, 44, 4, 0xFFFFFFFF}},
       {"ACC. TIME DELAY 1", "-2147483648", {k81A1, 44, 4, 0x80000000}},
-      {"ACC. TIME DELAY 1", "4294967296", {k81A1, 44, 4, 0}},
-      {"ACC. TIME DELAY 1", "-2147483649", {k81A1, 44, 4, 0}},
-      {"ACC. TIME DELAY 4", "abc", {k81A1 + 3, 44, 4, 0}},
       {"ACC. ACC STATUS 6", "-1", {k81A1 + 5, 48, 4, 0xFFFFFFFF}},
       {"ACC. ACC STATUS 6", "3000000000", {k81A1 + 5, 48, 4, 3000000000U}},
-      {"ACC. ACC STATUS 6", "99999999999", {k81A1 + 5, 48, 4, 0}},
       // 81 time delay: unsigned word, whole number; 81R: signed word.
       {"Freq. TIME DELAY 3", "65535", {k81n1 + 2, 12, 2, 0xFFFF}},
       {"Freq. TIME DELAY 3", "40000", {k81n1 + 2, 12, 2, 40000}},
-      {"Freq. TIME DELAY 3", "-1", {k81n1 + 2, 12, 2, 0xFFFF}},
       {"RATE FREQ. TIME DELAY 1", "-1", {k81R1, 12, 2, 0xFFFF}},
-      {"RATE FREQ. TIME DELAY 1", "40000", {k81R1, 12, 2, 0}},
       {"RATE FREQ. NEGATIVE SEQUENCE VOLTAGE 2", "99", {k81R1 + 1, 14, 2, 99}},
       {"RATE FREQ. PICKUP 2", "-0.010", {k81R1 + 1, 10, 2, 0xFFFF}},
       // Scaled lines come back signed, as written.
@@ -422,11 +416,10 @@ TEST(Catalogue64bTo81r, LineValuesAreStoredSo) {
       {"RESDIR.OV DIRECTIONAL ELEMENT", "ENABLED", {k67NDT, 14, 2, 1}},
       {"RDOV INV.TIME CHARACTERISTIC CURVE", "IEEE Very Inverse", {k67NIT, 14, 2, 10}},
       {"RDOV INV.TIME CHARACTERISTIC CURVE", "Zamo Inverse", {k67NIT, 14, 2, 2}},
-      {"RDOV INV.TIME CHARACTERISTIC CURVE", "Inverse", {k67NIT, 14, 2, 0}},
       {"RDOV INV.TIME POLARIZING QUANTITY", "VX", {k67NIT, 20, 2, 2}},
       {"RDOV INV.TIME POLARIZING QUANTITY", "VN", {k67NIT, 20, 2, 1}},
       {"RDOV INV.TIME POLARIZING QUANTITY", "3V0(Calculated)", {k67NIT, 20, 2, 0}},
-      {"RDOV INV.TIME POLARIZING QUANTITY", "vx", {k67NIT, 20, 2, 0}},
+      {"RDOV INV.TIME POLARIZING QUANTITY", "vx", {k67NIT, 20, 2, 2}},
       {"RDOV INV.TIME OPERATING CURRENT", "IN", {k67NIT, 22, 2, 1}},
       {"RDOV INV.TIME OPERATING CURRENT", "3IO", {k67NIT, 22, 2, 0}},
       // Zone numbers store nothing: the instance numbers are the record table's.

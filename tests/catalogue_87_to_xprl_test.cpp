@@ -449,12 +449,12 @@ constexpr ReadCase kReads[] = {
     {"='PROFILE NUMBER 2',", "'1'", 1, 28, 1},
     {"='PROFILE NUMBER 3',", "'3'", 2, 28, 3},
     {"='PROFILE NUMBER 6',", "'4'", 5, 28, 4},
-    {"='PROFILE NUMBER 4',", "'5'", 3, 28, 0},
+    {"='PROFILE NUMBER 4',", "'5'", 3, 28, 5},
     {"='PROFILE NUMBER 4',", "'0'", 3, 28, 0},
     {"='PROFILE NUMBER 5',", "'na'", 4, 28, 0},
     {"='INITIATE VIA COMM PORT 1',", "'ENABLED'", 0, 30, 1},
     {"='INITIATE VIA COMM PORT 1',", "'DISABLED'", 0, 30, 0},
-    {"='INITIATE VIA COMM PORT 1',", "'Enabled'", 0, 30, 0},
+    {"='INITIATE VIA COMM PORT 1',", "'Enabled'", 0, 30, 1},
     {"='BLOCK VIA COMM PORT 2',", "'ENABLED'", 1, 32, 1},
     {"='BLOCK VIA COMM PORT 2',", "'DISABLED'", 1, 32, 0},
     {"='INITIALIZING INPUTS 1',", "'\"1,2,3,4,5,6\"'", 0, 12, 0x3F00},
@@ -588,20 +588,6 @@ TEST(Catalogue87ToXprl, LinesOutOfStepAreRefused) {
 // ---------------------------------------------------------------------------
 // Round trips over generated files.
 
-// The text expected after one import: a profile number other than 1 to 4
-// comes back as "NA".
-std::vector<std::string> after_import(std::vector<std::string> lines) {
-  for (std::string& l : lines) {
-    const std::string_view name = line_name(l);
-    if (name.substr(0, 15) != "PROFILE NUMBER ") continue;
-    const std::string v = value_of(l);
-    if (v == "NA" || v == "1" || v == "2" || v == "3" || v == "4") continue;
-    const size_t at = l.find("'NA/1-4','") + 10;
-    l = l.substr(0, at) + "NA',''";
-  }
-  return lines;
-}
-
 TEST(Catalogue87ToXprl, RoundTripOverGeneratedFiles) {
   struct Variant {
     Form form;
@@ -639,7 +625,7 @@ TEST(Catalogue87ToXprl, RoundTripOverGeneratedFiles) {
 
         const std::vector<std::string> first = our_lines(text);
         const std::string again = export_ok(back);
-        EXPECT_EQ(our_lines(again), after_import(first));
+        EXPECT_EQ(our_lines(again), first);  // profile numbers outside 1-4 included
         EXPECT_EQ(export_ok(import_ok(again)), again);
       }
     }

@@ -632,7 +632,12 @@ TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
   for (const Document& d : docs) {
     const Result r = run_in(dir.path, {"--json", d.name});
     ASSERT_EQ(r.status, 0) << files[d.file].what << " " << d.name << ": " << r.err;
-    EXPECT_EQ(r.err, kBanner);
+    // Standard error: the banner, and for a text of a file that is not
+    // canonical the warnings of its import.
+    EXPECT_EQ(r.err.rfind(kBanner, 0), 0u);
+    if (files[d.file].canonical || d.name.ends_with(".dat")) {
+      EXPECT_EQ(r.err, kBanner);
+    }
     write_file(dir.file(d.name + ".json"), r.out);
     jsons.push_back(d.name + ".json");
   }

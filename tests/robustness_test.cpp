@@ -559,8 +559,9 @@ TEST(TrelayInput, LineRemovedDoubledOrSwappedIsRefusedWhereItHappened) {
 // names, and lines of one name are taken in the order they stand: each line
 // gives the value of the setting at its place. A swap is therefore read as
 // the two values exchanged, which is what this test pins down, for every
-// combination of the values the range texts allow. (The BM pair then holds
-// a value that is none of its row's forms, which reads as clear.)
+// combination of the values the range texts allow. (A value of the BM pair
+// at the other line's place is none of that line's texts and is refused,
+// in the swapped text as at its place.)
 std::vector<std::string> range_forms(std::string_view line) {
   const size_t c2 = line.find(',', line.find(',') + 1);
   const size_t c3 = line.find(',', c2 + 1);
@@ -597,12 +598,18 @@ void check_swaps_of_one_name(const Sample& s, size_t pairs_expected) {
         Lines exchanged = s.lines;
         exchanged[i] = with_value(exchanged[i], b);
         exchanged[i + 1] = with_value(exchanged[i + 1], a);
+        // Each value at the other's place: read there, or refused there
+        // when it is none of that line's texts; the swap the same way.
         const ImportResult by_place = import_guarded(join(exchanged));
-        ASSERT_TRUE(by_place.ok) << by_place.error;
+        ASSERT_TRUE(by_place.ok || !by_place.findings.empty()) << by_place.error;
         std::swap(ls[i], ls[i + 1]);
         const ImportResult swapped = import_guarded(join(ls));
-        ASSERT_TRUE(swapped.ok) << swapped.error;
+        ASSERT_EQ(swapped.ok, by_place.ok) << swapped.error;
         EXPECT_EQ(swapped.settings_file, by_place.settings_file);
+        ASSERT_EQ(swapped.findings.size(), by_place.findings.size());
+        for (size_t f = 0; f < swapped.findings.size(); ++f) {
+          EXPECT_EQ(swapped.findings[f].message(), by_place.findings[f].message());
+        }
       }
     }
   }
@@ -661,31 +668,56 @@ bool is_number(std::string_view v) {
   return i == v.size();
 }
 
-TEST(TextInput, ANumberThatDoesNotParseReadsZeroAndTheRestIsReadNormally) {
+// A number line whose value is no number is refused on its line; an empty
+// one reads as 0. (Lines whose value is not stored, such as the zone
+// numbers, take anything and warn that it reads back otherwise.)
+TEST(TextInput, ANumberThatDoesNotParseIsRefusedOnItsLineAndAnEmptyOneReadsZero) {
   for (const Sample* s : {&form_e(), &form_a(), trelay_samples()[0]}) {
     SCOPED_TRACE(s->what);
     const Lines& ls = s->lines;
     size_t tried = 0;
+    size_t refused = 0;
     for (size_t i = s->first; i < ls.size(); ++i) {
       if (!is_number(text_value(ls[i])) || is_header_text(ls[i])) continue;
       ++tried;
       Lines zero = ls;
       zero[i] = with_value(ls[i], "0");
       const ImportResult want = import_guarded(join(zero));
-      ASSERT_TRUE(want.ok) << want.error;
+      if (!want.ok) {
+        // A choice whose texts are numbers ("60" and "50" for FREQUENCY).
+        ASSERT_EQ(want.findings.size(), 1U) << want.error;
+        EXPECT_EQ(want.findings[0].reason.rfind("is none of: ", 0), 0U) << want.findings[0].message();
+        continue;
+      }
       const std::vector<std::string_view> bad =
-          tried % 10 == 1 ? std::vector<std::string_view>{"abc", "", "-", ".", "+", "e5", "--1", " "}
+          tried % 10 == 1 ? std::vector<std::string_view>{"abc", "", "-", ".", "+", "e5", "--1", " ", "1,5", "0x10", "12 A"}
                           : std::vector<std::string_view>{"abc"};
       for (const std::string_view v : bad) {
         SCOPED_TRACE(testing::Message() << "line " << i + 1 << " (" << name_of(ls[i]) << ") value '" << v << "'");
         Lines e = ls;
         e[i] = with_value(ls[i], v);
         const ImportResult r = import_guarded(join(e));
-        ASSERT_TRUE(r.ok) << r.error;
+        if (!r.ok) {
+          ++refused;
+          ASSERT_EQ(r.findings.size(), 1U) << r.error;
+          const Finding& f = r.findings[0];
+          // Empty is 0 on a number line; a choice (PROFILE NUMBER) wants one of its texts.
+          if (trim_blanks(v).empty()) EXPECT_EQ(f.reason.rfind("is none of: ", 0), 0U) << f.message();
+          EXPECT_EQ(f.kind, Finding::Kind::Refused);
+          EXPECT_EQ(f.line, i + 1);
+          EXPECT_EQ(f.value, v);
+          EXPECT_TRUE(f.reason == "is not a number" || f.reason.rfind("is none of: ", 0) == 0) << f.message();
+          continue;
+        }
         EXPECT_SAME_BYTES(r.settings_file, want.settings_file);
+        for (const Finding& f : r.findings) {
+          EXPECT_EQ(f.kind, Finding::Kind::ReadsBack) << f.message();
+          EXPECT_EQ(f.line, i + 1) << f.message();
+        }
       }
     }
     EXPECT_GT(tried, 200U);
+    EXPECT_GT(refused, 180U);
   }
 }
 
@@ -798,7 +830,7 @@ TEST(TextInput, TenMegabyteValuesAreCutOrIgnoredAsShortOnesAre) {
       {"AUTHOR", std::string(kLong, 'a'), std::string(50, 'a')},
       {"USERLINE 2", std::string(kLong, ','), std::string(24, ',')},
       {"PHS DIST OUTPUTS 1", list, "\"1,2\""},
-      {"NOMINAL VOLTAGE", std::string(kLong, '9'), "abc"},  // out of every range: 0
+      {"NOMINAL VOLTAGE", "0." + std::string(kLong, '0') + "1", "0"},
       {"NOMINAL CURRENT", "1." + std::string(kLong, '5'), "1.5555555555"},
   };
   for (const Case& c : cases) {
@@ -815,6 +847,19 @@ TEST(TextInput, TenMegabyteValuesAreCutOrIgnoredAsShortOnesAre) {
     ASSERT_TRUE(r.ok) << r.error.substr(0, kErrorLimit);
     EXPECT_SAME_BYTES(r.settings_file, want.settings_file);
     EXPECT_LT(t, 10.0 * kSlowdown);
+  }
+  // Refused values of 10 MB are shown cut in their error line.
+  for (const auto& [line, value] : std::vector<std::pair<const char*, std::string>>{
+           {"NOMINAL VOLTAGE", std::string(kLong, '9')}, {"PHS DIST OUTPUTS 1", std::string(kLong, '1')}}) {
+    SCOPED_TRACE(line);
+    Lines e = s.lines;
+    const size_t i = index_named(s.lines, line);
+    e[i] = with_value(s.lines[i], value);
+    const ImportResult r = import_guarded(join(e));
+    ASSERT_FALSE(r.ok);
+    ASSERT_EQ(r.findings.size(), 1U);
+    EXPECT_EQ(r.findings[0].line, i + 1);
+    EXPECT_LT(r.findings[0].message().size(), kErrorLimit) << r.findings[0].message().substr(0, kErrorLimit);
   }
 }
 
@@ -1152,7 +1197,11 @@ TEST(Program, TenMegabyteLinesAreHandledInBoundedTimeAndMemory) {
   };
   const std::vector<Case> cases = {
       {"a COMMENT of 10 MB", "COMMENT", std::string(kLong, 'c')},
-      {"an output list of 10 MB", "PHS DIST OUTPUTS 1", std::string(kLong, '1')},
+      {"an output list of 10 MB", "PHS DIST OUTPUTS 1", [] {
+         std::string list = "\"";
+         while (list.size() < kLong) list += "1,2,";
+         return list + "1\"";
+       }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include "export/export.h"
 #include "import/import.h"
 #include "support/support.h"
+#include "support/trelay_order.h"
 
 namespace setxfer::test {
 namespace {
@@ -24,7 +25,6 @@ const NotCarried kNotCarried[] = {
     {"*", "ZONE NUMBER", "instance numbers come from the record table, not from the text (21 excepted)"},
     {"SS", "COMMENT", "the importer keeps 254 of the 255 bytes; the last becomes 0"},
     {"SS", "VT VX RATIO", "the plain header tail (EXTIOFLAG 0000) holds fixed bytes where the word would be"},
-    {"XPRL", "PROFILE NUMBER", "only NA and 1 to 4 are read back; other numbers read as NA (0)"},
     {"67NIT", "POLARIZING QUANTITY", "codes other than 0, 1, 2 write no line and read back as 0"},
     {"25S", "25S SYNC CHECK PHASE", "follows VT codes above 2, which the system line writes as Line to Line (0)"},
 };
@@ -49,6 +49,26 @@ std::string label(const Variant& v, gen::Values values, uint64_t seed) {
   static const char* kValues[] = {"random", "edge", "realistic"};
   return std::string("form ") + (v.form == Form::E ? "E" : "A") + " " + v.ext + " " +
          kValues[static_cast<int>(values)] + " seed " + std::to_string(seed);
+}
+
+// A text imports with one warning for each setting it carries whose value
+// the new file does not give back (as the comparison with the file the text
+// came from finds them), and no other finding.
+void expect_warnings(std::string_view from, const std::string& text) {
+  const ImportResult r = import_text(text);
+  ASSERT_TRUE(r.ok) << r.error;
+  const Comparison c = compare_settings(from, r.settings_file);
+  ASSERT_TRUE(c.ok) << c.error;
+  std::map<std::string, int> expected;
+  for (const SettingDiff& d : c.diffs) {
+    if (!d.only_b) ++expected[d.name];
+  }
+  std::map<std::string, int> warned;
+  for (const Finding& f : r.findings) {
+    EXPECT_EQ(f.kind, Finding::Kind::ReadsBack) << f.message();
+    ++warned[f.setting];
+  }
+  EXPECT_EQ(warned, expected);
 }
 
 TEST(RoundTrip, EveryCarriedFieldComesBackAndOnlyTheListedSettingsChange) {
@@ -93,9 +113,21 @@ TEST(RoundTrip, EveryCarriedFieldComesBackAndOnlyTheListedSettingsChange) {
           ++seen[std::string(why->key) + " " + why->name_part];
         }
 
+        // The import says which settings did not come back: one warning
+        // for each changed setting the text carries, in both layouts (the
+        // TRELAY layout takes the 21 instance numbers from the record table).
+        const std::string back_text = export_ok(back);
+        expect_warnings(dat, text);
+        expect_warnings(dat, trelay_text(text));
+        // From the imported file on, its text imports without a finding.
+        const ImportResult plain = import_text(back_text);
+        ASSERT_TRUE(plain.ok) << plain.error;
+        EXPECT_TRUE(plain.findings.empty()) << plain.findings[0].message();
+        expect_warnings(back, trelay_text(back_text));
+
         // From the imported file on, the conversion is a fixed point (the
         // plain tail's byte 561 settles on the second pass).
-        const std::string again = import_ok(export_ok(back));
+        const std::string again = import_ok(back_text);
         const std::string third = import_ok(export_ok(again));
         EXPECT_EQ(third, again);
         const Comparison c2 = compare_settings(back, again);

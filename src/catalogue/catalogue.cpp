@@ -34,4 +34,24 @@ std::span<const Group> export_groups() {
   return all;
 }
 
+void append_element_list(std::string& out, const std::array<uint16_t, 5>& words) {
+  const size_t mark = out.size();
+  out += '"';
+  bool any = false;
+  for (size_t b = 0; b < kElementList.size(); ++b) {
+    if (((words[b / 16] >> (b % 16)) & 1U) && !kElementList[b].empty()) {
+      out += ' ';
+      out += kElementList[b];
+      out += ',';
+      any = true;
+    }
+  }
+  if (!any) {
+    out.resize(mark);
+    out += "None";
+    return;
+  }
+  out.back() = '"';
+}
+
 }  // namespace setxfer::cat

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -358,5 +359,9 @@ std::span<const Group> groups_87_to_xprl();
 // trailing comma) of the 80 bits of an initiating-function mask; empty where
 // a bit has no element.
 extern const std::array<std::string_view, 80> kElementList;
+
+// The text of an initiating-function mask (five words, bit b of the list in
+// word b / 16): " NAME, NAME" in double quotes, in list order, or None.
+void append_element_list(std::string& out, const std::array<uint16_t, 5>& words);
 
 }  // namespace setxfer::cat

@@ -170,6 +170,15 @@ int finish(const std::string& output, const std::string& bytes, const char* done
   return 0;
 }
 
+// What an import found, one line each on standard error: the refused values
+// and the values that do not read back, then the line out of step, if any.
+// False when the text was not converted.
+bool report_import(const std::string& name, const ImportResult& res, Console& con) {
+  for (const Finding& f : res.findings) say_err(con, name + ": " + f.message());
+  if (!res.error.empty()) say_err(con, name + ": " + res.error);
+  return res.ok;
+}
+
 // The first line of a text, without its line end, against the ASPEN heading.
 bool aspen_heading(std::string_view text) {
   const size_t lf = text.find('\n');
@@ -252,10 +261,7 @@ int run_import(const std::vector<std::string>& args, const std::optional<std::st
     return -1;
   }
   const ImportResult res = import_text(text);
-  if (!res.ok) {
-    say_err(con, input + ": " + res.error);
-    return -1;
-  }
+  if (!report_import(input, res, con)) return -1;
   return finish(output, res.settings_file, kDatDone, con);
 }
 
@@ -314,10 +320,7 @@ std::optional<std::string> settings_of(const std::string& name, Console& con) {
     return std::nullopt;
   }
   ImportResult res = import_text(text);
-  if (!res.ok) {
-    say_err(con, name + ": " + res.error);
-    return std::nullopt;
-  }
+  if (!report_import(name, res, con)) return std::nullopt;
   return std::move(res.settings_file);
 }
 
@@ -507,10 +510,7 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
       return Outcome::Failed;
     }
     ImportResult res = import_text(text);
-    if (!res.ok) {
-      say_err(con, input + ": " + res.error);
-      return Outcome::Failed;
-    }
+    if (!report_import(input, res, con)) return Outcome::Failed;
     converted = std::move(res.settings_file);
   } else {
     ExportResult res = export_settings(*in.bytes);

@@ -78,24 +78,9 @@ bool written(const Source& s, const Line& l, int record, int k) {
 
 // The initiating-function list of the five mask words from `off`.
 void append_init_func(std::string& out, const Record& r, int off) {
-  const size_t mark = out.size();
-  out += '"';
-  bool any = false;
-  for (size_t b = 0; b < cat::kElementList.size(); ++b) {
-    const uint16_t w = get16(r.data() + off + 2 * (b / 16));
-    if (((w >> (b % 16)) & 1U) && !cat::kElementList[b].empty()) {
-      out += ' ';
-      out += cat::kElementList[b];
-      out += ',';
-      any = true;
-    }
-  }
-  if (!any) {
-    out.resize(mark);
-    out += "None";
-    return;
-  }
-  out.back() = '"';
+  std::array<uint16_t, 5> words;
+  for (size_t i = 0; i < words.size(); ++i) words[i] = get16(r.data() + off + 2 * i);
+  cat::append_element_list(out, words);
 }
 
 // Appends the value of row l and returns the index of the form taken (0 for

@@ -86,6 +86,11 @@ bool whole_setting_line(std::string_view line) {
   return unit.size() >= 2 && unit.front() == '\'' && unit.back() == '\'';
 }
 
+bool opens_value(std::string_view line) {
+  const size_t start = value_start(line);
+  return start != std::string_view::npos && line[start - 1] == '\'';
+}
+
 std::string quoted_found_name(std::string_view name) {
   constexpr size_t kShown = 60;
   name = trim_blanks(name);

@@ -41,6 +41,11 @@ bool starts_setting_line(std::string_view line);
 // apostrophes after it. A text cut short inside its last line fails this.
 bool whole_setting_line(std::string_view line);
 
+// Whether a line opens its value field: an apostrophe after the third comma
+// (blanks before it aside). A header text that holds line feeds may stop
+// there, its value running on over the lines that follow.
+bool opens_value(std::string_view line);
+
 // A name found in a text, for an error line: in double quotes, blanks at
 // either end dropped, cut to 60 characters and "..." when longer.
 std::string quoted_found_name(std::string_view name);

@@ -23,6 +23,7 @@
 #include "codecs/values.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
+#include "import/checks.h"
 #include "import/import.h"
 
 namespace setxfer {
@@ -137,6 +138,8 @@ struct State {
   HeaderImage header;
   RecordImage records = blank_records();
   std::string error;
+  check::Findings findings;
+  std::string rewritten;  // a checked value in the form the exporter writes it
 };
 
 bool next_is(const State& st, const Expected& name) { return !st.lines.at_end() && name.matches(st.lines.name()); }
@@ -218,17 +221,10 @@ void read_choice(State& st, const Line& l, std::string_view line, int record, in
     case Test::Code210:
       store(st, l, record, form >= 0 ? static_cast<uint32_t>(2 - form) : 0);
       return;
-    case Test::Profile: {
-      static constexpr std::string_view kProfiles[] = {"1", "2", "3", "4"};
-      if (field_is(field, l.forms[0])) {
-        store(st, l, record, 0);
-        return;
-      }
-      for (uint32_t i = 0; i < 4; ++i) {
-        if (field_is(field, kProfiles[i])) store(st, l, record, i + 1);
-      }
+    case Test::Profile:
+      // Profile numbers are stored by the check; "NA" is 0.
+      store(st, l, record, 0);
       return;
-    }
   }
 }
 
@@ -243,20 +239,27 @@ void read_init_func(State& st, const Line& l, std::string_view value, int record
   }
 }
 
-void read_key_number(State& st, std::string_view line, int record) {
+void read_key_number(State& st, std::string_view line, int record, int64_t instance) {
   Record& r = st.records[static_cast<size_t>(record)];
   const size_t c1 = line.find(',');
   r[0] = r[1] = r[2] = r[3] = 0;
   if (c1 != std::string_view::npos && c1 + 1 < line.size() && line[c1 + 1] == '\'') {
     for (size_t i = 0; i < 2 && c1 + 2 + i < line.size(); ++i) r[i] = static_cast<uint8_t>(line[c1 + 2 + i]);
   }
-  put16(&r[4], value_short(line));
+  put16(&r[4], static_cast<uint16_t>(instance));
 }
 
-void read_value(State& st, const Line& l, std::string_view line, int record, int k) {
+// Stores a line's value. A checked number (`number`) is stored as the check
+// found it; other values are read from the line.
+void read_value(State& st, const Line& l, std::string_view line, int record, int k,
+                const std::optional<int64_t>& number) {
   if (l.imp == Imp::Skip) return;
   if (l.imp == Imp::KeyNumber) {
-    read_key_number(st, line, record);
+    read_key_number(st, line, record, number.value_or(static_cast<int16_t>(value_short(line))));
+    return;
+  }
+  if (number) {
+    store(st, l, record, static_cast<uint32_t>(*number));
     return;
   }
   if (l.imp == Imp::Phase) {
@@ -378,8 +381,9 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       return false;
     }
     std::string_view line = st.lines.line();
+    const size_t number = st.lines.number();
     st.lines.next();
-    if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw) {
+    if ((l.fmt == Fmt::Text || l.fmt == Fmt::Raw) && !whole_setting_line(line)) {
       // A header text that holds line feeds spans several lines: it runs
       // up to the line of the next setting.
       const Line* next = i + 1 < g.lines.size() ? &g.lines[i + 1] : next_row_after;
@@ -394,22 +398,49 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       }
       if (extra != 0) line = st.joined;
     }
+    const bool text = l.fmt == Fmt::Text || l.fmt == Fmt::Raw;
     if (st.lines.at_end() && st.unterminated && !whole_setting_line(line)) {
       // The last line read is the text's last, cut short.
       st.error = "line " + std::to_string(st.lines.number() - 1) + ": the text ends inside the line of " +
                  quoted(name.text());
       return false;
     }
-    read_value(st, l, line, record, k);
+    if (text ? !opens_value(line) : !whole_setting_line(line)) {
+      st.error = "line " + std::to_string(number) + ": the line of " + quoted(name.text()) +
+                 " lacks its range, value or unit field";
+      return false;
+    }
+    const std::string_view value = text_value(line);
+    if (!l.f.header || l.imp != Imp::Skip) {  // header bookkeeping bytes are not settings
+      const bool joined = line.data() == st.joined.data();
+      st.findings.read({number, line_name(line), joined ? st.findings.keep(value) : value, &g,
+                        static_cast<uint16_t>(i), static_cast<int16_t>(k)});
+    }
+    std::optional<int64_t> stored_number;
+    if (check::checked_row(l)) {
+      check::Reading reading;
+      if (l.imp == Imp::Phase) {
+        const int pair = check::pair_row(g, i);
+        if (pair >= 0) reading.pair = &g.lines[static_cast<size_t>(pair)];
+      }
+      check::Verdict v = check::check_value(l, value, reading);
+      if (!v.ok) {
+        st.findings.refuse(number, line_name(line), value, std::move(v.reason));
+        if (st.findings.full()) return false;
+        continue;
+      }
+      stored_number = v.number;
+      if (v.rewrite) {
+        st.rewritten = check::with_value(line, v.canonical);
+        line = st.rewritten;
+      }
+    }
+    read_value(st, l, line, record, k, stored_number);
   }
   return true;
 }
 
 }  // namespace
-
-std::string Finding::message() const {
-  return "line " + std::to_string(line) + ": \"" + setting + "\": \"" + value + "\" " + reason;
-}
 
 ImportResult import_own_layout(std::string_view text) {
   ImportResult res;
@@ -432,6 +463,7 @@ ImportResult import_own_layout(std::string_view text) {
     for (int k = 0; k < g.count; ++k) {
       if (!read_element(st, g, k, after)) {
         res.error = st.error;
+        res.findings = st.findings.take();
         return res;
       }
     }
@@ -444,7 +476,13 @@ ImportResult import_own_layout(std::string_view text) {
     for (int r = w.first_record; r < w.first_record + w.count; ++r) put16(&st.records[static_cast<size_t>(r)][w.off], v);
   }
 
+  if (st.findings.any_refused()) {
+    res.findings = st.findings.take();
+    return res;
+  }
   res.settings_file = write_settings_file(st.header, st.records, st.form_e ? Form::E : Form::A);
+  st.findings.read_back(res.settings_file);
+  res.findings = st.findings.take();
   res.ok = true;
   return res;
 }

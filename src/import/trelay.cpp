@@ -16,6 +16,7 @@
 //   text for, are read when the next line is that line.
 // Lines after the last TCM line are not read.
 #include <array>
+#include <deque>
 #include <cstring>
 #include <span>
 #include <string>
@@ -25,6 +26,7 @@
 #include "codecs/values.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
+#include "import/checks.h"
 #include "import/import.h"
 #include "import/trelay_refs.h"
 #include "import/trelay_sequences.h"
@@ -92,6 +94,7 @@ class Reader {
 
   bool run();
   const std::string& error() const { return error_; }
+  check::Findings& findings() { return findings_; }
   std::string result() const { return write_settings_file(header_, records_, form_e_ ? Form::E : Form::A); }
 
  private:
@@ -126,6 +129,8 @@ class Reader {
     }
   }
   std::string_view joined_text(std::string_view first, const Ref* next);
+  enum class Checked { Refused, Stored, Read };
+  Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view& line, int n);
   void apply(const Row& row, const Ref& ref, std::string_view line, int n);
   void store(const Ref& ref, int off, uint32_t v);
   uint8_t* at(int record, int off) { return records_[static_cast<size_t>(record)].data() + off; }
@@ -155,6 +160,8 @@ class Reader {
   size_t zone_checks_ = 0;
   std::array<std::string_view, 2> vc_enable_{};
   std::string error_;
+  check::Findings findings_;
+  std::deque<std::string> rewritten_;  // checked values in the form the exporter writes them
 };
 
 // Whether the current line names `ref` in the usual way: its name exactly as
@@ -363,8 +370,9 @@ bool Reader::read_row(const Group& g, size_t index) {
     const Ref& ref = refs[which];
     if (cat::written_for_some_values(*ref.line) && !next_is(ref)) continue;  // left out for its stored value
     std::string_view line;
+    const size_t number = index_ + 1;
     if (!take(ref, line)) return false;
-    if (row.kind == Kind::Text || row.kind == Kind::Comment) {
+    if ((row.kind == Kind::Text || row.kind == Kind::Comment) && !whole_setting_line(line)) {
       // A header text that holds line feeds runs on up to the next setting line.
       const Ref* next = nullptr;
       if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
@@ -372,7 +380,21 @@ bool Reader::read_row(const Group& g, size_t index) {
       }
       line = joined_text(line, next);
     }
-    apply(row, ref, line, row.elements.n[which]);
+    if ((row.kind == Kind::Text || row.kind == Kind::Comment) ? !opens_value(line) : !whole_setting_line(line)) {
+      error_ = "line " + std::to_string(number) + ": the line of " + quoted(ref.name()) +
+               " lacks its range, value or unit field";
+      return false;
+    }
+    switch (checked(row, ref, number, line, row.elements.n[which])) {
+      case Checked::Refused:
+        if (findings_.full()) return false;
+        break;
+      case Checked::Stored:
+        break;
+      case Checked::Read:
+        apply(row, ref, line, row.elements.n[which]);
+        break;
+    }
   }
   return true;
 }
@@ -471,6 +493,80 @@ void element_mask(std::string_view line, uint8_t* mask) {
       if (k == name.size()) set(b);
     }
   }
+}
+
+// Whether a kind stores a number read from the line.
+bool number_kind(Kind k) {
+  switch (k) {
+    case Kind::Short:
+    case Kind::Int:
+    case Kind::Whole:
+    case Kind::Tenths:
+    case Kind::Hundredths:
+    case Kind::Thousandths:
+    case Kind::TenthsSigned:
+    case Kind::HundredthsSigned:
+    case Kind::ThousandthsSigned:
+    case Kind::Profile:
+    case Kind::Curve:
+    case Kind::Choice:
+    case Kind::RelayType:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Notes the line for the read-back and checks its value. A refused value is
+// reported; a checked number is stored here; a value taken in another form
+// than the exporter's is handed on to apply() in the exporter's form.
+Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, std::string_view& line, int n) {
+  const cat::Line& l = *ref.line;
+  const cat::Group& g = *ref.group;
+  const size_t index = static_cast<size_t>(ref.line - g.lines.data());
+  const std::string_view value = text_value(line);
+  if (!l.f.header || l.imp != cat::Imp::Skip) {  // header bookkeeping bytes are not settings
+    const int k = ref.record < 0 ? 0 : ref.record - g.first_record;
+    findings_.read({number, setting_name(line), line.data() == joined_.data() ? findings_.keep(value) : value, &g,
+                    static_cast<uint16_t>(index), static_cast<int16_t>(k)});
+  }
+  if (row.kind == Kind::Skip || row.kind == Kind::Text || row.kind == Kind::Comment || !check::checked_row(l)) {
+    return Checked::Read;
+  }
+  check::Reading reading;
+  std::array<std::string_view, 4> texts{};
+  size_t count = 0;
+  if (row.kind == Kind::Choice || row.kind == Kind::MaskBit || row.kind == Kind::VcEnable) {
+    for (const auto& c : row.choice.texts) {
+      std::string_view t = c.text;
+      if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
+      if (!t.empty()) texts[count++] = t;
+    }
+    reading.texts = std::span<const std::string_view>(texts.data(), count);
+  }
+  if (row.kind == Kind::TenthsSigned || row.kind == Kind::HundredthsSigned || row.kind == Kind::ThousandthsSigned) {
+    reading.signed_scale = true;
+  }
+  if (l.imp == cat::Imp::Phase) {
+    const int pair = check::pair_row(g, index);
+    if (pair >= 0) reading.pair = &g.lines[static_cast<size_t>(pair)];
+  }
+  check::Verdict v = check::check_value(l, value, reading);
+  if (!v.ok) {
+    findings_.refuse(number, setting_name(line), value, std::move(v.reason));
+    return Checked::Refused;
+  }
+  if (v.number && number_kind(row.kind)) {
+    const uint32_t stored = static_cast<uint32_t>(*v.number);
+    if (row.kind == Kind::RelayType) {
+      header_.relay_type = stored & 0xFF;
+    } else {
+      store(ref, row.off + row.step * n, stored);
+    }
+    return Checked::Stored;
+  }
+  if (v.rewrite) line = rewritten_.emplace_back(check::with_value(line, v.canonical));
+  return Checked::Read;
 }
 
 void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n) {
@@ -607,9 +703,16 @@ ImportResult import_trelay(std::string_view text) {
   trelay::Reader reader(text);
   if (!reader.run()) {
     res.error = reader.error();
+    res.findings = reader.findings().take();
+    return res;
+  }
+  if (reader.findings().any_refused()) {
+    res.findings = reader.findings().take();
     return res;
   }
   res.settings_file = reader.result();
+  reader.findings().read_back(res.settings_file);
+  res.findings = reader.findings().take();
   res.ok = true;
   return res;
 }

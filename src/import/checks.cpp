@@ -1,0 +1,573 @@
+// The import checks; see checks.h.
+#include "import/checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "codecs/lists.h"
+#include "codecs/numfmt.h"
+#include "codecs/values.h"
+#include "export/read_back.h"
+#include "formats/text_layout.h"
+
+namespace setxfer::check {
+namespace {
+
+using cat::Fmt;
+using cat::Imp;
+using cat::Line;
+using cat::Test;
+
+// A value as an error line shows it: on one line (line ends and other
+// control bytes written as escapes), at most kShown characters, "..." after
+// a value cut there.
+constexpr size_t kShown = 80;
+std::string shown(std::string_view v) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (out.size() >= kShown) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(v[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool is_none(std::string_view v) { return same_letters(v, "None"); }
+
+Verdict refused(std::string reason) {
+  Verdict v;
+  v.ok = false;
+  v.reason = std::move(reason);
+  return v;
+}
+
+Verdict stores(int64_t n) {
+  Verdict v;
+  v.number = n;
+  return v;
+}
+
+Verdict as(std::string_view canonical, std::string_view value) {
+  Verdict v;
+  if (canonical != value) {
+    v.rewrite = true;
+    v.canonical = std::string(canonical);
+  }
+  return v;
+}
+
+// The whole numbers a row's field holds as the exporter writes them.
+struct Limits {
+  int64_t lo;
+  int64_t hi;
+};
+
+Limits field_limits(const cat::Field& f) {
+  switch (f.width) {
+    case 1:
+      return f.sgn ? Limits{-128, 127} : Limits{0, 255};
+    case 4:
+      return {-2147483648LL, 4294967295LL};  // every signed and every unsigned 32-bit value
+    default:
+      return f.sgn ? Limits{-32768, 32767} : Limits{0, 65535};
+  }
+}
+
+std::string does_not_fit(int64_t lo, int64_t hi, const Line& l) {
+  std::string r = "does not fit: ";
+  auto put = [&](int64_t v) {
+    if (l.fmt == Fmt::Scaled) {
+      append_scaled(r, v, l.scale, l.decimals);
+    } else {
+      append_int(r, v);
+    }
+  };
+  put(lo);
+  r += " to ";
+  put(hi);
+  return r;
+}
+
+// A plain whole number: an optional minus and at most 18 digits, nothing
+// else. The common case, read without the full grammar.
+std::optional<int64_t> plain_whole(std::string_view v) {
+  size_t p = v.size() > 1 && v[0] == '-' ? 1 : 0;
+  if (v.size() == p || v.size() - p > 18) return std::nullopt;
+  int64_t n = 0;
+  for (size_t i = p; i < v.size(); ++i) {
+    if (v[i] < '0' || v[i] > '9') return std::nullopt;
+    n = n * 10 + (v[i] - '0');
+  }
+  return p ? -n : n;
+}
+
+Verdict whole_number(const Line& l, std::string_view v) {
+  if (v.empty() || is_none(v)) return stores(0);
+  std::optional<int64_t> n = plain_whole(v);
+  bool huge = false;
+  if (!n) {
+    const std::optional<Decimal> d = parse_decimal(v);
+    if (!d) return refused("is not a number");
+    if (!d->whole()) return refused("is not a whole number");
+    n = d->integer();
+    huge = !n;
+  }
+  if (l.fmt == Fmt::WideByte) {
+    // A byte widened from its sign: 0 to 127, or 65408 to 65535 for -128 to -1.
+    if (!huge && ((*n >= 0 && *n <= 127) || (*n >= 65408 && *n <= 65535))) return stores(*n & 0xFF);
+    return refused("does not fit: 0 to 127 or 65408 to 65535");
+  }
+  const Limits lim = field_limits(l.f);
+  if (huge || *n < lim.lo || *n > lim.hi) return refused(does_not_fit(lim.lo, lim.hi, l));
+  return stores(*n);
+}
+
+// A plain decimal: an optional minus, digits, an optional point and digits.
+bool plain_decimal(std::string_view v) {
+  size_t p = !v.empty() && v[0] == '-' ? 1 : 0;
+  bool digits = false;
+  bool point = false;
+  for (; p < v.size(); ++p) {
+    if (v[p] >= '0' && v[p] <= '9') {
+      digits = true;
+    } else if (v[p] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+Verdict scaled_number(const Line& l, std::string_view v, const Reading& r) {
+  if (v.empty() || is_none(v)) return stores(0);
+  std::optional<Decimal> d;
+  if (!plain_decimal(v)) {
+    d = parse_decimal(v);
+    if (!d) return refused("is not a number");
+  }
+  const bool sgn = r.signed_scale.value_or(l.f.sgn);
+  const Limits lim = field_limits(l.f);
+  std::optional<float> f = read_float(v);
+  if (!f) {
+    // Beyond single precision: a number below 1 in size reads as 0.
+    if (!d) d = parse_decimal(v);
+    if (d && static_cast<int64_t>(d->digits.size()) + d->exponent <= 0) f = d->negative ? -0.0f : 0.0f;
+  }
+  const double n = f && std::isfinite(*f) ? scaled_integer(*f, l.scale, sgn) : HUGE_VAL;
+  if (!(n >= static_cast<double>(lim.lo) && n <= static_cast<double>(lim.hi))) {
+    return refused(does_not_fit(lim.lo, lim.hi, l));
+  }
+  return stores(static_cast<int64_t>(n));
+}
+
+// The texts a choice line takes, in the order the refusal names them.
+struct Texts {
+  std::array<std::string_view, 16> t{};
+  size_t n = 0;
+  void add(std::string_view s) {
+    if (s.empty() || n == t.size()) return;
+    for (size_t i = 0; i < n; ++i) {
+      if (same_letters(t[i], s)) return;
+    }
+    t[n++] = s;
+  }
+  std::string none_of() const {
+    std::string r = "is none of: ";
+    for (size_t i = 0; i < n; ++i) {
+      if (i) r += ", ";
+      r += t[i];
+    }
+    return r;
+  }
+};
+
+Verdict one_of(const Texts& texts, std::string_view v) {
+  for (size_t i = 0; i < texts.n; ++i) {
+    if (texts.t[i] == v) return Verdict{};
+  }
+  for (size_t i = 0; i < texts.n; ++i) {
+    if (same_letters(texts.t[i], v)) return as(texts.t[i], v);
+  }
+  return refused(texts.none_of());
+}
+
+void add_forms(Texts& texts, const Line& l) {
+  for (const auto& f : l.forms) texts.add(f);
+}
+
+Verdict choice(const Line& l, std::string_view v, const Reading& r) {
+  Texts texts;
+  if (l.test == Test::Profile) {
+    texts.add(l.forms[0]);
+    if (same_letters(v, l.forms[0])) return as(l.forms[0], v);
+    // Profile numbers: any whole number, stored as it stands.
+    if (const std::optional<Decimal> d = parse_decimal(v); d && d->whole()) {
+      const Limits lim = field_limits(l.f);
+      const std::optional<int64_t> n = d->integer();
+      if (!n || *n < lim.lo || *n > lim.hi) return refused(does_not_fit(lim.lo, lim.hi, l));
+      return stores(*n);
+    }
+    static constexpr std::string_view kNumbers[] = {"1", "2", "3", "4"};
+    for (std::string_view s : kNumbers) texts.add(s);
+    return refused(texts.none_of());
+  }
+  if (v.empty() && cat::written_for_some_values(l)) return stores(0);
+  add_forms(texts, l);
+  if (r.pair != nullptr) add_forms(texts, *r.pair);
+  for (std::string_view s : r.texts) texts.add(s);
+  return one_of(texts, v);
+}
+
+Verdict curve(const Line& l, std::string_view v, const Reading& r) {
+  if (v.empty()) return stores(0);
+  Texts texts;
+  for (int c = 1; c <= 11; ++c) texts.add(curve_name(c));
+  for (std::string_view s : r.texts) texts.add(s);
+  (void)l;
+  return one_of(texts, v);
+}
+
+std::optional<ListKind> list_kind(Fmt f) {
+  switch (f) {
+    case Fmt::Inputs:
+      return ListKind::Inputs;
+    case Fmt::Outputs:
+      return ListKind::Outputs;
+    case Fmt::ExtInputs:
+      return ListKind::ExtInputs;
+    case Fmt::ExtOutputs:
+      return ListKind::ExtOutputs;
+    case Fmt::Initiate:
+      return ListKind::Initiate;
+    case Fmt::InputCond:
+      return ListKind::InputCond;
+    default:
+      return std::nullopt;
+  }
+}
+
+// An item without its blanks ("27 #2" and "27#2" are one item).
+std::string_view squeezed(std::string_view item, std::string& buf) {
+  if (item.find_first_of(" \t") == std::string_view::npos) return item;
+  buf.clear();
+  for (char c : item) {
+    if (c != ' ' && c != '\t') buf += c;
+  }
+  return buf;
+}
+
+// The items of a list value: without its double quotes, split at commas,
+// blanks around each item left out. Calls `item` for each one; false at the
+// first it does not take. An empty item (",," or a trailing comma) counts as
+// none.
+template <class F>
+bool each_item(std::string_view v, F&& item) {
+  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = v.find(',', from);
+    const std::string_view it =
+        trim_blanks(v.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (!it.empty() && !item(it)) return false;
+    if (comma == std::string_view::npos) return true;
+    from = comma + 1;
+  }
+}
+
+std::string unknown_item(std::string_view item) { return "has an unknown item \"" + shown(item) + "\""; }
+
+// The bits of a list value; a refusal names the first unknown item.
+std::optional<uint16_t> list_bits(ListKind kind, std::string_view v, std::string* unknown) {
+  if (is_none(v)) return uint16_t{0};
+  uint16_t bits = 0;
+  std::string buf;
+  const bool ok = each_item(v, [&](std::string_view it) {
+    const int b = list_item_bit(kind, squeezed(it, buf));
+    if (b < 0) {
+      if (unknown) *unknown = unknown_item(it);
+      return false;
+    }
+    bits = static_cast<uint16_t>(bits | (1U << b));
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  return bits;
+}
+
+Verdict list(ListKind kind, std::string_view v) {
+  std::string unknown;
+  const std::optional<uint16_t> bits = list_bits(kind, v, &unknown);
+  if (!bits) return refused(unknown);
+  std::string canonical;
+  append_list(canonical, kind, *bits);
+  return as(canonical, v);
+}
+
+// The element list by name without blanks.
+int element_bit(std::string_view item) {
+  std::string buf;
+  const std::string_view want = squeezed(item, buf);
+  std::string name_buf;
+  for (size_t b = 0; b < cat::kElementList.size(); ++b) {
+    const std::string_view name = cat::kElementList[b];
+    if (!name.empty() && squeezed(name, name_buf) == want) return static_cast<int>(b);
+  }
+  return -1;
+}
+
+// The initiating-function mask of a list value, as five words.
+std::optional<std::array<uint16_t, 5>> element_mask(std::string_view v, std::string* unknown) {
+  std::array<uint16_t, 5> mask{};
+  if (is_none(v)) return mask;
+  const bool ok = each_item(v, [&](std::string_view it) {
+    const int b = element_bit(it);
+    if (b < 0) {
+      if (unknown) *unknown = unknown_item(it);
+      return false;
+    }
+    mask[static_cast<size_t>(b / 16)] = static_cast<uint16_t>(mask[static_cast<size_t>(b / 16)] | (1U << (b % 16)));
+    return true;
+  });
+  if (!ok) return std::nullopt;
+  return mask;
+}
+
+Verdict init_func(std::string_view v) {
+  std::string unknown;
+  const auto mask = element_mask(v, &unknown);
+  if (!mask) return refused(unknown);
+  std::string canonical;
+  cat::append_element_list(canonical, *mask);
+  return as(canonical, v);
+}
+
+}  // namespace
+
+}  // namespace setxfer::check
+
+namespace setxfer {
+
+std::string Finding::message() const {
+  std::string m = "line " + std::to_string(line) + ": \"" + check::shown(setting) + "\": \"" + check::shown(value) + "\" ";
+  if (kind == Kind::ReadsBack) {
+    m += "reads back as \"" + check::shown(read_back) + "\"";
+  } else {
+    m += reason;
+  }
+  return m;
+}
+
+}  // namespace setxfer
+
+namespace setxfer::check {
+
+bool checked_row(const Line& l) {
+  if (l.imp == Imp::Skip) return false;
+  switch (l.fmt) {
+    case Fmt::Text:
+    case Fmt::Raw:
+    case Fmt::Literal:
+      return false;
+    case Fmt::Num:
+      // Instance numbers come from the record table; the 21 number lines
+      // (KeyNumber) store theirs.
+      return l.f.header || l.f.off != 4 || l.imp != Imp::Default;
+    case Fmt::Choice:
+      return l.test != Test::Eq1;
+    default:
+      return true;
+  }
+}
+
+namespace {
+
+Verdict checked_value(const Line& l, std::string_view v, const Reading& r);
+
+}  // namespace
+
+Verdict check_value(const Line& l, std::string_view value, const Reading& r) {
+  if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal) return Verdict{};  // read as they stand
+  const std::string_view v = trim_blanks(value);
+  Verdict verdict = checked_value(l, v, r);
+  if (verdict.ok && !verdict.number && !verdict.rewrite && v.size() != value.size()) {
+    verdict.rewrite = true;  // read without the blanks around it
+    verdict.canonical = std::string(v);
+  }
+  return verdict;
+}
+
+namespace {
+
+Verdict checked_value(const Line& l, std::string_view v, const Reading& r) {
+  if (l.imp == Imp::Phase) return choice(l, v, r);
+  switch (l.fmt) {
+    case Fmt::Num:
+    case Fmt::WideByte:
+      return whole_number(l, v);
+    case Fmt::Scaled:
+      return scaled_number(l, v, r);
+    case Fmt::Choice:
+      return choice(l, v, r);
+    case Fmt::Enable: {
+      Texts texts;
+      texts.add("Enabled");
+      texts.add("Disabled");
+      for (std::string_view s : r.texts) texts.add(s);
+      return one_of(texts, v);
+    }
+    case Fmt::Curve:
+      return curve(l, v, r);
+    case Fmt::InitFunc:
+      return init_func(v);
+    case Fmt::Text:
+    case Fmt::Raw:
+    case Fmt::Literal:
+      return Verdict{};
+    default:
+      return list(*list_kind(l.fmt), v);
+  }
+}
+
+}  // namespace
+
+std::string with_value(std::string_view line, std::string_view value) {
+  size_t c = 0;
+  for (int i = 0; i < 3 && c != std::string_view::npos; ++i) c = line.find(',', c == 0 && i == 0 ? 0 : c + 1);
+  std::string out(line.substr(0, c == std::string_view::npos ? line.size() : c));
+  out += ",'";
+  out += value;
+  out += "',''";
+  return out;
+}
+
+namespace {
+
+// A value as a person reads it: line ends as line feeds, a COMMENT up to its
+// first zero byte.
+std::string readable(std::string_view v) {
+  std::string out;
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '\0') break;
+    if (v[i] == '\r' && i + 1 < v.size() && v[i + 1] == '\n') continue;
+    out += v[i];
+  }
+  return out;
+}
+
+std::optional<Decimal> number_of(std::string_view v) {
+  if (v.empty() || is_none(v)) return Decimal{};
+  const std::optional<Decimal> d = parse_decimal(v);
+  if (!d) return std::nullopt;
+  return d->normal();
+}
+
+}  // namespace
+
+bool same_setting(const Line& l, std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw) return readable(a) == readable(b);
+  a = trim_blanks(a);
+  b = trim_blanks(b);
+  if (a == b) return true;
+  const bool number = l.fmt == Fmt::Num || l.fmt == Fmt::WideByte || l.fmt == Fmt::Scaled ||
+                      (l.fmt == Fmt::Choice && l.test == Test::Profile);
+  if (number) {
+    const auto da = number_of(a);
+    const auto db = number_of(b);
+    if (da && db) return *da == *db;
+  }
+  if (const std::optional<ListKind> kind = list_kind(l.fmt)) {
+    const auto ba = list_bits(*kind, a, nullptr);
+    const auto bb = list_bits(*kind, b, nullptr);
+    return ba && bb && *ba == *bb;
+  }
+  if (l.fmt == Fmt::InitFunc) {
+    const auto ma = element_mask(a, nullptr);
+    const auto mb = element_mask(b, nullptr);
+    return ma && mb && *ma == *mb;
+  }
+  return same_letters(a, b);
+}
+
+int pair_row(const cat::Group& g, size_t row) {
+  const cat::Cond c = g.lines[row].cond;
+  if (c == cat::Cond::VtPos && row + 1 < g.lines.size() && g.lines[row + 1].cond == cat::Cond::VtNonPos) {
+    return static_cast<int>(row + 1);
+  }
+  if (c == cat::Cond::VtNonPos && row > 0 && g.lines[row - 1].cond == cat::Cond::VtPos) {
+    return static_cast<int>(row - 1);
+  }
+  return -1;
+}
+
+void Findings::refuse(size_t line, std::string_view name, std::string_view value, std::string reason) {
+  if (full()) return;
+  ++refused_;
+  Finding f;
+  f.kind = Finding::Kind::Refused;
+  f.line = line;
+  f.setting = std::string(trim_blanks(name));
+  f.value = std::string(value);
+  f.reason = std::move(reason);
+  found_.push_back(std::move(f));
+}
+
+std::string_view Findings::keep(std::string_view s) { return kept_.emplace_back(s); }
+
+void Findings::read_back(std::string_view settings_file) {
+  const ReadBack file(settings_file);
+  if (!file.ok()) return;
+  std::string out;
+  for (const ReadLine& l : lines_) {
+    const cat::Line& row = l.group->lines[l.row];
+    out.clear();
+    bool written = file.value(*l.group, l.row, l.element, out);
+    const cat::Line* shown = &row;
+    if (!written) {
+      const int pair = pair_row(*l.group, l.row);
+      if (pair >= 0) {
+        written = file.value(*l.group, static_cast<size_t>(pair), l.element, out);
+        shown = &l.group->lines[static_cast<size_t>(pair)];
+      }
+    }
+    if (!written && trim_blanks(l.value).empty()) continue;  // left out, and read as nothing
+    if (written && same_setting(*shown, l.value, out)) continue;
+    Finding f;
+    f.kind = Finding::Kind::ReadsBack;
+    f.line = l.number;
+    f.setting = std::string(trim_blanks(l.name));
+    f.value = std::string(l.value);
+    f.read_back = readable(out);
+    f.reason = "reads back as \"" + f.read_back + "\"";
+    found_.push_back(std::move(f));
+  }
+}
+
+}  // namespace setxfer::check

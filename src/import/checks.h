@@ -1,0 +1,117 @@
+// The import checks: what a setting line's value may hold, and whether the
+// new settings file gives each line back as written.
+//
+// What a line accepts is taken from its catalogue row, the texts and format
+// the exporter writes for it, so that a row that changes changes its check:
+// - number lines: empty, "None", or one decimal number that the exporter can
+//   write for the row's field (whole where the row writes whole numbers);
+// - choice lines: one of the row's texts, letter case and blanks at either
+//   end not counted;
+// - list lines: "None" or items of the row's list, in any order, with or
+//   without double quotes, blanks inside an item not counted.
+// A value that passes is handed to the importer in the form the exporter
+// would have written it, so that the importers' readings stay as they are.
+//
+// Both importers note each setting line they read (ReadLines); after the file
+// is written, every noted line is compared, as a setting, with the value the
+// exporter writes for it from the new file, and each one that does not come
+// back gives a "reads back as" finding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "import/import.h"
+
+namespace setxfer::check {
+
+// How an importer reads a line, where that adds to the row's own texts.
+struct Reading {
+  // The other row of a setting written as one of two rows (the 25S phase
+  // line): its texts are read here too.
+  const cat::Line* pair = nullptr;
+  // Texts the importer itself matches on the line (apostrophes removed).
+  std::span<const std::string_view> texts{};
+  // Scaled lines: the reading's sign (the field's own unless said).
+  std::optional<bool> signed_scale{};
+};
+
+struct Verdict {
+  bool ok = true;
+  std::string reason;        // when refused
+  bool rewrite = false;      // read `canonical` in place of the value as written
+  std::string canonical;
+  // Number lines (and profile numbers, and the empty value of a line
+  // written only for some values): the whole number to store, before the
+  // low bits of the field are taken.
+  std::optional<int64_t> number{};
+};
+
+// The value of a line (as text_value() gives it) against its row. Rows
+// whose value is text (header texts, COMMENT) or fixed are not checked.
+Verdict check_value(const cat::Line& l, std::string_view value, const Reading& r = {});
+
+// Whether a row's stored value is checked at all (text and fixed lines are not).
+bool checked_row(const cat::Line& l);
+
+// The line with its value field replaced: the first three fields as they
+// stand, then 'value',''.
+std::string with_value(std::string_view line, std::string_view value);
+
+// Whether two values of a row are the same setting: numbers by their value
+// ("1.7" and "1.70"), choices without regard to letter case and blanks at
+// either end, lists as sets of items, texts as a person reads them.
+bool same_setting(const cat::Line& l, std::string_view a, std::string_view b);
+
+// The row that holds the other half of a setting written as one of two rows
+// (the 25S phase line), or -1.
+int pair_row(const cat::Group& g, size_t row);
+
+// A setting line an importer read: where it stands in the text, its value as
+// written, and its catalogue place (group in export order, row, element).
+struct ReadLine {
+  size_t number;
+  std::string_view name;
+  std::string_view value;
+  const cat::Group* group;
+  uint16_t row;
+  int16_t element;
+};
+
+// What an import found, in the order found: refused values (at most
+// kMaxRefused), and the lines it read.
+class Findings {
+ public:
+  static constexpr size_t kMaxRefused = 100;
+
+  // A refused value (ignored once the limit is reached).
+  void refuse(size_t line, std::string_view name, std::string_view value, std::string reason);
+  bool any_refused() const { return refused_ > 0; }
+  bool full() const { return refused_ >= kMaxRefused; }
+
+  void read(const ReadLine& l) { lines_.push_back(l); }
+  // A copy of a value that lives only as long as the importer's buffer (a
+  // header text joined from several lines), for read().
+  std::string_view keep(std::string_view s);
+
+  // Compares every line read with what the settings file gives back, and
+  // adds a finding for each one that does not come back as written.
+  void read_back(std::string_view settings_file);
+
+  std::vector<Finding> take() { return std::move(found_); }
+
+ private:
+  std::vector<Finding> found_;
+  std::vector<ReadLine> lines_;
+  std::deque<std::string> kept_;
+  size_t refused_ = 0;
+};
+
+}  // namespace setxfer::check
