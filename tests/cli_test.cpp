@@ -32,6 +32,7 @@ const std::string kUsage = "\nUsage: setxfer.exe aaa.dat(.txt) bbb.txt(.dat) or 
 // --help also shows the comparison and every option.
 const std::string kHelp =
     kUsage + "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n" +
+    "       setxfer --check aaa.dat(.txt) ...            check files, write nothing\n"
     "Options, each before the file names:\n"
     "  --yes, --no        answer the overwrite question in advance: replace, or keep the existing output\n"
     "  --each FILE...     convert every file to its default output name; an existing output is kept\n"

@@ -6,6 +6,7 @@
 #include "export/export.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
+#include "import/import.h"
 
 namespace setxfer {
 
@@ -32,6 +33,23 @@ std::string shown_value(std::string_view v) {
 
 namespace {
 
+// A record key for a message: in double quotes, bytes that do not print as \\xNN.
+std::string shown_key(std::string_view key) { return "\"" + shown_value(key) + "\""; }
+
+// For each byte of a settings file of `size` bytes, whether a setting line
+// of its listing carries it.
+std::vector<bool> carried_bytes(const SettingsListing& l, size_t size) {
+  const size_t rs = record_size(l.form == 'E' ? Form::E : Form::A);
+  std::vector<bool> carried(size, false);
+  for (const SettingRow& row : l.rows) {
+    const SettingPlace& p = row.place;
+    const size_t from = p.header ? static_cast<size_t>(p.offset)
+                                 : kHeaderSize + static_cast<size_t>(p.record) * rs + static_cast<size_t>(p.offset);
+    for (size_t i = from; i < from + static_cast<size_t>(p.width) && i < size; ++i) carried[i] = true;
+  }
+  return carried;
+}
+
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries and that differ, at the same place in the header, in each
 // record (as far as both record forms reach) and in the trailer.
@@ -39,31 +57,18 @@ void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
   const SettingsListing la = list_settings(a);
   const SettingsListing lb = list_settings(b);
   if (!la.ok || !lb.ok) return;
-  std::vector<bool> header(kHeaderSize, false);
-  std::vector<std::vector<bool>> records(kRecordCount, std::vector<bool>(kRecordSizeE, false));
-  for (const SettingsListing* l : {&la, &lb}) {
-    for (const SettingRow& r : l->rows) {
-      const SettingPlace& p = r.place;
-      std::vector<bool>& bytes = p.header ? header : records[static_cast<size_t>(p.record)];
-      for (int i = 0; i < p.width; ++i) {
-        const size_t at = static_cast<size_t>(p.offset + i);
-        if (at < bytes.size()) bytes[at] = true;
-      }
-    }
-  }
+  const std::vector<bool> ca = carried_bytes(la, a.size());
+  const std::vector<bool> cb = carried_bytes(lb, b.size());
   auto look = [&](size_t at_a, size_t at_b) {
+    if (ca[at_a] || cb[at_b]) return;
     ++c.unlisted_bytes;
     if (a[at_a] != b[at_b]) ++c.unlisted_differ;
   };
-  for (size_t i = 0; i < kHeaderSize; ++i) {
-    if (!header[i]) look(i, i);
-  }
+  for (size_t i = 0; i < kHeaderSize; ++i) look(i, i);
   const size_t rs_a = record_size(la.form == 'E' ? Form::E : Form::A);
   const size_t rs_b = record_size(lb.form == 'E' ? Form::E : Form::A);
   for (size_t r = 0; r < kRecordCount; ++r) {
-    for (size_t o = 0; o < std::min(rs_a, rs_b); ++o) {
-      if (!records[r][o]) look(kHeaderSize + r * rs_a + o, kHeaderSize + r * rs_b + o);
-    }
+    for (size_t o = 0; o < std::min(rs_a, rs_b); ++o) look(kHeaderSize + r * rs_a + o, kHeaderSize + r * rs_b + o);
   }
   const size_t end_a = kHeaderSize + kRecordCount * rs_a;
   const size_t end_b = kHeaderSize + kRecordCount * rs_b;
@@ -133,6 +138,51 @@ std::string format_comparison(const Comparison& c, std::string_view name_a, std:
   out += std::to_string(c.unlisted_differ) + " of " + std::to_string(c.unlisted_bytes) +
          " bytes that no setting carries differ.\n";
   return out;
+}
+
+std::vector<std::string> check_settings_file(std::string_view file) {
+  std::vector<std::string> found;
+  const SettingsListing listing = list_settings(file);
+  if (!listing.ok) {
+    found.push_back(listing.error);
+    return found;
+  }
+  const Form form = listing.form == 'E' ? Form::E : Form::A;
+  const size_t rs = record_size(form);
+  const auto byte = [&](size_t at) { return static_cast<uint8_t>(file[at]); };
+  for (size_t r = 0; r < kRecordCount; ++r) {
+    const size_t at = kHeaderSize + r * rs;
+    const RecordId& id = kRecordIds[r];
+    std::string key;
+    for (size_t i = 0; i < 4 && byte(at + i) != 0; ++i) key += file[at + i];
+    bool same_key = key == id.key;
+    for (size_t i = key.size(); i < 4; ++i) same_key = same_key && byte(at + i) == 0;
+    const unsigned instance = byte(at + 4) | (byte(at + 5) << 8);
+    if (!same_key || instance != id.instance) {
+      found.push_back("record " + std::to_string(r) + " holds key " + shown_key(key) + " and instance " +
+                      std::to_string(instance) + ", the record table says \"" + std::string(id.key) + "\" and " +
+                      std::to_string(id.instance));
+    }
+  }
+  if (!checksum_matches(file)) found.push_back("checksum does not match: the file may be damaged");
+
+  // Bytes no setting line carries, against the file the conversion writes
+  // from this one: where that file holds zero, this one should too.
+  const std::vector<bool> carried = carried_bytes(listing, file.size());
+  const ExportResult text = export_settings(file);
+  const ImportResult back = text.ok ? import_own_layout(text.text) : ImportResult{};
+  if (back.ok) {
+    size_t stray = 0;
+    const size_t end = std::min(file.size(), back.settings_file.size());
+    for (size_t i = 0; i < end; ++i) {
+      if (!carried[i] && back.settings_file[i] == '\0' && file[i] != '\0') ++stray;
+    }
+    if (stray != 0) {
+      found.push_back(std::to_string(stray) + (stray == 1 ? " byte that no setting line carries is not zero"
+                                                           : " bytes that no setting line carries are not zero"));
+    }
+  }
+  return found;
 }
 
 }  // namespace setxfer

@@ -49,6 +49,13 @@ std::string shown_value(std::string_view value);
 // a and b are complete settings files.
 Comparison compare_settings(std::string_view a, std::string_view b);
 
+// What is wrong with a settings file, one message each: it is incomplete
+// (and nothing else is looked at), a record's key or instance number is not
+// the record table's, the checksum does not add up, and how many bytes that
+// no setting line carries are not zero where the writer leaves zero. Empty
+// when nothing is found.
+std::vector<std::string> check_settings_file(std::string_view file);
+
 // The report: one aligned row per difference, a count line, and a line
 // counting the differing bytes that no setting carries.
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b);

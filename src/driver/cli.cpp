@@ -23,7 +23,8 @@ constexpr const char* kBanner = "Version: K-4172V00.00.01";
 constexpr const char* kUsage =
     "\nUsage: setxfer.exe aaa.dat(.txt) bbb.txt(.dat) or  setxfer.exe bbb.dat(.txt)\n";
 constexpr const char* kDiffHelp =
-    "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n";
+    "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n"
+    "       setxfer --check aaa.dat(.txt) ...            check files, write nothing\n";
 constexpr const char* kOptionsHelp =
     "Options, each before the file names:\n"
     "  --yes, --no        answer the overwrite question in advance: replace, or keep the existing output\n"
@@ -480,6 +481,45 @@ int run_table(const std::vector<std::string>& files, Console& con) {
   return 0;
 }
 
+// setxfer --check FILE...: every file read and checked, nothing written. Each
+// finding is one line on standard error; a file without any gets "NAME: no
+// findings" on standard output. 0 when nothing was found, 1 when something
+// was, -1 when a file could not be read.
+int run_check(const std::vector<std::string>& names, Console& con) {
+  int status = 0;
+  for (const std::string& name : names) {
+    const bool is_txt = name_holds(name, ".txt");
+    if (!is_txt && !name_holds(name, ".dat")) {
+      say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
+      status = -1;
+      continue;
+    }
+    const auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
+    if (!bytes) {
+      say_err(con, "Cannot Open" + name);
+      status = -1;
+      continue;
+    }
+    bool found = false;
+    if (!is_txt) {
+      for (const std::string& problem : check_settings_file(*bytes)) {
+        say_err(con, name + ": " + problem);
+        found = true;
+      }
+    } else if (!aspen_heading(without_bom(*bytes))) {
+      say_err(con, name + ": " + kNotAspen);
+      found = true;
+    } else {
+      const ImportResult res = import_text(without_bom(*bytes));
+      report_import(name, res, con);
+      found = !res.ok || !res.findings.empty();
+    }
+    if (!found) say_out(con, name + ": no findings");
+    if (found && status == 0) status = 1;
+  }
+  return status;
+}
+
 // What became of one file of --each.
 enum class Outcome { Converted, Kept, Failed };
 
@@ -634,6 +674,7 @@ int run_cli(const std::vector<std::string>& args, Console& con) {
     con.out(std::string(kUsage) + kDiffHelp + kOptionsHelp);
     return 0;
   }
+  if (args.size() >= 3 && args[1] == "--check") return run_check({args.begin() + 2, args.end()}, con);
   if (args.size() == 2 && args[1] == "--version") {
     say_out(con, kVersionLine);
     return 0;

@@ -468,8 +468,9 @@ std::string with_value(std::string_view line, std::string_view value) {
 
 namespace {
 
-// A value as a person reads it: line ends as line feeds, a COMMENT up to its
-// first zero byte.
+// A header text as the exporter writes it, as an importer reads it back: a
+// carriage return before a line feed is part of the line end, and the text
+// ends at its first zero byte.
 std::string readable(std::string_view v) {
   std::string out;
   out.reserve(v.size());
@@ -492,7 +493,7 @@ std::optional<Decimal> number_of(std::string_view v) {
 
 bool same_setting(const Line& l, std::string_view a, std::string_view b) {
   if (a == b) return true;
-  if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw) return readable(a) == readable(b);
+  if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw) return a.substr(0, a.find('\0')) == readable(b);
   a = trim_blanks(a);
   b = trim_blanks(b);
   if (a == b) return true;

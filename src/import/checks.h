@@ -65,9 +65,11 @@ bool checked_row(const cat::Line& l);
 // stand, then 'value',''.
 std::string with_value(std::string_view line, std::string_view value);
 
-// Whether two values of a row are the same setting: numbers by their value
-// ("1.7" and "1.70"), choices without regard to letter case and blanks at
-// either end, lists as sets of items, texts as a person reads them.
+// Whether a value as read from a text (a) and the value the exporter writes
+// for the row (b) are the same setting: numbers by their value ("1.7" and
+// "1.70"), choices without regard to letter case and blanks at either end,
+// lists as sets of items, header texts as an importer reads them back (line
+// ends as line feeds, up to the first zero byte).
 bool same_setting(const cat::Line& l, std::string_view a, std::string_view b);
 
 // The row that holds the other half of a setting written as one of two rows

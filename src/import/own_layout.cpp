@@ -382,6 +382,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     }
     std::string_view line = st.lines.line();
     const size_t number = st.lines.number();
+    const std::string_view found_name = line_name(line);  // in the text, also when the value is joined
     st.lines.next();
     if ((l.fmt == Fmt::Text || l.fmt == Fmt::Raw) && !whole_setting_line(line)) {
       // A header text that holds line feeds spans several lines: it runs
@@ -413,7 +414,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     const std::string_view value = text_value(line);
     if (!l.f.header || l.imp != Imp::Skip) {  // header bookkeeping bytes are not settings
       const bool joined = line.data() == st.joined.data();
-      st.findings.read({number, line_name(line), joined ? st.findings.keep(value) : value, &g,
+      st.findings.read({number, found_name, joined ? st.findings.keep(value) : value, &g,
                         static_cast<uint16_t>(i), static_cast<int16_t>(k)});
     }
     std::optional<int64_t> stored_number;
@@ -425,7 +426,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       }
       check::Verdict v = check::check_value(l, value, reading);
       if (!v.ok) {
-        st.findings.refuse(number, line_name(line), value, std::move(v.reason));
+        st.findings.refuse(number, found_name, value, std::move(v.reason));
         if (st.findings.full()) return false;
         continue;
       }

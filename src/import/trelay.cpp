@@ -130,7 +130,8 @@ class Reader {
   }
   std::string_view joined_text(std::string_view first, const Ref* next);
   enum class Checked { Refused, Stored, Read };
-  Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view& line, int n);
+  Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view name, std::string_view& line,
+                  int n);
   void apply(const Row& row, const Ref& ref, std::string_view line, int n);
   void store(const Ref& ref, int off, uint32_t v);
   uint8_t* at(int record, int off) { return records_[static_cast<size_t>(record)].data() + off; }
@@ -372,6 +373,7 @@ bool Reader::read_row(const Group& g, size_t index) {
     std::string_view line;
     const size_t number = index_ + 1;
     if (!take(ref, line)) return false;
+    const std::string_view found_name = setting_name(line);  // in the text, also when the value is joined
     if ((row.kind == Kind::Text || row.kind == Kind::Comment) && !whole_setting_line(line)) {
       // A header text that holds line feeds runs on up to the next setting line.
       const Ref* next = nullptr;
@@ -385,7 +387,7 @@ bool Reader::read_row(const Group& g, size_t index) {
                " lacks its range, value or unit field";
       return false;
     }
-    switch (checked(row, ref, number, line, row.elements.n[which])) {
+    switch (checked(row, ref, number, found_name, line, row.elements.n[which])) {
       case Checked::Refused:
         if (findings_.full()) return false;
         break;
@@ -520,14 +522,15 @@ bool number_kind(Kind k) {
 // Notes the line for the read-back and checks its value. A refused value is
 // reported; a checked number is stored here; a value taken in another form
 // than the exporter's is handed on to apply() in the exporter's form.
-Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, std::string_view& line, int n) {
+Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, std::string_view name,
+                                std::string_view& line, int n) {
   const cat::Line& l = *ref.line;
   const cat::Group& g = *ref.group;
   const size_t index = static_cast<size_t>(ref.line - g.lines.data());
   const std::string_view value = text_value(line);
   if (!l.f.header || l.imp != cat::Imp::Skip) {  // header bookkeeping bytes are not settings
     const int k = ref.record < 0 ? 0 : ref.record - g.first_record;
-    findings_.read({number, setting_name(line), line.data() == joined_.data() ? findings_.keep(value) : value, &g,
+    findings_.read({number, name, line.data() == joined_.data() ? findings_.keep(value) : value, &g,
                     static_cast<uint16_t>(index), static_cast<int16_t>(k)});
   }
   if (row.kind == Kind::Skip || row.kind == Kind::Text || row.kind == Kind::Comment || !check::checked_row(l)) {
@@ -553,7 +556,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
   }
   check::Verdict v = check::check_value(l, value, reading);
   if (!v.ok) {
-    findings_.refuse(number, setting_name(line), value, std::move(v.reason));
+    findings_.refuse(number, name, value, std::move(v.reason));
     return Checked::Refused;
   }
   if (v.number && number_kind(row.kind)) {
