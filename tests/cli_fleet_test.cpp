@@ -349,6 +349,9 @@ TEST_F(Fleets, FoldersNamedLikeFilesDecideNothing) {
   EXPECT_EQ(diff.status, 0) << diff.err;
   const Result json = run_in(dir.path, {"--json", "rev.txt.v2/G.dat"});
   EXPECT_EQ(json.status, 0) << json.err;
+  const Result check = run_in(dir.path, {"--check", "rev.txt.v2/G.dat"});
+  EXPECT_EQ(check.out, kBanner + "rev.txt.v2/G.dat: no findings\n");
+  EXPECT_EQ(check.status, 0) << check.err;
 }
 
 // ---------------------------------------------------------------------------
@@ -377,6 +380,9 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
     EXPECT_EQ(read_file(dir.file("g.dat")), plain_dat);
     r = run_in(dir.path, {"--diff", "g.txt", "plain.txt"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
+    r = run_in(dir.path, {"--check", "g.txt"});
+    EXPECT_EQ(r.out, kBanner + "g.txt: no findings\n");
+    EXPECT_EQ(r.status, 0) << r.err;
     const Result with = run_in(dir.path, {"--json", "g.txt"});
     const Result without = run_in(dir.path, {"--json", "plain.txt"});
     EXPECT_EQ(with.status, 0);
