@@ -344,7 +344,7 @@ TEST_F(Fleets, FoldersNamedLikeFilesDecideNothing) {
   // The comparison and the listings read such names the same way.
   TempDir dir;
   fs::create_directories(dir.file("rev.txt.v2"));
-  write_file(dir.file("rev.txt.v2/G.dat"), fleet().g1);
+  write_file(dir.file("rev.txt.v2/G.dat"), fleet().i1);  // as the importer writes it: nothing for --check to find
   const Result diff = run_in(dir.path, {"--diff", "rev.txt.v2/G.dat", "rev.txt.v2/G.dat"});
   EXPECT_EQ(diff.status, 0) << diff.err;
   const Result json = run_in(dir.path, {"--json", "rev.txt.v2/G.dat"});
