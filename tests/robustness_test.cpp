@@ -702,7 +702,9 @@ TEST(TextInput, ANumberThatDoesNotParseIsRefusedOnItsLineAndAnEmptyOneReadsZero)
           ASSERT_EQ(r.findings.size(), 1U) << r.error;
           const Finding& f = r.findings[0];
           // Empty is 0 on a number line; a choice (PROFILE NUMBER) wants one of its texts.
-          if (trim_blanks(v).empty()) EXPECT_EQ(f.reason.rfind("is none of: ", 0), 0U) << f.message();
+          if (trim_blanks(v).empty()) {
+            EXPECT_EQ(f.reason.rfind("is none of: ", 0), 0U) << f.message();
+          }
           EXPECT_EQ(f.kind, Finding::Kind::Refused);
           EXPECT_EQ(f.line, i + 1);
           EXPECT_EQ(f.value, v);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -23,7 +26,7 @@ std::string export_ok(std::string_view dat) {
 
 std::string import_ok(std::string_view text) {
   ImportResult r = import_text(text);
-  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.ok) << r.error << (r.findings.empty() ? "" : r.findings[0].message());
   return r.settings_file;
 }
 
@@ -125,6 +128,34 @@ std::string read_file(const std::string& name) {
 void write_file(const std::string& name, std::string_view bytes) {
   std::ofstream f(name, std::ios::binary | std::ios::trunc);
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string sh_quote(std::string_view s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+
+Result run_in(const std::string& dir, const std::vector<std::string>& args, std::string_view input,
+              std::string_view shell_prefix) {
+  TempDir io;
+  write_file(io.file("stdin"), input);
+  std::string cmd = "cd " + sh_quote(dir) + " && " + std::string(shell_prefix) + " ";
+  cmd += sh_quote(SETXFER_EXE);
+  for (const std::string& a : args) cmd += " " + sh_quote(a);
+  cmd += " <" + sh_quote(io.file("stdin")) + " >" + sh_quote(io.file("stdout")) + " 2>" + sh_quote(io.file("stderr"));
+  const int raw = std::system(cmd.c_str());
+  Result r;
+  if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+  r.out = read_file(io.file("stdout"));
+  r.err = read_file(io.file("stderr"));
+  return r;
 }
 
 }  // namespace setxfer::test

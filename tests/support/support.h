@@ -42,4 +42,21 @@ struct TempDir {
 std::string read_file(const std::string& name);
 void write_file(const std::string& name, std::string_view bytes);
 
+// A run of the built program: its exit status (0 to 255; -1000 when it did
+// not exit) and what it wrote.
+struct Result {
+  int status = -1000;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in `dir` with `args` after the program name and `input`
+// as standard input. `shell_prefix` is shell text put before the program
+// (limits, or a wrapper that sets the program name).
+Result run_in(const std::string& dir, const std::vector<std::string>& args, std::string_view input = {},
+              std::string_view shell_prefix = {});
+
+// A text quoted for the shell.
+std::string sh_quote(std::string_view s);
+
 }  // namespace setxfer::test

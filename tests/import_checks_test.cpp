@@ -1,0 +1,572 @@
+// The import checks: a value is stored as written or the text is refused, and
+// a value that the new settings file gives back otherwise is warned about.
+// Each case runs in both layouts (the own layout and its TRELAY form).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "codecs/lists.h"
+#include "codecs/numfmt.h"
+#include "codecs/values.h"
+#include "export/export.h"
+#include "formats/settings_file.h"
+#include "formats/text_layout.h"
+#include "gen/generator.h"
+#include "import/checks.h"
+#include "import/import.h"
+#include "support/support.h"
+#include "support/trelay_order.h"
+
+namespace setxfer::test {
+namespace {
+
+// A file as the writer leaves it (exported texts of it import without a word).
+std::string canonical_file(Form form, const char* ext, uint64_t seed = 7) {
+  gen::Options o;
+  o.seed = seed;
+  o.form = form;
+  o.extioflag = ext;
+  o.values = gen::Values::Realistic;
+  o.canonical = true;
+  return gen::make_settings_file(o);
+}
+
+const std::string& base_text() {
+  static const std::string text = export_ok(canonical_file(Form::E, "0001"));
+  return text;
+}
+
+// The line of `name` (the nth of that name), its index from 0.
+size_t index_of(std::string_view text, std::string_view name, int nth = 0) {
+  const std::vector<std::string> lines = lines_of(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (same_name(line_name(lines[i]), name) && nth-- == 0) return i;
+  }
+  ADD_FAILURE() << "no line " << name;
+  return 0;
+}
+
+// The text with the value field of the nth line of `name` replaced.
+std::string edit(std::string_view text, std::string_view name, std::string_view value, int nth = 0) {
+  std::vector<std::string> lines = lines_of(text);
+  std::string& l = lines[index_of(text, name, nth)];
+  size_t c3 = 0;
+  for (int i = 0; i < 3; ++i) c3 = l.find(',', i == 0 ? 0 : c3 + 1);
+  const size_t last = l.rfind(',');
+  l = l.substr(0, c3 + 1) + "'" + std::string(value) + "'" + l.substr(last);
+  std::string out;
+  for (const std::string& s : lines) out += s + "\r\n";
+  return out;
+}
+
+std::string current_value(std::string_view text, std::string_view name, int nth = 0) {
+  return value_of(lines_of(text)[index_of(text, name, nth)]);
+}
+
+enum class Layout { Own, Trelay };
+constexpr Layout kLayouts[] = {Layout::Own, Layout::Trelay};
+const char* label(Layout l) { return l == Layout::Own ? "own layout" : "TRELAY layout"; }
+std::string in_layout(const std::string& own, Layout l) { return l == Layout::Own ? own : trelay_text(own); }
+
+std::string messages(const ImportResult& r) {
+  std::string m = r.error;
+  for (const Finding& f : r.findings) m += "\n" + f.message();
+  return m;
+}
+
+// ---------------------------------------------------------------------------
+// Other ways of writing a value store the same file, without a word.
+
+TEST(ImportChecks, OtherFormsOfAValueStoreTheSameFileWithoutAWord) {
+  struct Case {
+    const char* name;
+    const char* canonical;
+    const char* other;
+  };
+  const Case cases[] = {
+      // Choices: letter case and blanks at either end do not count.
+      {"PHS DIST ZONE CHECK 1", "Enabled", "ENABLED"},
+      {"PHS DIST ZONE CHECK 1", "Disabled", "  disabled "},
+      {"PHS DIST LOAD ENCR. BLINDER 1", "ENABLED", "Enabled"},
+      {"THARU POSITIVE SEQUENCE VOLTAGE BLOCK ENA", "ENABLED", "enabled"},
+      {"FREQUENCY", "60", " 60 "},
+      {"25S SYNC CHECK PHASE", "PHASE C", "phase c"},
+      {"INV.TIME NEUOV CHARACTERISTIC CURVE", "IEEE Very Inverse", "IEEE VERY INVERSE"},
+      {"PROFILE NUMBER 1", "NA", "na"},
+      // Whole numbers: any decimal form of the same number.
+      {"PHS DIST TIME DELAY 1", "60", "60.0"},
+      {"PHS DIST TIME DELAY 1", "60", "6e1"},
+      {"PHS DIST TIME DELAY 1", "60", "+60"},
+      {"PHS DIST TIME DELAY 1", "60", "600E-1"},
+      {"PHS DIST TIME DELAY 1", "-5", " -5 "},
+      {"PHS DIST TIME DELAY 1", "0", ""},
+      {"PHS DIST TIME DELAY 1", "0", "None"},
+      {"PROFILE NUMBER 1", "7", "7.0"},
+      {"ACC. TIME DELAY 1", "4294967295", "4294967295.000"},
+      // Scaled numbers: the same value in other digits.
+      {"PHS DIST CIRCLE DIAMETER 1", "1.70", "1.7"},
+      {"PHS DIST CIRCLE DIAMETER 1", "1.70", "+1.70"},
+      {"PHS DIST CIRCLE DIAMETER 1", "1.70", "17e-1"},
+      {"PHS DIST OFFSET 1", "-2.30", "-2.3"},
+      // Lists: in any order, without double quotes, blanks around items.
+      {"PHS DIST OUTPUTS 1", "\"1,2,5\"", "\"5,2,1\""},
+      {"PHS DIST OUTPUTS 1", "\"1,2,5\"", "1,2,5"},
+      {"PHS DIST OUTPUTS 1", "\"1,2,5\"", "\" 1 , 2,5 \""},
+      {"PHS DIST OUTPUTS 1", "None", "none"},
+      {"PHS DIST INPUTS 1", "\"2,FL\"", "FL,2"},
+      {"PHS DIST EXTENDED OUTPUTS 1", "\"9,23\"", "\"23, 9\""},
+      {"INITIATING FUNCTION PICKUP 1", "\" 21 #1, 27 #2, 32 #1\"", "\"27#2, 21 #1,32#1\""},
+      {"INITIATING FUNCTION PICKUP 1", "None", "NONE"},
+  };
+  for (const Case& c : cases) {
+    for (Layout layout : kLayouts) {
+      SCOPED_TRACE(std::string(c.name) + " '" + c.other + "' for '" + c.canonical + "', " + label(layout));
+      const ImportResult want = import_text(in_layout(edit(base_text(), c.name, c.canonical), layout));
+      ASSERT_TRUE(want.ok) << messages(want);
+      EXPECT_TRUE(want.findings.empty()) << messages(want);
+      const ImportResult got = import_text(in_layout(edit(base_text(), c.name, c.other), layout));
+      ASSERT_TRUE(got.ok) << messages(got);
+      EXPECT_TRUE(got.findings.empty()) << messages(got);
+      EXPECT_EQ(got.settings_file, want.settings_file);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Values a line cannot carry are refused, naming line, setting, value and
+// reason; nothing is written.
+
+TEST(ImportChecks, ValuesALineCannotCarryAreRefusedWithTheirReason) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      // Numbers outside the field the exporter writes.
+      {"NOMINAL CURRENT", "700", "does not fit: -327.68 to 327.67"},
+      {"PHS DIST CIRCLE DIAMETER 1", "6000", "does not fit: -3276.80 to 3276.70"},
+      {"PHS DIST OFFSET 1", "-4000", "does not fit: -3276.80 to 3276.70"},
+      {"PHS DIST TIME DELAY 1", "40000", "does not fit: -32768 to 32767"},
+      {"Freq. TIME DELAY 1", "-1", "does not fit: 0 to 65535"},
+      {"ACC. TIME DELAY 1", "4294967296", "does not fit: -2147483648 to 4294967295"},
+      {"ACC. ACC STATUS 2", "-2147483649", "does not fit: -2147483648 to 4294967295"},
+      {"IMVAL", "200", "does not fit: 0 to 127 or 65408 to 65535"},
+      {"VT VX RATIO", "-1", "does not fit: 0.00 to 6553.50"},
+      {"PHS DIST TIME DELAY 1", "1e30", "does not fit: -32768 to 32767"},
+      {"PHS DIST CIRCLE DIAMETER 1", "1e39", "does not fit: -3276.80 to 3276.70"},
+      // Not one decimal number.
+      {"PHS DIST CIRCLE DIAMETER 1", "1,7", "is not a number"},
+      {"PHS DIST TIME DELAY 1", "abc", "is not a number"},
+      {"PHS DIST TIME DELAY 1", "0x10", "is not a number"},
+      {"PHS DIST TIME DELAY 1", "1.5.0", "is not a number"},
+      {"PHS DIST TIME DELAY 1", "12 A", "is not a number"},
+      {"PHS DIST TIME DELAY 1", "1/2/3", "is not a number"},
+      {"PHS DIST TIME DELAY 1", "--1", "is not a number"},
+      {"PHS DIST TIME DELAY 1", "1.5", "is not a whole number"},
+      {"PHS DIST TIME DELAY 1", "65e-1", "is not a whole number"},
+      // Choices: none of the line's texts.
+      {"FREQUENCY", "60Hz", "is none of: 60, 50"},
+      {"FREQUENCY", "60.0", "is none of: 60, 50"},
+      {"PHS DIST ZONE CHECK 1", "ON", "is none of: Enabled, Disabled"},
+      {"PHS DIST LOAD ENCR. BLINDER 1", "YES", "is none of: ENABLED, DISABLED"},
+      {"PROFILE NUMBER 1", "x", "is none of: NA, 1, 2, 3, 4"},
+      {"PROFILE NUMBER 1", "1.5", "is none of: NA, 1, 2, 3, 4"},
+      // Lists: items the line's list does not hold.
+      {"PHS DIST OUTPUTS 1", "\"12\"", "has an unknown item \"12\""},
+      {"PHS DIST OUTPUTS 1", "\"9\"", "has an unknown item \"9\""},
+      {"PHS DIST OUTPUTS 1", "10", "has an unknown item \"10\""},
+      {"PHS DIST OUTPUTS 1", "\"1-3\"", "has an unknown item \"1-3\""},
+      {"PHS DIST INPUTS 1", "\"1,fl\"", "has an unknown item \"fl\""},
+      {"PHS DIST EXTENDED INPUTS 1", "\"6\"", "has an unknown item \"6\""},
+      {"INITIATING FUNCTION PICKUP 1", "\" 21 #1, 99 #1\"", "has an unknown item \"99 #1\""},
+  };
+  for (const Case& c : cases) {
+    for (Layout layout : kLayouts) {
+      SCOPED_TRACE(std::string(c.name) + " '" + c.value + "', " + label(layout));
+      const std::string text = in_layout(edit(base_text(), c.name, c.value), layout);
+      const ImportResult r = import_text(text);
+      EXPECT_FALSE(r.ok);
+      EXPECT_TRUE(r.settings_file.empty());
+      EXPECT_EQ(r.error, "");
+      ASSERT_EQ(r.findings.size(), 1U) << messages(r);
+      const Finding& f = r.findings[0];
+      EXPECT_EQ(f.kind, Finding::Kind::Refused);
+      EXPECT_EQ(f.line, index_of(text, c.name) + 1);
+      EXPECT_EQ(f.setting, c.name);
+      EXPECT_EQ(f.value, c.value);
+      EXPECT_EQ(f.reason, c.reason);
+      EXPECT_EQ(f.message(), "line " + std::to_string(f.line) + ": \"" + c.name + "\": \"" + c.value + "\" " + c.reason);
+    }
+  }
+}
+
+TEST(ImportChecks, ACurveNotOfTheListNamesTheElevenCurves) {
+  std::string reason = "is none of: ";
+  for (int code = 1; code <= 11; ++code) reason += std::string(code > 1 ? ", " : "") + std::string(curve_name(code));
+  const ImportResult r = import_text(edit(base_text(), "INV.TIME NEUOV CHARACTERISTIC CURVE", "Inverse"));
+  ASSERT_EQ(r.findings.size(), 1U);
+  EXPECT_EQ(r.findings[0].reason, reason);
+}
+
+TEST(ImportChecks, EveryRefusedValueIsReportedInTextOrderAtMostAHundred) {
+  for (Layout layout : kLayouts) {
+    SCOPED_TRACE(label(layout));
+    std::string own = edit(base_text(), "PHS DIST OUTPUTS 1", "\"0\"");
+    own = edit(own, "NOMINAL CURRENT", "x");
+    own = edit(own, "PHS DIST TIME DELAY 2", "1.5");
+    const std::string text = in_layout(own, layout);
+    const ImportResult r = import_text(text);
+    EXPECT_FALSE(r.ok);
+    ASSERT_EQ(r.findings.size(), 3U) << messages(r);
+    for (size_t i = 1; i < r.findings.size(); ++i) EXPECT_LT(r.findings[i - 1].line, r.findings[i].line);
+    // A refused value and a line out of step after it: both are said.
+    std::vector<std::string> lines = lines_of(text);
+    lines.pop_back();
+    std::string cut;
+    for (const std::string& l : lines) cut += l + "\r\n";
+    const ImportResult both = import_text(cut);
+    EXPECT_FALSE(both.ok);
+    EXPECT_EQ(both.findings.size(), 3U) << messages(both);
+    EXPECT_NE(both.error.find("found the end of the text"), std::string::npos) << both.error;
+  }
+  // Every whole-number line refused: the first hundred are reported.
+  std::string flooded;
+  size_t refusable = 0;
+  for (const std::string& l : lines_of(base_text())) {
+    const std::string v = value_of(l);
+    const bool whole = !v.empty() && v.find_first_not_of("0123456789") == std::string::npos &&
+                       line_name(l).find("ZONE NUMBER") == std::string_view::npos;
+    if (!whole) {
+      flooded += l + "\r\n";
+      continue;
+    }
+    ++refusable;
+    size_t c3 = 0;
+    for (int i = 0; i < 3; ++i) c3 = l.find(',', i == 0 ? 0 : c3 + 1);
+    flooded += l.substr(0, c3 + 1) + "'abc'" + l.substr(l.rfind(',')) + "\r\n";
+  }
+  ASSERT_GT(refusable, 150U);
+  const ImportResult r = import_text(flooded);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.findings.size(), check::Findings::kMaxRefused);
+}
+
+// ---------------------------------------------------------------------------
+// Values stored that do not come back as written: one warning each, the
+// conversion otherwise unchanged.
+
+TEST(ImportChecks, ValuesThatReadBackOtherwiseAreWarned) {
+  const std::string plain = export_ok(canonical_file(Form::E, "0000"));
+  const std::string relay = current_value(base_text(), "RELAY");
+  std::string other_form = relay;
+  other_form[5] = other_form[5] == 'Z' ? 'Y' : 'Z';
+  const std::string bm_second = current_value(base_text(), "BrkMn TIMING METHOD SELECT", 1);
+  const bool bm_set = bm_second == "KA^2";
+  const std::string oos = current_value(base_text(), "PHS DIST OUT OF STEP DELAY ENA 3");
+  struct Case {
+    const std::string* text;
+    std::string name;
+    int nth;
+    std::string value;
+    std::string read_back;
+  };
+  const std::vector<Case> cases = {
+      {&base_text(), "PHS DIST CIRCLE DIAMETER 1", 0, "1.75", "1.70"},
+      {&base_text(), "NOMINAL CURRENT", 0, "1.005", "1.00"},
+      {&base_text(), "AUTHOR", 0, std::string(60, 'a'), std::string(50, 'a')},
+      {&base_text(), "RELAY", 0, other_form, relay},
+      {&base_text(), "PHSDIFF.CUR ZONE NUMBER 1", 0, "2", "1"},
+      {&base_text(), "DEF.TIME ZONE NUMBER 1", 0, "DEFINITE TIME #2", "DEFINITE TIME #1"},
+      {&base_text(), "BrkMn TIMING METHOD SELECT", 0, bm_set ? "IT" : "I^2T", bm_set ? "I^2T" : "IT"},
+      {&base_text(), "PHS DIST OUT OF STEP DELAY ENA 3", 0, oos == "ENABLED" ? "DISABLED" : "ENABLED", oos},
+      {&plain, "VT VX RATIO", 0, "1.23", current_value(plain, "VT VX RATIO")},
+  };
+  for (const Case& c : cases) {
+    for (Layout layout : kLayouts) {
+      SCOPED_TRACE(c.name + " '" + c.value + "', " + label(layout));
+      const std::string text = in_layout(edit(*c.text, c.name, c.value, c.nth), layout);
+      const ImportResult r = import_text(text);
+      ASSERT_TRUE(r.ok) << messages(r);
+      ASSERT_EQ(r.findings.size(), 1U) << messages(r);
+      const Finding& f = r.findings[0];
+      EXPECT_EQ(f.kind, Finding::Kind::ReadsBack);
+      EXPECT_EQ(f.line, index_of(text, c.name, c.nth) + 1);
+      EXPECT_EQ(f.setting, c.name);
+      EXPECT_EQ(f.value, c.value);
+      EXPECT_EQ(f.read_back, c.read_back);
+      EXPECT_EQ(f.message(), "line " + std::to_string(f.line) + ": \"" + c.name + "\": \"" + c.value +
+                                 "\" reads back as \"" + c.read_back + "\"");
+      // The file is the one the text gives: exported again, the line reads as warned.
+      EXPECT_EQ(current_value(export_ok(r.settings_file), c.name, c.nth), c.read_back);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Lines that are not whole, and text after the last line.
+
+TEST(ImportChecks, LinesWithoutTheirFieldsAreOutOfStep) {
+  const size_t i = index_of(base_text(), "PHS DIST OUTPUTS 1");
+  const std::string line = lines_of(base_text())[i];
+  const std::string no_unit = line.substr(0, line.rfind(','));
+  const std::string no_value = line.substr(0, line.rfind(',', line.rfind(',') - 1));
+  for (const std::string& cut : {no_unit, no_value}) {
+    std::vector<std::string> lines = lines_of(base_text());
+    lines[i] = cut;
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    for (Layout layout : kLayouts) {
+      SCOPED_TRACE(cut + ", " + label(layout));
+      const std::string t = layout == Layout::Own ? text : trelay_text(text);
+      const ImportResult r = import_text(t);
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, "line " + std::to_string(index_of(t, "PHS DIST OUTPUTS 1") + 1) +
+                             ": the line of \"PHS DIST OUTPUTS 1\" lacks its range, value or unit field");
+    }
+  }
+}
+
+TEST(ImportChecks, AStrayLineAfterAOneLineHeaderTextIsOutOfStep) {
+  std::vector<std::string> lines = lines_of(base_text());
+  const size_t i = index_of(base_text(), "AUTHOR");
+  lines.insert(lines.begin() + static_cast<long>(i) + 1, "a stray line");
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  const ImportResult r = import_text(text);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error.rfind("line " + std::to_string(i + 2) + ": expected ", 0), 0U) << r.error;
+}
+
+TEST(ImportChecks, CharactersAfterTheLastLineAreNotRead) {
+  for (Layout layout : kLayouts) {
+    SCOPED_TRACE(label(layout));
+    const std::string text = in_layout(base_text(), layout);
+    const ImportResult want = import_text(text);
+    ASSERT_TRUE(want.ok);
+    for (const std::string& tail : {std::string("xyz"), std::string("\r\n\r\n"), std::string("1,'X'='Y'")}) {
+      const ImportResult r = import_text(text + tail);
+      ASSERT_TRUE(r.ok) << messages(r);
+      EXPECT_TRUE(r.findings.empty()) << messages(r);
+      EXPECT_EQ(r.settings_file, want.settings_file);
+    }
+    // Without the last line end the text is complete too.
+    const ImportResult r = import_text(text.substr(0, text.size() - 2));
+    ASSERT_TRUE(r.ok) << messages(r);
+    EXPECT_EQ(r.settings_file, want.settings_file);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The checks as the catalogue states them: for every row whose value is
+// stored, each value the exporter can write for the row is accepted (and
+// stores what the row's field holds), a value just outside is refused.
+
+struct Extremes {
+  int64_t lo;
+  int64_t hi;
+};
+
+// What a field holds as the exporter reads it.
+Extremes field_values(const cat::Line& l) {
+  if (l.fmt == cat::Fmt::WideByte) return {0, 65535};  // 0-127 and 65408-65535, checked apart
+  if (l.f.width == 4) return {-2147483648LL, 4294967295LL};  // both readings of the two 32-bit fields
+  const int bits = 8 * l.f.width;
+  return l.f.sgn ? Extremes{-(int64_t{1} << (bits - 1)), (int64_t{1} << (bits - 1)) - 1}
+                 : Extremes{0, (int64_t{1} << bits) - 1};
+}
+
+std::string number_text(const cat::Line& l, int64_t v) {
+  std::string s;
+  if (l.fmt == cat::Fmt::Scaled) {
+    append_scaled(s, v, l.scale, l.decimals);
+  } else {
+    append_int(s, v);
+  }
+  return s;
+}
+
+std::optional<ListKind> list_kind_of(cat::Fmt f) {
+  switch (f) {
+    case cat::Fmt::Inputs:
+      return ListKind::Inputs;
+    case cat::Fmt::Outputs:
+      return ListKind::Outputs;
+    case cat::Fmt::ExtInputs:
+      return ListKind::ExtInputs;
+    case cat::Fmt::ExtOutputs:
+      return ListKind::ExtOutputs;
+    case cat::Fmt::Initiate:
+      return ListKind::Initiate;
+    case cat::Fmt::InputCond:
+      return ListKind::InputCond;
+    default:
+      return std::nullopt;
+  }
+}
+
+TEST(ImportChecks, EveryRowAcceptsWhatTheExporterWritesAndRefusesJustOutside) {
+  size_t rows = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (!check::checked_row(l)) continue;
+      ++rows;
+      SCOPED_TRACE(std::string(g.key.view()) + " " + std::string(l.name.view()));
+      auto accepted = [&](const std::string& v) {
+        const check::Verdict verdict = check::check_value(l, v);
+        EXPECT_TRUE(verdict.ok) << "'" << v << "' " << verdict.reason;
+        return verdict;
+      };
+      auto refused = [&](const std::string& v, std::string_view reason_start) {
+        const check::Verdict verdict = check::check_value(l, v);
+        EXPECT_FALSE(verdict.ok) << "'" << v << "'";
+        EXPECT_EQ(verdict.reason.rfind(reason_start, 0), 0U) << "'" << v << "' " << verdict.reason;
+      };
+      const bool number = l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::WideByte || l.fmt == cat::Fmt::Scaled;
+      if (number) {
+        const Extremes e = field_values(l);
+        for (int64_t v : {e.lo, e.hi, int64_t{0}, e.lo + 1, e.hi - 1}) {
+          if (l.fmt == cat::Fmt::WideByte && v > 127 && v < 65408) continue;
+          const check::Verdict verdict = accepted(number_text(l, v));
+          ASSERT_TRUE(verdict.number);
+          const int64_t mask = l.f.width == 4 ? 0xFFFFFFFFLL : (int64_t{1} << (8 * l.f.width)) - 1;
+          EXPECT_EQ(*verdict.number & mask, v & mask) << number_text(l, v);
+        }
+        // Below an unsigned scaled field: the conversion truncates toward
+        // zero, so one step below 0 still gives 0; two steps do not.
+        const bool unsigned_scaled = l.fmt == cat::Fmt::Scaled && !l.f.sgn;
+        refused(number_text(l, e.lo - (unsigned_scaled ? 2 : 1)), "does not fit: ");
+        refused(number_text(l, e.hi + 1), "does not fit: ");
+        if (l.fmt == cat::Fmt::WideByte) {
+          refused("128", "does not fit: ");
+          refused("65407", "does not fit: ");
+        }
+        refused("1 2", "is not a number");
+        if (l.fmt != cat::Fmt::Scaled) refused("0.5", "is not a whole number");
+      } else if (l.fmt == cat::Fmt::Choice || l.fmt == cat::Fmt::Enable || l.fmt == cat::Fmt::Curve) {
+        std::vector<std::string> texts;
+        if (l.fmt == cat::Fmt::Enable) texts = {"Enabled", "Disabled"};
+        if (l.fmt == cat::Fmt::Curve) {
+          for (int c = 1; c <= 11; ++c) texts.emplace_back(curve_name(c));
+        }
+        if (l.fmt == cat::Fmt::Choice) {
+          for (const auto& f : l.forms) {
+            if (!f.empty()) texts.emplace_back(f.view());
+          }
+        }
+        for (const std::string& t : texts) {
+          accepted(t);
+          refused("~" + t, "is none of: ");
+        }
+      } else if (const std::optional<ListKind> kind = list_kind_of(l.fmt)) {
+        for (uint16_t w : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{0x5555}}) {
+          std::string list;
+          append_list(list, *kind, w);
+          accepted(list);
+        }
+        refused("\"0\"", "has an unknown item \"0\"");
+        refused("\"99\"", "has an unknown item \"99\"");
+      } else if (l.fmt == cat::Fmt::InitFunc) {
+        std::array<uint16_t, 5> all;
+        all.fill(0xFFFF);
+        std::string list;
+        cat::append_element_list(list, all);
+        accepted(list);
+        accepted("None");
+        refused("\"21 #9\"", "has an unknown item \"21 #9\"");
+      } else {
+        ADD_FAILURE() << "a checked row of no known kind";
+      }
+    }
+  }
+  EXPECT_GT(rows, 450U);  // the rows (an element's lines once), not the lines of a text
+}
+
+// ---------------------------------------------------------------------------
+// The command line: findings on standard error, the conversion as said.
+
+TEST(ImportChecksProgram, ARefusedTextIsNotConvertedAndAWarnedOneIs) {
+  TempDir dir;
+  std::string refused = edit(base_text(), "NOMINAL CURRENT", "700");
+  refused = edit(refused, "PHS DIST OUTPUTS 1", "\"9\"");
+  write_file(dir.file("bad.txt"), refused);
+  Result r = run_in(dir.path, {"bad.txt"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, "Version: K-4172V00.00.01\n");
+  EXPECT_EQ(r.err, "bad.txt: line " + std::to_string(index_of(refused, "NOMINAL CURRENT") + 1) +
+                       ": \"NOMINAL CURRENT\": \"700\" does not fit: -327.68 to 327.67\n"
+                       "bad.txt: line " + std::to_string(index_of(refused, "PHS DIST OUTPUTS 1") + 1) +
+                       ": \"PHS DIST OUTPUTS 1\": \"\"9\"\" has an unknown item \"9\"\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("bad.dat")));
+
+  const std::string warned = edit(base_text(), "PHS DIST CIRCLE DIAMETER 1", "1.75");
+  write_file(dir.file("warned.txt"), warned);
+  r = run_in(dir.path, {"warned.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Version: K-4172V00.00.01\nA new corvane .dat file has been created.\n");
+  EXPECT_EQ(r.err, "warned.txt: line " + std::to_string(index_of(warned, "PHS DIST CIRCLE DIAMETER 1") + 1) +
+                       ": \"PHS DIST CIRCLE DIAMETER 1\": \"1.75\" reads back as \"1.70\"\n");
+  EXPECT_EQ(read_file(dir.file("warned.dat")), import_ok(warned));
+}
+
+TEST(ImportChecksProgram, CheckReadsEachFileAndWritesNothing) {
+  TempDir dir;
+  const std::string dat = canonical_file(Form::E, "0001");
+  write_file(dir.file("good.dat"), dat);
+  write_file(dir.file("good.txt"), base_text());
+  const std::string warned = edit(base_text(), "PHS DIST CIRCLE DIAMETER 1", "1.75");
+  write_file(dir.file("warned.txt"), warned);
+  std::string damaged = dat;
+  damaged[kHeaderSize + 7 * kRecordSizeE + 10] ^= 0x10;  // a flipped bit: the checksum does not add up
+  write_file(dir.file("damaged.dat"), damaged);
+  std::string stray = dat;
+  stray[kHeaderSize + 7 * kRecordSizeE + kRecordSizeE - 1] = 'x';  // the last byte of a record, carried by no line
+  stray[kChecksumOffset] = static_cast<char>(checksum_of(stray));
+  write_file(dir.file("stray.dat"), stray);
+  std::string moved = dat;
+  moved[kHeaderSize + 9 * kRecordSizeE + 4] = 5;  // 24DT #1 with instance number 5
+  moved[kChecksumOffset] = static_cast<char>(checksum_of(moved));
+  write_file(dir.file("moved.dat"), moved);
+  write_file(dir.file("short.dat"), dat.substr(0, 700));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path)) ++files;
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::string banner = "Version: K-4172V00.00.01\n";
+  const std::vector<Case> cases = {
+      {{"--check", "good.dat", "good.txt"}, 0, banner + "good.dat: no findings\ngood.txt: no findings\n", ""},
+      {{"--check", "warned.txt", "good.dat"}, 1, banner + "good.dat: no findings\n",
+       "warned.txt: line " + std::to_string(index_of(warned, "PHS DIST CIRCLE DIAMETER 1") + 1) +
+           ": \"PHS DIST CIRCLE DIAMETER 1\": \"1.75\" reads back as \"1.70\"\n"},
+      {{"--check", "damaged.dat"}, 1, banner, "damaged.dat: checksum does not match: the file may be damaged\n"},
+      {{"--check", "stray.dat"}, 1, banner, "stray.dat: 1 byte that no setting line carries is not zero\n"},
+      {{"--check", "moved.dat"}, 1, banner,
+       "moved.dat: record 9 holds key \"24\" and instance 5, the record table says \"24\" and 1\n"},
+      {{"--check", "short.dat"}, 1, banner,
+       "short.dat: incomplete settings file: 700 bytes, a file of form E records needs at least 5326 (header and 71 "
+       "records)\n"},
+      {{"--check", "missing.txt", "good.txt"}, 255, banner + "good.txt: no findings\n", "Cannot Openmissing.txt\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    const Result r = run_in(dir.path, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  size_t after = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path)) ++after;
+  EXPECT_EQ(after, files) << "--check wrote a file";
+}
+
+}  // namespace
+}  // namespace setxfer::test
