@@ -407,6 +407,12 @@ std::optional<std::string> as_plain_user(std::string& why) {
   return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups");
 }
 
+// Whether the program, run with `user`, may work in `dir` (its folders on the
+// way may be closed to others, as a home folder is).
+bool may_work_in(const std::string& dir, const std::string& user) {
+  return user.empty() || std::system(("cd " + sh_quote(dir) + " && " + user + " test -w . -a -x .").c_str()) == 0;
+}
+
 TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
   std::string why;
   const std::optional<std::string> user = as_plain_user(why);
@@ -440,6 +446,7 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       TempDir dir;
       // The folder is the user's to write in: only the file is protected.
       fs::permissions(dir.path, fs::perms::all);
+      if (!may_work_in(dir.path, *user)) GTEST_SKIP() << "the temporary folder is out of another user's reach";
       write_file(dir.file(c.input), *c.bytes);
       write_file(dir.file(c.output), kOld);
       fs::permissions(dir.file(c.output), mode);
@@ -462,6 +469,7 @@ TEST_F(Fleets, AReplacedFileKeepsItsPermissionBits) {
   if (!user) GTEST_SKIP() << why;
   TempDir dir;
   fs::permissions(dir.path, fs::perms::all);
+  if (!may_work_in(dir.path, *user)) GTEST_SKIP() << "the temporary folder is out of another user's reach";
   write_file(dir.file("g.dat"), fleet().g1);
   write_file(dir.file("g.txt"), kOld);
   const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
