@@ -1,6 +1,8 @@
 // Relay-database text layout; see text_layout.h.
 #include "formats/text_layout.h"
 
+#include <cstring>
+
 namespace setxfer {
 namespace {
 
@@ -89,6 +91,48 @@ bool whole_setting_line(std::string_view line) {
 bool opens_value(std::string_view line) {
   const size_t start = value_start(line);
   return start != std::string_view::npos && line[start - 1] == '\'';
+}
+
+LineFields line_fields(std::string_view line) {
+  LineFields f;
+  const size_t n = line.size();
+  const char* b = line.data();
+  auto comma_from = [&](size_t from) -> size_t {
+    if (from >= n) return std::string_view::npos;
+    const void* c = std::memchr(b + from, ',', n - from);
+    return c == nullptr ? std::string_view::npos : static_cast<size_t>(static_cast<const char*>(c) - b);
+  };
+  const size_t c1 = comma_from(0);
+  if (c1 == std::string_view::npos) return f;
+  const size_t c2 = comma_from(c1 + 1);
+  std::string_view field = line.substr(c1 + 1, c2 == std::string_view::npos ? std::string_view::npos : c2 - c1 - 1);
+  const size_t eq = field.find('=');
+  if (eq != std::string_view::npos) {
+    field.remove_prefix(eq + 1);
+    if (!field.empty() && field.front() == '\'') field.remove_prefix(1);
+    if (!field.empty() && field.back() == '\'') field.remove_suffix(1);
+    f.name = field;
+  }
+  if (c2 == std::string_view::npos) return f;
+  const size_t c3 = comma_from(c2 + 1);
+  if (c3 == std::string_view::npos) return f;
+  size_t p = c3 + 1;
+  while (p < n && (b[p] == ' ' || b[p] == '\t')) ++p;
+  if (p >= n) return f;
+  const size_t start = p + 1;
+  f.opened = b[start - 1] == '\'';
+  const size_t last = line.rfind(',');
+  if (last < start) {
+    const size_t q = line.find('\'', start);
+    f.value = line.substr(start, q == std::string_view::npos ? std::string_view::npos : q - start);
+    return f;
+  }
+  size_t end = last;
+  if (end > start && b[end - 1] == '\'') --end;
+  f.value = line.substr(start, end - start);
+  const std::string_view unit = line.substr(last + 1);
+  f.whole = f.opened && b[last - 1] == '\'' && unit.size() >= 2 && unit.front() == '\'' && unit.back() == '\'';
+  return f;
 }
 
 std::string quoted_found_name(std::string_view name) {

@@ -46,6 +46,16 @@ bool whole_setting_line(std::string_view line);
 // there, its value running on over the lines that follow.
 bool opens_value(std::string_view line);
 
+// The fields of a setting line found in one pass, as line_name(),
+// text_value(), opens_value() and whole_setting_line() give them.
+struct LineFields {
+  std::string_view name;
+  std::string_view value;
+  bool opened = false;
+  bool whole = false;
+};
+LineFields line_fields(std::string_view line);
+
 // A name found in a text, for an error line: in double quotes, blanks at
 // either end dropped, cut to 60 characters and "..." when longer.
 std::string quoted_found_name(std::string_view name);

@@ -131,8 +131,9 @@ Verdict whole_number(const Line& l, std::string_view v) {
   std::optional<int64_t> n = plain_whole(v);
   bool huge = false;
   if (!n) {
-    const std::optional<Decimal> d = parse_decimal(v);
+    std::optional<Decimal> d = parse_decimal(v);
     if (!d) return refused("is not a number");
+    d = d->normal();  // "60.0" is 60
     if (!d->whole()) return refused("is not a whole number");
     n = d->integer();
     huge = !n;
@@ -221,15 +222,27 @@ void add_forms(Texts& texts, const Line& l) {
   for (const auto& f : l.forms) texts.add(f);
 }
 
+// A value exactly as the exporter writes one of the texts: nothing to do.
+bool exactly_one_of(const Line& l, std::string_view v) {
+  for (const auto& f : l.forms) {
+    if (!f.empty() && f.view() == v) return true;
+  }
+  return false;
+}
+
 Verdict choice(const Line& l, std::string_view v, const Reading& r) {
+  if (l.test != Test::Profile && exactly_one_of(l, v)) return Verdict{};
   Texts texts;
   if (l.test == Test::Profile) {
     texts.add(l.forms[0]);
+    if (const std::optional<int64_t> n = plain_whole(v); n && *n >= field_limits(l.f).lo && *n <= field_limits(l.f).hi) {
+      return stores(*n);
+    }
     if (same_letters(v, l.forms[0])) return as(l.forms[0], v);
     // Profile numbers: any whole number, stored as it stands.
-    if (const std::optional<Decimal> d = parse_decimal(v); d && d->whole()) {
+    if (const std::optional<Decimal> d = parse_decimal(v); d && d->normal().whole()) {
       const Limits lim = field_limits(l.f);
-      const std::optional<int64_t> n = d->integer();
+      const std::optional<int64_t> n = d->normal().integer();
       if (!n || *n < lim.lo || *n > lim.hi) return refused(does_not_fit(lim.lo, lim.hi, l));
       return stores(*n);
     }
@@ -246,6 +259,9 @@ Verdict choice(const Line& l, std::string_view v, const Reading& r) {
 
 Verdict curve(const Line& l, std::string_view v, const Reading& r) {
   if (v.empty()) return stores(0);
+  for (int c = 1; c <= 11; ++c) {
+    if (curve_name(c) == v) return Verdict{};
+  }
   Texts texts;
   for (int c = 1; c <= 11; ++c) texts.add(curve_name(c));
   for (std::string_view s : r.texts) texts.add(s);
@@ -320,25 +336,73 @@ std::optional<uint16_t> list_bits(ListKind kind, std::string_view v, std::string
   return bits;
 }
 
+// A list exactly as the exporter writes it: items in double quotes, in the
+// order of their bits, no blanks; its bits, or nothing.
+std::optional<uint16_t> written_list(ListKind kind, std::string_view v) {
+  if (v == "None") return uint16_t{0};
+  if (v.size() < 3 || v.front() != '"' || v.back() != '"') return std::nullopt;
+  v = v.substr(1, v.size() - 2);
+  uint16_t bits = 0;
+  int last = -1;
+  for (size_t from = 0;;) {
+    const size_t comma = v.find(',', from);
+    const int b = list_item_bit(kind, v.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+    if (b <= last) return std::nullopt;
+    bits = static_cast<uint16_t>(bits | (1U << b));
+    last = b;
+    if (comma == std::string_view::npos) return bits;
+    from = comma + 1;
+  }
+}
+
 Verdict list(ListKind kind, std::string_view v) {
+  if (const std::optional<uint16_t> bits = written_list(kind, v)) return stores(*bits);
   std::string unknown;
   const std::optional<uint16_t> bits = list_bits(kind, v, &unknown);
   if (!bits) return refused(unknown);
-  std::string canonical;
-  append_list(canonical, kind, *bits);
-  return as(canonical, v);
+  Verdict verdict = stores(*bits);  // stored as the bits of its items
+  return verdict;
+}
+
+// The element list's names without blanks, made once.
+const std::array<std::string, cat::kElementList.size()>& squeezed_elements() {
+  static const auto names = [] {
+    std::array<std::string, cat::kElementList.size()> n;
+    std::string buf;
+    for (size_t b = 0; b < n.size(); ++b) n[b] = std::string(squeezed(cat::kElementList[b], buf));
+    return n;
+  }();
+  return names;
 }
 
 // The element list by name without blanks.
 int element_bit(std::string_view item) {
   std::string buf;
   const std::string_view want = squeezed(item, buf);
-  std::string name_buf;
-  for (size_t b = 0; b < cat::kElementList.size(); ++b) {
-    const std::string_view name = cat::kElementList[b];
-    if (!name.empty() && squeezed(name, name_buf) == want) return static_cast<int>(b);
+  const auto& names = squeezed_elements();
+  for (size_t b = 0; b < names.size(); ++b) {
+    if (!names[b].empty() && names[b] == want) return static_cast<int>(b);
   }
   return -1;
+}
+
+// An initiating-function list exactly as the exporter writes it: " NAME,"
+// for each element in list order, the last comma a double quote.
+bool written_elements(std::string_view v) {
+  if (v == "None") return true;
+  if (v.size() < 3 || v.front() != '"' || v[1] != ' ' || v.back() != '"') return false;
+  v = v.substr(1, v.size() - 2);
+  size_t b = 0;
+  for (size_t from = 0;;) {
+    const size_t comma = v.find(',', from);
+    const std::string_view item = v.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    if (item.size() < 2 || item[0] != ' ') return false;
+    while (b < cat::kElementList.size() && cat::kElementList[b] != item.substr(1)) ++b;
+    if (b == cat::kElementList.size()) return false;
+    ++b;
+    if (comma == std::string_view::npos) return true;
+    from = comma + 1;
+  }
 }
 
 // The initiating-function mask of a list value, as five words.
@@ -359,6 +423,7 @@ std::optional<std::array<uint16_t, 5>> element_mask(std::string_view v, std::str
 }
 
 Verdict init_func(std::string_view v) {
+  if (written_elements(v)) return Verdict{};
   std::string unknown;
   const auto mask = element_mask(v, &unknown);
   if (!mask) return refused(unknown);
@@ -435,6 +500,7 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r) {
     case Fmt::Choice:
       return choice(l, v, r);
     case Fmt::Enable: {
+      if (v == "Enabled" || v == "Disabled") return Verdict{};
       Texts texts;
       texts.add("Enabled");
       texts.add("Disabled");

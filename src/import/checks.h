@@ -50,7 +50,8 @@ struct Verdict {
   std::string canonical;
   // Number lines (and profile numbers, and the empty value of a line
   // written only for some values): the whole number to store, before the
-  // low bits of the field are taken.
+  // low bits of the field are taken. List lines: the bits of the items
+  // (for an inputs list without the enable bit).
   std::optional<int64_t> number{};
 };
 

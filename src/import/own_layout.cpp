@@ -50,7 +50,8 @@ class Lines {
 
   bool at_end() const { return end_; }
   std::string_view line() const { return line_; }
-  std::string_view name() const { return name_; }
+  std::string_view name() const { return fields_.name; }
+  const LineFields& fields() const { return fields_; }
   // The line's number from 1; at the end, the number after the last line.
   size_t number() const { return end_ ? count_ + 1 : index_ + 1; }
 
@@ -64,7 +65,8 @@ class Lines {
   void load(size_t from) {
     if (from >= text_.size()) {
       end_ = true;
-      line_ = name_ = {};
+      line_ = {};
+      fields_ = {};
       return;
     }
     const size_t lf = text_.find('\n', from);
@@ -72,13 +74,13 @@ class Lines {
     line_ = text_.substr(from, stop - from);
     if (lf != std::string_view::npos && !line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
     next_ = stop + 1;
-    name_ = line_name(line_);
+    fields_ = line_fields(line_);
     ++count_;
   }
 
   std::string_view text_;
   std::string_view line_;
-  std::string_view name_;
+  LineFields fields_;  // of line_
   size_t next_ = 0;
   size_t index_ = 0;  // steps taken from the first line
   size_t count_ = 0;  // lines found so far
@@ -185,16 +187,10 @@ uint32_t read_number(std::string_view line, const Line& l, bool force_int) {
   return read_whole_of_width(num, l.f.width);
 }
 
-bool field_is(std::string_view field, std::string_view form) {
-  return field.size() == form.size() + 2 && field.front() == '\'' && field.back() == '\'' &&
-         field.substr(1, form.size()) == form;
-}
-
-void read_choice(State& st, const Line& l, std::string_view line, int record, int k) {
-  const std::string_view field = value_field_view(line);
+void read_choice(State& st, const Line& l, std::string_view value, int record, int k) {
   int form = -1;
   for (int i = 0; i < 3; ++i) {
-    if (!l.forms[static_cast<size_t>(i)].empty() && field_is(field, l.forms[static_cast<size_t>(i)])) {
+    if (!l.forms[static_cast<size_t>(i)].empty() && value == l.forms[static_cast<size_t>(i)].view()) {
       form = i;
       break;
     }
@@ -251,7 +247,7 @@ void read_key_number(State& st, std::string_view line, int record, int64_t insta
 
 // Stores a line's value. A checked number (`number`) is stored as the check
 // found it; other values are read from the line.
-void read_value(State& st, const Line& l, std::string_view line, int record, int k,
+void read_value(State& st, const Line& l, std::string_view line, std::string_view value, int record, int k,
                 const std::optional<int64_t>& number) {
   if (l.imp == Imp::Skip) return;
   if (l.imp == Imp::KeyNumber) {
@@ -259,12 +255,21 @@ void read_value(State& st, const Line& l, std::string_view line, int record, int
     return;
   }
   if (number) {
-    store(st, l, record, static_cast<uint32_t>(*number));
+    uint32_t v = static_cast<uint32_t>(*number);
+    if (l.fmt == Fmt::Inputs) {
+      // Bit 7 is the enable: from the last ZONE CHECK line, kept, or clear.
+      if (l.imp == Imp::InputsKeep7) {
+        v = (v & 0x7F) | (stored16(st, l, record) & 0x80U);
+      } else if (l.imp != Imp::InputsPlain && st.enable) {
+        v |= 0x80U;
+      }
+    }
+    store(st, l, record, v);
     return;
   }
   if (l.imp == Imp::Phase) {
-    const std::string_view f = value_field_view(line);
-    const uint32_t code = (f == "'PHASE C'" || f == "'PHASE CA'") ? 2 : (f == "'PHASE B'" || f == "'PHASE BC'") ? 1 : 0;
+    const std::string_view f = value;
+    const uint32_t code = (f == "PHASE C" || f == "PHASE CA") ? 2 : (f == "PHASE B" || f == "PHASE BC") ? 1 : 0;
     store(st, l, record, code);
     return;
   }
@@ -283,21 +288,21 @@ void read_value(State& st, const Line& l, std::string_view line, int record, int
       return;
     }
     case Fmt::Text:
-      st.header.texts[static_cast<size_t>(header_text_at(l.f.off))] = std::string(text_value(line));
+      st.header.texts[static_cast<size_t>(header_text_at(l.f.off))] = std::string(value);
       return;
     case Fmt::Raw:
-      st.header.comment = std::string(text_value(line).substr(0, kCommentKept));
+      st.header.comment = std::string(value.substr(0, kCommentKept));
       return;
     case Fmt::Literal:
       return;
     case Fmt::Choice:
-      read_choice(st, l, line, record, k);
+      read_choice(st, l, value, record, k);
       return;
     case Fmt::Enable:
-      st.enable = text_value(line).find("Enabled") != std::string_view::npos;
+      st.enable = value.find("Enabled") != std::string_view::npos;
       return;
     case Fmt::Inputs: {
-      const std::string_view list = text_value(line);
+      const std::string_view list = value;
       if (l.imp == Imp::InputsPlain) {
         store(st, l, record, parse_inputs_enable(list, ""));
       } else if (l.imp == Imp::InputsKeep7) {
@@ -308,31 +313,30 @@ void read_value(State& st, const Line& l, std::string_view line, int record, int
       return;
     }
     case Fmt::Outputs:
-      store(st, l, record, parse_outputs(text_value(line)));
+      store(st, l, record, parse_outputs(value));
       return;
     case Fmt::ExtInputs:
-      store(st, l, record, parse_ext_inputs(text_value(line)));
+      store(st, l, record, parse_ext_inputs(value));
       return;
     case Fmt::ExtOutputs:
-      store(st, l, record, parse_ext_outputs(text_value(line)));
+      store(st, l, record, parse_ext_outputs(value));
       return;
     case Fmt::Initiate:
-      store(st, l, record, parse_initiate_inputs(text_value(line)));
+      store(st, l, record, parse_initiate_inputs(value));
       return;
     case Fmt::InputCond:
-      store(st, l, record, parse_input_condition(text_value(line)));
+      store(st, l, record, parse_input_condition(value));
       return;
     case Fmt::Curve: {
-      const std::string_view f = value_field_view(line);
       uint32_t code = 0;
       for (int c = 1; c <= 11; ++c) {
-        if (field_is(f, curve_name(c))) code = static_cast<uint32_t>(c);
+        if (value == curve_name(c)) code = static_cast<uint32_t>(c);
       }
       store(st, l, record, code);
       return;
     }
     case Fmt::InitFunc:
-      read_init_func(st, l, text_value(line), record);
+      read_init_func(st, l, value, record);
       return;
   }
 }
@@ -382,9 +386,11 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     }
     std::string_view line = st.lines.line();
     const size_t number = st.lines.number();
-    const std::string_view found_name = line_name(line);  // in the text, also when the value is joined
+    const std::string_view found_name = st.lines.name();  // in the text, also when the value is joined
+    LineFields fields = st.lines.fields();
     st.lines.next();
-    if ((l.fmt == Fmt::Text || l.fmt == Fmt::Raw) && !whole_setting_line(line)) {
+    const bool text = l.fmt == Fmt::Text || l.fmt == Fmt::Raw;
+    if (text && !fields.whole) {
       // A header text that holds line feeds spans several lines: it runs
       // up to the line of the next setting.
       const Line* next = i + 1 < g.lines.size() ? &g.lines[i + 1] : next_row_after;
@@ -397,26 +403,29 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
         st.lines.next();
         ++extra;
       }
-      if (extra != 0) line = st.joined;
+      if (extra != 0) {
+        line = st.joined;
+        fields = line_fields(line);
+      }
     }
-    const bool text = l.fmt == Fmt::Text || l.fmt == Fmt::Raw;
-    if (st.lines.at_end() && st.unterminated && !whole_setting_line(line)) {
+    if (st.lines.at_end() && st.unterminated && !fields.whole) {
       // The last line read is the text's last, cut short.
       st.error = "line " + std::to_string(st.lines.number() - 1) + ": the text ends inside the line of " +
                  quoted(name.text());
       return false;
     }
-    if (text ? !opens_value(line) : !whole_setting_line(line)) {
+    if (text ? !fields.opened : !fields.whole) {
       st.error = "line " + std::to_string(number) + ": the line of " + quoted(name.text()) +
                  " lacks its range, value or unit field";
       return false;
     }
-    const std::string_view value = text_value(line);
+    const std::string_view value = fields.value;
     if (!l.f.header || l.imp != Imp::Skip) {  // header bookkeeping bytes are not settings
       const bool joined = line.data() == st.joined.data();
       st.findings.read({number, found_name, joined ? st.findings.keep(value) : value, &g,
                         static_cast<uint16_t>(i), static_cast<int16_t>(k)});
     }
+    std::string_view stored_value = value;
     std::optional<int64_t> stored_number;
     if (check::checked_row(l)) {
       check::Reading reading;
@@ -434,9 +443,10 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       if (v.rewrite) {
         st.rewritten = check::with_value(line, v.canonical);
         line = st.rewritten;
+        stored_value = text_value(line);
       }
     }
-    read_value(st, l, line, record, k, stored_number);
+    read_value(st, l, line, stored_value, record, k, stored_number);
   }
   return true;
 }

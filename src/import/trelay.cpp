@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "codecs/lists.h"
 #include "codecs/values.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
@@ -130,8 +131,8 @@ class Reader {
   }
   std::string_view joined_text(std::string_view first, const Ref* next);
   enum class Checked { Refused, Stored, Read };
-  Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view name, std::string_view& line,
-                  int n);
+  Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view name, std::string_view value,
+                  std::string_view& line, int n);
   void apply(const Row& row, const Ref& ref, std::string_view line, int n);
   void store(const Ref& ref, int off, uint32_t v);
   uint8_t* at(int record, int off) { return records_[static_cast<size_t>(record)].data() + off; }
@@ -373,21 +374,25 @@ bool Reader::read_row(const Group& g, size_t index) {
     std::string_view line;
     const size_t number = index_ + 1;
     if (!take(ref, line)) return false;
-    const std::string_view found_name = setting_name(line);  // in the text, also when the value is joined
-    if ((row.kind == Kind::Text || row.kind == Kind::Comment) && !whole_setting_line(line)) {
+    LineFields fields = line_fields(line);
+    const std::string_view found_name = fields.name;  // in the text, also when the value is joined
+    const bool text = row.kind == Kind::Text || row.kind == Kind::Comment;
+    if (text && !fields.whole) {
       // A header text that holds line feeds runs on up to the next setting line.
       const Ref* next = nullptr;
       if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
         next = run_refs(first_ref_ + count, g.rows[index + 1].elements.count, next_refs_);
       }
+      const std::string_view first = line;
       line = joined_text(line, next);
+      if (line.data() != first.data()) fields = line_fields(line);
     }
-    if ((row.kind == Kind::Text || row.kind == Kind::Comment) ? !opens_value(line) : !whole_setting_line(line)) {
+    if (text ? !fields.opened : !fields.whole) {
       error_ = "line " + std::to_string(number) + ": the line of " + quoted(ref.name()) +
                " lacks its range, value or unit field";
       return false;
     }
-    switch (checked(row, ref, number, found_name, line, row.elements.n[which])) {
+    switch (checked(row, ref, number, found_name, fields.value, line, row.elements.n[which])) {
       case Checked::Refused:
         if (findings_.full()) return false;
         break;
@@ -513,6 +518,12 @@ bool number_kind(Kind k) {
     case Kind::Curve:
     case Kind::Choice:
     case Kind::RelayType:
+    case Kind::Outputs:
+    case Kind::ExtInputs:
+    case Kind::ExtOutputs:
+    case Kind::Initiate:
+    case Kind::InputCond:
+    case Kind::InputsPlain:
       return true;
     default:
       return false;
@@ -523,11 +534,10 @@ bool number_kind(Kind k) {
 // reported; a checked number is stored here; a value taken in another form
 // than the exporter's is handed on to apply() in the exporter's form.
 Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, std::string_view name,
-                                std::string_view& line, int n) {
+                                std::string_view value, std::string_view& line, int n) {
   const cat::Line& l = *ref.line;
   const cat::Group& g = *ref.group;
   const size_t index = static_cast<size_t>(ref.line - g.lines.data());
-  const std::string_view value = text_value(line);
   if (!l.f.header || l.imp != cat::Imp::Skip) {  // header bookkeeping bytes are not settings
     const int k = ref.record < 0 ? 0 : ref.record - g.first_record;
     findings_.read({number, name, line.data() == joined_.data() ? findings_.keep(value) : value, &g,
@@ -567,6 +577,14 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
       store(ref, row.off + row.step * n, stored);
     }
     return Checked::Stored;
+  }
+  if (row.kind == Kind::Kept && v.number) {
+    // An inputs list kept for the zone-check line: read there in the form
+    // the exporter writes it.
+    std::string list;
+    append_list(list, ListKind::Inputs, static_cast<uint16_t>(*v.number));
+    if (list != trim_blanks(value)) line = rewritten_.emplace_back(check::with_value(line, list));
+    return Checked::Read;
   }
   if (v.rewrite) line = rewritten_.emplace_back(check::with_value(line, v.canonical));
   return Checked::Read;
