@@ -178,6 +178,83 @@ TEST(ListCodecs, EveryWordRoundTrips) {
   }
 }
 
+// The list of a word by kind, written in place and appended, is the one its
+// formatter writes, and that is the set items in ascending order of their
+// texts' bits (each item found by its text), comma-separated in double
+// quotes, or None.
+TEST(ListCodecs, EveryWordByKindWrittenInPlace) {
+  struct Kind {
+    const char* what;
+    ListKind kind;
+    std::string (*format)(uint16_t);
+  };
+  const Kind kinds[] = {
+      {"inputs", ListKind::Inputs, format_inputs},
+      {"outputs", ListKind::Outputs, format_outputs},
+      {"ext inputs", ListKind::ExtInputs, format_ext_inputs},
+      {"ext outputs", ListKind::ExtOutputs, format_ext_outputs},
+      {"initiate", ListKind::Initiate, format_initiate_inputs},
+      {"input condition", ListKind::InputCond, format_input_condition},
+  };
+  for (const Kind& k : kinds) {
+    std::string item_of_bit[16];
+    for (int n = 1; n <= 23; ++n) {
+      const int bit = list_item_bit(k.kind, std::to_string(n));
+      if (bit >= 0) item_of_bit[bit] = std::to_string(n);
+    }
+    if (list_item_bit(k.kind, "FL") >= 0) item_of_bit[list_item_bit(k.kind, "FL")] = "FL";
+    int failures = 0;
+    for (uint32_t i = 0; i <= 0xFFFF && failures < 5; ++i) {
+      const auto w = static_cast<uint16_t>(i);
+      std::string expected;
+      for (int b = 0; b < 16; ++b) {
+        if (((w >> b) & 1U) && !item_of_bit[b].empty()) expected += (expected.empty() ? "\"" : ",") + item_of_bit[b];
+      }
+      expected = expected.empty() ? "None" : expected + "\"";
+      char buf[kListRoom + 8];
+      const std::string written(buf, put_list(buf, k.kind, w));
+      std::string appended = "x";
+      append_list(appended, k.kind, w);
+      if (written != expected || appended != "x" + expected || k.format(w) != expected) {
+        ++failures;
+        ADD_FAILURE() << k.what << " of 0x" << std::hex << w << ": " << written << ", expected " << expected;
+      }
+    }
+  }
+}
+
+// An item's bit by its text is the bit whose list is that one item, and no
+// other short text is an item.
+TEST(ListCodecs, ItemBitByText) {
+  const ListKind kinds[] = {ListKind::Inputs,     ListKind::Outputs,  ListKind::ExtInputs,
+                            ListKind::ExtOutputs, ListKind::Initiate, ListKind::InputCond};
+  const std::string chars = "0123456789FLx ";
+  for (const ListKind kind : kinds) {
+    std::vector<std::pair<std::string, int>> items;
+    for (int b = 0; b < 16; ++b) {
+      std::string one;
+      append_list(one, kind, static_cast<uint16_t>(1U << b));
+      if (one != "None") items.emplace_back(one.substr(1, one.size() - 2), b);
+    }
+    ASSERT_FALSE(items.empty());
+    std::vector<std::string> texts = {""};
+    for (char a : chars) {
+      texts.emplace_back(1, a);
+      for (char b : chars) {
+        texts.push_back(std::string{a, b});
+        for (char c : chars) texts.push_back(std::string{a, b, c});
+      }
+    }
+    for (const std::string& t : texts) {
+      int want = -1;
+      for (const auto& [text, bit] : items) {
+        if (text == t) want = bit;
+      }
+      ASSERT_EQ(list_item_bit(kind, t), want) << static_cast<int>(kind) << " \"" << t << "\"";
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Value parsers on whole lines
 
@@ -465,6 +542,57 @@ TEST(NumberFormat, Integers) {
     append_int(s, v);
     EXPECT_EQ(s, text);
   }
+}
+
+// The numbers written by digit pairs against the standard library's and
+// plain arithmetic's, over every value a stored field or a setting number
+// takes and the lengths' edges beyond.
+std::string scaled_reference(int64_t v, int scale, int decimals) {
+  const uint64_t unit = scale == 1 ? 10 : scale == 2 ? 100 : 1000;
+  const uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  std::string frac = std::to_string(mag % unit);
+  frac.insert(0, static_cast<size_t>(scale) - frac.size(), '0');
+  frac.append(static_cast<size_t>(decimals - scale), '0');
+  return (v < 0 ? "-" : "") + std::to_string(mag / unit) + "." + frac;
+}
+
+TEST(NumberFormat, EveryFieldValueAgainstAReference) {
+  std::vector<int64_t> values;
+  for (int64_t v = -70000; v <= 70000; ++v) values.push_back(v);
+  int64_t p = 1;
+  for (int digits = 1; digits <= 18; ++digits) {
+    p *= 10;
+    for (int64_t v : {p - 1, p, p + 1, -p + 1, -p, -p - 1}) values.push_back(v);
+  }
+  for (int64_t v : {int64_t{4294967295LL}, int64_t{INT64_MAX}, int64_t{INT64_MIN}, int64_t{INT32_MIN}}) {
+    values.push_back(v);
+  }
+  int failures = 0;
+  for (int64_t v : values) {
+    char buf[kMaxIntChars + 1];
+    const std::string text(buf, put_int(buf, v));
+    if (text != std::to_string(v) && ++failures < 5) ADD_FAILURE() << v << " written as " << text;
+    if (v < -32768 || v > 65535) continue;
+    for (int scale = 1; scale <= 3; ++scale) {
+      for (int decimals = scale; decimals <= scale + 3; ++decimals) {
+        const std::string want = scaled_reference(v, scale, decimals);
+        if (scaled_text(v, scale, decimals) != want && ++failures < 5) {
+          ADD_FAILURE() << v << " scale " << scale << " decimals " << decimals << ": " << scaled_text(v, scale, decimals);
+        }
+      }
+    }
+  }
+  for (int32_t t = -20000; t <= 200000; ++t) {
+    std::string one;
+    std::string three;
+    append_setting_number(one, t, false);
+    append_setting_number(three, t, true);
+    const std::string want = t % 10 == 0 ? std::to_string(t / 10) : scaled_reference(t, 1, 1);
+    if ((one != want || three != scaled_reference(t, 1, 3)) && ++failures < 5) {
+      ADD_FAILURE() << "setting number " << t << ": " << one << " / " << three;
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(NumberFormat, SettingNumbers) {

@@ -333,6 +333,23 @@ TEST(SettingsFile, OneChangedByteMovesOnlyTheChecksum) {
   EXPECT_EQ(checksum_of(f), c);
 }
 
+// The checksum of a text of any length, all bytes 0xFF (the largest sums)
+// or varied, against the plain byte sum from byte 257 up to 5208.
+TEST(SettingsFile, ChecksumOfEveryLengthIsThePlainSum) {
+  for (const bool all_ff : {true, false}) {
+    std::string f(kChecksumEnd + 200, '\xFF');
+    if (!all_ff) {
+      for (size_t i = 0; i < f.size(); ++i) f[i] = static_cast<char>((i * 37 + i / 7) & 0xFF);
+    }
+    for (size_t n = 0; n <= f.size(); ++n) {
+      unsigned sum = 0;
+      for (size_t i = kChecksumOffset + 1; i < n && i <= kChecksumEnd; ++i) sum += byte_at(f, i);
+      const auto want = static_cast<uint8_t>((256U - sum % 256U) % 256U);
+      ASSERT_EQ(checksum_of(std::string_view(f).substr(0, n)), want) << n << (all_ff ? " bytes of 0xFF" : " bytes");
+    }
+  }
+}
+
 // Generated files of both forms and several EXTIOFLAG texts keep the layout.
 TEST(SettingsFile, GeneratedFilesKeepTheLayout) {
   for (uint64_t seed = 1; seed <= 12; ++seed) {

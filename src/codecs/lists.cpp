@@ -2,6 +2,9 @@
 #include "codecs/lists.h"
 
 #include <array>
+#include <cstring>
+
+#include "codecs/numfmt.h"
 
 namespace setxfer {
 namespace {
@@ -62,25 +65,64 @@ constexpr std::array<Item, 14> kInputCondition{{{0, "1"},
                                                 {14, "13"},
                                                 {15, "14"}}};
 
-// The list is built in a small buffer and appended at once: the longest
-// list (items 9 to 23) takes 45 characters.
+// A list by bit: the text of each bit's item (at most two characters) and
+// the bits that have one. Items are listed in ascending bit order, so the
+// set bits taken from the lowest up give the items in the list's order.
+// Also each item's bit by the place found_at() gives its text (every item
+// text has one), -1 where no item is.
+struct ByBit {
+  uint16_t bits = 0;
+  std::array<std::array<char, 2>, 16> text{};
+  std::array<uint8_t, 16> len{};
+  std::array<int8_t, 31> bit_at_found{};
+};
+
 template <size_t N>
-void append_list(std::string& out, uint16_t w, const std::array<Item, N>& items) {
-  char buf[64];
-  char* p = buf;
+constexpr ByBit by_bit(const std::array<Item, N>& items) {
+  ByBit t;
+  for (int8_t& b : t.bit_at_found) b = -1;
   for (const Item& it : items) {
-    if ((w >> it.bit) & 1U) {
-      const char sep = p == buf ? '"' : ',';
-      *p++ = sep;
-      for (char c : it.text) *p++ = c;
-    }
+    if (it.text.size() > 2) throw "list item longer than two characters";
+    if (it.found < 0) throw "list item text without a place";
+    t.bit_at_found[static_cast<size_t>(it.found)] = static_cast<int8_t>(it.bit);
+    t.bits = static_cast<uint16_t>(t.bits | (1U << it.bit));
+    t.len[it.bit] = static_cast<uint8_t>(it.text.size());
+    for (size_t i = 0; i < it.text.size(); ++i) t.text[it.bit][i] = it.text[i];
   }
-  if (p == buf) {
-    out += "None";
-    return;
+  return t;
+}
+
+// Each item's two characters are stored whole and the end moved by its
+// length: the byte after a one-character item is overwritten by what follows.
+char* put_list(char* p, uint16_t w, const ByBit& t) {
+  unsigned m = w & t.bits;
+  if (m == 0) {
+    std::memcpy(p, "None", 4);
+    return p + 4;
   }
+  char sep = '"';
+  do {
+    const auto b = static_cast<unsigned>(__builtin_ctz(m));
+    p[0] = sep;
+    std::memcpy(p + 1, t.text[b].data(), 2);
+    p += 1 + t.len[b];
+    sep = ',';
+    m &= m - 1;
+  } while (m != 0);
   *p++ = '"';
-  out.append(buf, static_cast<size_t>(p - buf));
+  return p;
+}
+
+constexpr ByBit kInputsByBit = by_bit(kInputs);
+constexpr ByBit kOutputsByBit = by_bit(kOutputs);
+constexpr ByBit kExtInputsByBit = by_bit(kExtInputs);
+constexpr ByBit kExtOutputsByBit = by_bit(kExtOutputs);
+constexpr ByBit kInitiateByBit = by_bit(kInitiate);
+constexpr ByBit kInputConditionByBit = by_bit(kInputCondition);
+
+void append_list(std::string& out, uint16_t w, const ByBit& t) {
+  char buf[kListRoom];
+  append_chars(out, buf, put_list(buf, w, t));
 }
 
 bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
@@ -142,65 +184,59 @@ uint16_t parse_list(std::string_view text, const std::array<Item, N>& items) {
   return parse_list(Scan(text), items);
 }
 
-template <size_t N>
-std::string formatted(uint16_t w, const std::array<Item, N>& items) {
+std::string formatted(uint16_t w, const ByBit& t) {
   std::string s;
-  append_list(s, w, items);
+  append_list(s, w, t);
   return s;
 }
 
 }  // namespace
 
 std::string format_enable(uint16_t w) { return (w & 0x80U) ? "Enabled" : "Disabled"; }
-std::string format_inputs(uint16_t w) { return formatted(w, kInputs); }
-std::string format_outputs(uint16_t w) { return formatted(w, kOutputs); }
-std::string format_ext_inputs(uint16_t w) { return formatted(w, kExtInputs); }
-std::string format_ext_outputs(uint16_t w) { return formatted(w, kExtOutputs); }
-std::string format_initiate_inputs(uint16_t w) { return formatted(w, kInitiate); }
-std::string format_input_condition(uint16_t w) { return formatted(w, kInputCondition); }
+std::string format_inputs(uint16_t w) { return formatted(w, kInputsByBit); }
+std::string format_outputs(uint16_t w) { return formatted(w, kOutputsByBit); }
+std::string format_ext_inputs(uint16_t w) { return formatted(w, kExtInputsByBit); }
+std::string format_ext_outputs(uint16_t w) { return formatted(w, kExtOutputsByBit); }
+std::string format_initiate_inputs(uint16_t w) { return formatted(w, kInitiateByBit); }
+std::string format_input_condition(uint16_t w) { return formatted(w, kInputConditionByBit); }
 
-void append_inputs(std::string& out, uint16_t w) { append_list(out, w, kInputs); }
-void append_outputs(std::string& out, uint16_t w) { append_list(out, w, kOutputs); }
-void append_ext_inputs(std::string& out, uint16_t w) { append_list(out, w, kExtInputs); }
-void append_ext_outputs(std::string& out, uint16_t w) { append_list(out, w, kExtOutputs); }
-void append_initiate_inputs(std::string& out, uint16_t w) { append_list(out, w, kInitiate); }
-void append_input_condition(std::string& out, uint16_t w) { append_list(out, w, kInputCondition); }
+void append_inputs(std::string& out, uint16_t w) { append_list(out, w, kInputsByBit); }
+void append_outputs(std::string& out, uint16_t w) { append_list(out, w, kOutputsByBit); }
+void append_ext_inputs(std::string& out, uint16_t w) { append_list(out, w, kExtInputsByBit); }
+void append_ext_outputs(std::string& out, uint16_t w) { append_list(out, w, kExtOutputsByBit); }
+void append_initiate_inputs(std::string& out, uint16_t w) { append_list(out, w, kInitiateByBit); }
+void append_input_condition(std::string& out, uint16_t w) { append_list(out, w, kInputConditionByBit); }
 
 namespace {
 
-template <class F>
-auto with_items(ListKind kind, F&& f) {
+const ByBit& bits_of(ListKind kind) {
   switch (kind) {
     case ListKind::Inputs:
-      return f(kInputs);
+      return kInputsByBit;
     case ListKind::Outputs:
-      return f(kOutputs);
+      return kOutputsByBit;
     case ListKind::ExtInputs:
-      return f(kExtInputs);
+      return kExtInputsByBit;
     case ListKind::ExtOutputs:
-      return f(kExtOutputs);
+      return kExtOutputsByBit;
     case ListKind::Initiate:
-      return f(kInitiate);
+      return kInitiateByBit;
     case ListKind::InputCond:
       break;
   }
-  return f(kInputCondition);
+  return kInputConditionByBit;
 }
 
 }  // namespace
 
 int list_item_bit(ListKind kind, std::string_view item) {
-  return with_items(kind, [&](const auto& items) {
-    for (const Item& it : items) {
-      if (it.text == item) return static_cast<int>(it.bit);
-    }
-    return -1;
-  });
+  const int at = found_at(item);
+  return at < 0 ? -1 : bits_of(kind).bit_at_found[static_cast<size_t>(at)];
 }
 
-void append_list(std::string& out, ListKind kind, uint16_t w) {
-  with_items(kind, [&](const auto& items) { append_list(out, w, items); });
-}
+void append_list(std::string& out, ListKind kind, uint16_t w) { append_list(out, w, bits_of(kind)); }
+
+char* put_list(char* p, ListKind kind, uint16_t w) { return put_list(p, w, bits_of(kind)); }
 
 uint16_t parse_inputs_enable(std::string_view list, std::string_view enable) {
   uint16_t w = parse_list(list, kInputs);

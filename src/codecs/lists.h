@@ -46,6 +46,11 @@ enum class ListKind : uint8_t { Inputs, Outputs, ExtInputs, ExtOutputs, Initiate
 int list_item_bit(ListKind kind, std::string_view item);  // -1: not an item of the list
 void append_list(std::string& out, ListKind kind, uint16_t w);
 
+// The list text of a word written at p; returns its end. The longest list
+// (items 9 to 23) takes 45 characters; p needs room for kListRoom.
+inline constexpr size_t kListRoom = 48;
+char* put_list(char* p, ListKind kind, uint16_t w);
+
 // Bits 0-7 of a value, upper bits clear.
 constexpr uint16_t low_byte(int64_t v) { return static_cast<uint16_t>(v & 0xFF); }
 

@@ -31,4 +31,10 @@ char* put_int(char* p, int64_t v);
 char* put_scaled(char* p, int64_t v, int scale, int decimals);
 char* put_setting_number(char* p, int32_t tenths, bool three_decimals);
 
+// Appends what a put_ function wrote from `begin` to `end` (by its length:
+// appending an iterator range takes the string's slower general path).
+inline void append_chars(std::string& out, const char* begin, const char* end) {
+  out.append(begin, static_cast<size_t>(end - begin));
+}
+
 }  // namespace setxfer

@@ -34,7 +34,7 @@ struct Source {
   int vt;
 };
 
-int64_t read_field(const Source& s, const Field& f, int record) {
+[[gnu::always_inline]] inline int64_t read_field(const Source& s, const Field& f, int record) {
   const uint8_t* p;
   if (f.header) {
     p = s.header + f.off;
@@ -83,19 +83,131 @@ void append_init_func(std::string& out, const Record& r, int off) {
   cat::append_element_list(out, words);
 }
 
+// The formats whose value is short: at most kShortValueRoom characters (a
+// number, a form or curve text of at most 255, a list). The others (header
+// texts, COMMENT, initiating-function lists) are appended to a string.
+constexpr size_t kShortValueRoom = 256;
+constexpr uint32_t kLongFormats =
+    1U << static_cast<unsigned>(Fmt::Text) | 1U << static_cast<unsigned>(Fmt::Raw) | 1U << static_cast<unsigned>(Fmt::InitFunc);
+constexpr bool short_value(Fmt f) { return ((kLongFormats >> static_cast<unsigned>(f)) & 1U) == 0; }
+
+// n bytes from s at p, for W <= n <= 2W: the first W and the last W bytes,
+// which overlap.
+template <size_t W>
+void copy_ends(char* p, const char* s, size_t n) {
+  char a[W];
+  char b[W];
+  std::memcpy(a, s, W);
+  std::memcpy(b, s + n - W, W);
+  std::memcpy(p, a, W);
+  std::memcpy(p + n - W, b, W);
+}
+
+// n bytes from s at p; returns the end. Short texts (most of a line's) are
+// copied with a pair of overlapping loads and stores instead of a call.
+inline char* put_bytes(char* p, const char* s, size_t n) {
+  if (n <= 16) {
+    if (n >= 8) {
+      copy_ends<8>(p, s, n);
+    } else if (n >= 4) {
+      copy_ends<4>(p, s, n);
+    } else if (n > 0) {
+      p[0] = s[0];
+      p[n / 2] = s[n / 2];
+      p[n - 1] = s[n - 1];
+    }
+  } else if (n <= 32) {
+    copy_ends<16>(p, s, n);
+  } else {
+    std::memcpy(p, s, n);
+  }
+  return p + n;
+}
+
+
+
+// The form the value of row l, of a short format, takes: the index of its
+// text (0 for the row's own name and number), or -1 when the row writes no
+// line.
+[[gnu::always_inline]] inline int short_form(const Source& s, const Line& l, int record, int k) {
+  switch (l.fmt) {
+    case Fmt::Choice: {
+      const int64_t v = read_field(s, l.f, record);
+      switch (l.test) {
+        case Test::NonZero:
+          return v != 0 ? 0 : 1;
+        case Test::Bit:
+          return ((v >> (l.bit + (l.bit_per_elem ? k : 0))) & 1) ? 0 : 1;
+        case Test::Code21:
+          return v == 2 ? 0 : v == 1 ? 1 : 2;
+        case Test::Eq1:
+          return v == 1 ? 0 : 1;
+        case Test::Code123:
+          return v < 1 || v > 3 ? -1 : static_cast<int>(v - 1);
+        case Test::Code210:
+          return v < 0 || v > 2 ? -1 : static_cast<int>(2 - v);
+        case Test::Profile:
+          return 0;
+        case Test::EitherNonZero:
+          return (v != 0 || read_field(s, l.f2, record) != 0) ? 0 : 1;
+      }
+      return 0;
+    }
+    case Fmt::Curve:
+      return curve_name(static_cast<int>(read_field(s, l.f, record))).empty() ? -1 : 0;
+    default:
+      return 0;
+  }
+}
+
+char* put_text(char* p, std::string_view t) { return put_bytes(p, t.data(), t.size()); }
+
+// Writes the value of row l, of a short format, in the form short_form()
+// gave, at p (room for kShortValueRoom) and returns its end.
+[[gnu::always_inline]] inline char* put_short_value(char* p, const Source& s, const Line& l, int record, int form) {
+  switch (l.fmt) {
+    case Fmt::Num:
+      return put_int(p, read_field(s, l.f, record));
+    case Fmt::WideByte:
+      return put_int(p, static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(read_field(s, l.f, record)))));
+    case Fmt::Scaled:  // sign, 20 digits, point, at most 127 decimals
+      return put_scaled(p, read_field(s, l.f, record), l.scale, l.decimals);
+    case Fmt::Literal:
+      return put_text(p, l.forms[0]);
+    case Fmt::Choice:
+      if (l.test == Test::Profile) {
+        const int64_t v = read_field(s, l.f, record);
+        return v == 0 ? put_text(p, l.forms[0]) : put_int(p, v);
+      }
+      return put_text(p, l.forms[static_cast<size_t>(form)]);
+    case Fmt::Enable:
+      return put_text(p, (read_field(s, l.f, record) & 0x80) ? "Enabled" : "Disabled");
+    case Fmt::Inputs:
+      return put_list(p, ListKind::Inputs, static_cast<uint16_t>(read_field(s, l.f, record)));
+    case Fmt::Outputs:
+      return put_list(p, ListKind::Outputs, static_cast<uint16_t>(read_field(s, l.f, record)));
+    case Fmt::ExtInputs:
+      return put_list(p, ListKind::ExtInputs, static_cast<uint16_t>(read_field(s, l.f, record)));
+    case Fmt::ExtOutputs:
+      return put_list(p, ListKind::ExtOutputs, static_cast<uint16_t>(read_field(s, l.f, record)));
+    case Fmt::Initiate:
+      return put_list(p, ListKind::Initiate, static_cast<uint16_t>(read_field(s, l.f, record)));
+    case Fmt::InputCond:
+      return put_list(p, ListKind::InputCond, static_cast<uint16_t>(read_field(s, l.f, record)));
+    case Fmt::Curve:
+      return put_text(p, curve_name(static_cast<int>(read_field(s, l.f, record))));
+    case Fmt::Text:
+    case Fmt::Raw:
+    case Fmt::InitFunc:
+      break;  // not short values
+  }
+  return p;
+}
+
 // Appends the value of row l and returns the index of the form taken (0 for
 // the row's own name and number), or -1 when the row writes no line.
 int append_value(std::string& out, const Source& s, const Line& l, int record, int k) {
   switch (l.fmt) {
-    case Fmt::Num:
-      append_int(out, read_field(s, l.f, record));
-      return 0;
-    case Fmt::WideByte:
-      append_int(out, static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(read_field(s, l.f, record)))));
-      return 0;
-    case Fmt::Scaled:
-      append_scaled(out, read_field(s, l.f, record), l.scale, l.decimals);
-      return 0;
     case Fmt::Text: {
       const char* p = reinterpret_cast<const char*>(s.header + l.f.off);
       append_text_mode(out, std::string_view(p, strnlen(p, l.width)));
@@ -104,90 +216,38 @@ int append_value(std::string& out, const Source& s, const Line& l, int record, i
     case Fmt::Raw:
       append_text_mode(out, std::string_view(reinterpret_cast<const char*>(s.header + l.f.off), kCommentSize));
       return 0;
-    case Fmt::Literal:
-      out += l.forms[0];
-      return 0;
-    case Fmt::Choice: {
-      const int64_t v = read_field(s, l.f, record);
-      int form = 0;
-      switch (l.test) {
-        case Test::NonZero:
-          form = v != 0 ? 0 : 1;
-          break;
-        case Test::Bit:
-          form = ((v >> (l.bit + (l.bit_per_elem ? k : 0))) & 1) ? 0 : 1;
-          break;
-        case Test::Code21:
-          form = v == 2 ? 0 : v == 1 ? 1 : 2;
-          break;
-        case Test::Eq1:
-          form = v == 1 ? 0 : 1;
-          break;
-        case Test::Code123:
-          if (v < 1 || v > 3) return -1;
-          form = static_cast<int>(v - 1);
-          break;
-        case Test::Code210:
-          if (v < 0 || v > 2) return -1;
-          form = static_cast<int>(2 - v);
-          break;
-        case Test::Profile:
-          if (v == 0) {
-            out += l.forms[0];
-          } else {
-            append_int(out, v);
-          }
-          return 0;
-        case Test::EitherNonZero:
-          form = (v != 0 || read_field(s, l.f2, record) != 0) ? 0 : 1;
-          break;
-      }
-      out += l.forms[static_cast<size_t>(form)];
-      return form;
-    }
-    case Fmt::Enable:
-      out += (read_field(s, l.f, record) & 0x80) ? "Enabled" : "Disabled";
-      return 0;
-    case Fmt::Inputs:
-      append_inputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
-      return 0;
-    case Fmt::Outputs:
-      append_outputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
-      return 0;
-    case Fmt::ExtInputs:
-      append_ext_inputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
-      return 0;
-    case Fmt::ExtOutputs:
-      append_ext_outputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
-      return 0;
-    case Fmt::Initiate:
-      append_initiate_inputs(out, static_cast<uint16_t>(read_field(s, l.f, record)));
-      return 0;
-    case Fmt::InputCond:
-      append_input_condition(out, static_cast<uint16_t>(read_field(s, l.f, record)));
-      return 0;
-    case Fmt::Curve: {
-      const std::string_view name = curve_name(static_cast<int>(read_field(s, l.f, record)));
-      if (name.empty()) return -1;
-      out += name;
-      return 0;
-    }
     case Fmt::InitFunc: {
       const size_t before = out.size();
       append_init_func(out, (*s.records)[static_cast<size_t>(record)], l.f.off);
       return out.compare(before, std::string::npos, "None") == 0 ? 0 : 1;
     }
+    default: {
+      const int form = short_form(s, l, record, k);
+      if (form < 0) return -1;
+      char buf[kShortValueRoom];
+      append_chars(out, buf, put_short_value(buf, s, l, record, form));
+      return form;
+    }
   }
-  return 0;
 }
 
-std::string_view range_of(const Source& s, const Line& l, int record) {
+const Text& range_text(const Source& s, const Line& l, int record) {
   if (l.by_curve) {
     const int64_t c = read_field(s, l.f2, record);
     return l.ranges[c <= 4 ? 0 : c <= 8 ? 1 : 2];
   }
   if (!s.ct5 && !l.ranges[1].empty()) return l.ranges[1];
   return l.ranges[0];
+}
+
+std::string_view range_of(const Source& s, const Line& l, int record) { return range_text(s, l, record); }
+
+// The setting number (in tenths) of row l for element k, in its own form or
+// (other) another.
+int32_t setting_number(const Group& g, const Line& l, int k, bool other) {
+  int32_t num = g.base10 + g.step10 * k + (other && l.alt_num10 >= 0 ? l.alt_num10 : l.num10);
+  if (l.num_plus_elem) num += 10 * (k + 1);
+  return num;
 }
 
 // One written line: its row, element, setting number and value; the rest of
@@ -215,9 +275,7 @@ void walk_group(const Source& s, const Group& g, std::string& value, Sink&& sink
       const int form = append_value(value, s, l, record, k);
       if (form < 0) continue;
       const bool other = form != 0;
-      int32_t num = g.base10 + g.step10 * k + (other && l.alt_num10 >= 0 ? l.alt_num10 : l.num10);
-      if (l.num_plus_elem) num += 10 * (k + 1);
-      sink(Emitted{g, l, k, row, num, other, range_of(s, l, record), value});
+      sink(Emitted{g, l, k, row, setting_number(g, l, k, other), other, range_of(s, l, record), value});
     }
   }
 }
@@ -232,62 +290,129 @@ void append_name(std::string& out, const Emitted& e) {
   }
 }
 
-// The text being written. A line is put together with plain stores in a
-// scratch buffer and appended whole; the text's memory is reserved once and
-// touched only as far as the text goes.
-class TextOut {
- public:
-  explicit TextOut(std::string& text) : text_(text) { text_.reserve(text_.size() + kReserved); }
-  // Room for a line of at most n characters.
-  char* room(size_t n) {
-    if (n <= sizeof line_) return line_;
-    long_line_.resize(n);
-    return long_line_.data();
-  }
-  // The line from `begin` (the room last made) to `end` is written.
-  void wrote(const char* begin, const char* end) { text_.append(begin, static_cast<size_t>(end - begin)); }
-
- private:
-  // Room for a form E text with long header texts and long lists.
-  static constexpr size_t kReserved = 64 * 1024;
-  std::string& text_;
-  char line_[1024];
-  std::string long_line_;  // for a line longer than line_
-};
-
-char* put(char* p, std::string_view s) {
-  std::memcpy(p, s.data(), s.size());
-  return p + s.size();
-}
-
 template <size_t N>
 char* put(char* p, const char (&s)[N]) {
   std::memcpy(p, s, N - 1);
   return p + N - 1;
 }
 
-void write_line(TextOut& out, const Emitted& e) {
-  const std::string_view name = name_of(e);
-  constexpr size_t kPunctuation = 18;  // ,' '=' (blank) ',' ',' ',' ' CR LF
-  char* const begin = out.room(kMaxSettingNumberChars + kMaxIntChars + kPunctuation + e.g.key.size() +
-                               name.size() + e.range.size() + e.value.size() + e.l.unit.size());
-  char* p = put_setting_number(begin, e.num10, e.l.num3);
-  p = put(p, ",'");
-  p = put(p, e.g.key);
-  p = put(p, "'='");
-  p = put(p, name);
-  if (e.g.numbered && e.l.suffix) {
-    *p++ = ' ';
-    p = put_int(p, e.g.first_number + e.k);
+// Three characters stored as four (one store); the fourth, a zero, is
+// overwritten by what follows or lies in the room beyond the line.
+char* put3(char* p, const char (&s)[4]) {
+  std::memcpy(p, s, 4);
+  return p + 3;
+}
+
+// The catalogue's character arrays, looked up once for a text.
+class Pools {
+ public:
+  Pools() {
+    for (size_t i = 0; i < kCount; ++i) base_[i] = *kPoolText[i];
   }
-  p = put(p, "','");
-  p = put(p, e.range);
-  p = put(p, "','");
-  p = put(p, e.value);
-  p = put(p, "','");
-  p = put(p, e.l.unit);
-  p = put(p, "'\r\n");
-  out.wrote(begin, p);
+  char* put(char* p, const Text& t) const {
+    return put_bytes(p, base_[static_cast<size_t>(t.pool)] + t.off, t.len);
+  }
+
+ private:
+  static constexpr size_t kCount = static_cast<size_t>(PoolId::Count);
+  const char* base_[kCount];
+};
+
+// The text being written. Lines are put together with plain stores in a
+// buffer of a few pages that is appended to the text whenever the next line
+// might not fit; the text's memory is reserved once and touched only as far
+// as the text goes.
+class TextOut {
+ public:
+  explicit TextOut(std::string& text) : text_(text) { text_.reserve(text_.size() + kReserved); }
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+
+  // Room for a line of at most n characters.
+  char* room(size_t n) {
+    if (n > sizeof buf_ - used_) {
+      flush();
+      if (n > sizeof buf_) {
+        long_line_.resize(n);
+        in_long_line_ = true;
+        return long_line_.data();
+      }
+    }
+    return buf_ + used_;
+  }
+  // The line from the room last made to `end` is written.
+  void wrote(char* end) {
+    if (in_long_line_) {
+      append_chars(text_, long_line_.data(), end);
+      in_long_line_ = false;
+      return;
+    }
+    used_ = static_cast<size_t>(end - buf_);
+  }
+  // Everything written is in the text.
+  void flush() {
+    text_.append(buf_, used_);
+    used_ = 0;
+  }
+
+ private:
+  // Room for a form E text with long header texts and long lists.
+  static constexpr size_t kReserved = 64 * 1024;
+  std::string& text_;
+  // Small enough to be appended with vector copies.
+  char buf_[4096];
+  size_t used_ = 0;
+  std::string long_line_;  // for a line longer than buf_
+  bool in_long_line_ = false;
+};
+
+// Writes every line of group g.
+void write_group(TextOut& out, const Pools& pools, const Source& s, const Group& g, std::string& long_value) {
+  constexpr size_t kPunctuation = 18 + 1;  // ,' '=' (blank) ',' ',' ',' ' CR LF, and a fourth byte for put3
+  for (int k = 0; k < g.count; ++k) {
+    const int record = g.first_record + k;
+    const int32_t element_number = g.base10 + g.step10 * k;  // setting_number() for this element
+    const int32_t element_plus = 10 * (k + 1);
+    for (const Line& l : g.lines) {
+      if (l.cond != Cond::Always && !written(s, l, record, k)) continue;
+      const bool short_format = short_value(l.fmt);
+      int form = 0;
+      size_t value_room = kShortValueRoom;
+      if (short_format) {
+        form = short_form(s, l, record, k);
+        if (form < 0) continue;
+      } else {
+        long_value.clear();
+        form = append_value(long_value, s, l, record, k);
+        if (form < 0) continue;
+        value_room = long_value.size();
+      }
+      const bool other = form != 0;
+      const Text& name = other && !l.alt_name.empty() ? l.alt_name : l.name;
+      const Text& range = range_text(s, l, record);
+      char* p = out.room(kMaxSettingNumberChars + kMaxIntChars + kPunctuation + g.key.size() + name.size() +
+                         range.size() + value_room + l.unit.size());
+      const int32_t number = element_number + (other && l.alt_num10 >= 0 ? l.alt_num10 : l.num10) +
+                             (l.num_plus_elem ? element_plus : 0);
+      p = put_setting_number(p, number, l.num3);
+      p = put(p, ",'");
+      p = pools.put(p, g.key);
+      p = put3(p, "'='");
+      p = pools.put(p, name);
+      if (g.numbered && l.suffix) {
+        *p++ = ' ';
+        p = put_int(p, g.first_number + k);
+      }
+      p = put3(p, "','");
+      p = pools.put(p, range);
+      p = put3(p, "','");
+      p = short_format ? put_short_value(p, s, l, record, form) : put_bytes(p, long_value.data(), long_value.size());
+      p = put3(p, "','");
+      p = pools.put(p, l.unit);
+      p = put3(p, "'\r\n");
+      out.wrote(p);
+    }
+  }
 }
 
 // The checks of a settings file and the view the catalogue reads it through.
@@ -349,12 +474,12 @@ ExportResult export_settings(std::string_view file) {
     res.error = std::move(p.error);
     return res;
   }
-  append_opening_block(res.text, p.date, p.ext, p.form_byte);
   TextOut out(res.text);
-  std::string value;
-  for (const Group& g : cat::export_groups()) {
-    walk_group(p.source, g, value, [&](const Emitted& e) { write_line(out, e); });
-  }
+  append_opening_block(res.text, p.date, p.ext, p.form_byte);  // before anything is put in `out`
+  const Pools pools;
+  std::string long_value;
+  for (const Group& g : cat::export_groups()) write_group(out, pools, p.source, g, long_value);
+  out.flush();
   res.ok = true;
   return res;
 }
@@ -370,11 +495,23 @@ ReadBack::~ReadBack() = default;
 
 bool ReadBack::ok() const { return file_->p.error.empty(); }
 
-bool ReadBack::value(const Group& g, size_t row, int k, std::string& out) const {
+ReadBack::Match ReadBack::match(const Group& g, size_t row, int k, std::string_view value, std::string& out) const {
   const Line& l = g.lines[row];
   const int record = g.first_record + k;
-  if (!written(file_->p.source, l, record, k)) return false;
-  return append_value(out, file_->p.source, l, record, k) >= 0;
+  const Source& s = file_->p.source;
+  if (!written(s, l, record, k)) return Match::NoLine;
+  if (short_value(l.fmt)) {
+    const int form = short_form(s, l, record, k);
+    if (form < 0) return Match::NoLine;
+    char buf[kShortValueRoom];
+    const char* end = put_short_value(buf, s, l, record, form);
+    const size_t n = static_cast<size_t>(end - buf);
+    if (n == value.size() && std::memcmp(buf, value.data(), n) == 0) return Match::Same;
+    out.assign(buf, n);
+    return Match::Other;
+  }
+  if (append_value(out, s, l, record, k) < 0) return Match::NoLine;
+  return out == value ? Match::Same : Match::Other;
 }
 
 SettingsListing list_settings(std::string_view file) {
@@ -514,9 +651,7 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         ++res.settings;
         if (fa >= 0 && fb >= 0 && compared(va) == compared(vb)) continue;
         auto emitted = [&](const Source& s, const Line* l, int form, const std::string& v) {
-          int32_t num = g.base10 + g.step10 * k + (form != 0 && l->alt_num10 >= 0 ? l->alt_num10 : l->num10);
-          if (l->num_plus_elem) num += 10 * (k + 1);
-          return Emitted{g, *l, k, first, num, form != 0, range_of(s, *l, record), v};
+          return Emitted{g, *l, k, first, setting_number(g, *l, k, form != 0), form != 0, range_of(s, *l, record), v};
         };
         SettingLine line_a{};
         SettingLine line_b{};

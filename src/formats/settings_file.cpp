@@ -2,6 +2,7 @@
 #include "formats/settings_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace setxfer {
 
@@ -54,8 +55,22 @@ RecordImage blank_records() {
 
 uint8_t checksum_of(std::string_view file) {
   const size_t end = std::min<size_t>(file.size(), 5209);
+  // Eight bytes at a time, as four 16-bit sums of byte pairs; each sum is
+  // taken out before it could carry into the next (128 words add at most
+  // 128 x 510). Only the low byte of the total counts.
+  constexpr uint64_t kLanes = 0x00FF00FF00FF00FFULL;
   unsigned sum = 0;
-  for (size_t i = kCommentOffset; i < end; ++i) sum += static_cast<uint8_t>(file[i]);
+  size_t i = kCommentOffset;
+  while (end > i && end - i >= 8) {
+    uint64_t lanes = 0;
+    for (int n = 0; n < 128 && end - i >= 8; ++n, i += 8) {
+      uint64_t w;
+      std::memcpy(&w, file.data() + i, 8);
+      lanes += (w & kLanes) + ((w >> 8) & kLanes);
+    }
+    for (int lane = 0; lane < 4; ++lane) sum += static_cast<unsigned>((lanes >> (16 * lane)) & 0xFFFFU);
+  }
+  for (; i < end; ++i) sum += static_cast<uint8_t>(file[i]);
   return static_cast<uint8_t>((256U - (sum & 0xFFU)) & 0xFFU);
 }
 
@@ -118,9 +133,7 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
 
   // Records, then the trailer.
   const size_t rs = record_size(form);
-  for (size_t r = 0; r < kRecordCount; ++r) {
-    std::copy_n(records[r].begin(), rs, f.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + r * rs));
-  }
+  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(f.data() + kHeaderSize + r * rs, records[r].data(), rs);
   const size_t trailer = kHeaderSize + kRecordCount * rs;
   f.replace(trailer, 4, plain ? "Exp0" : "Exp1");
 
