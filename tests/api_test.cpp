@@ -238,7 +238,7 @@ TEST(Api, CheckOfASettingsFile) {
   }
 }
 
-TEST(Api, VersionIsTheProjects) { EXPECT_EQ(version(), SETXFER_PROJECT_VERSION); }
+TEST(Api, VersionIsTheProjects) { EXPECT_EQ(version(), SETXFER_VERSION); }
 
 }  // namespace
 }  // namespace setxfer::test

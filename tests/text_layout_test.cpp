@@ -201,5 +201,42 @@ TEST(TextLayout, SameName) {
   EXPECT_EQ(trim_blanks("  a b \t"), "a b");
 }
 
+// line_fields() finds in one pass what the four field readers find: every
+// prefix of lines of all shapes, and the lines with blanks, commas and
+// apostrophes put in at every place.
+TEST(TextLayout, LineFieldsAgreeWithTheFieldReaders) {
+  const std::vector<std::string> lines = {
+      "46,'21'='PHS DIST ZONE CHECK 1','ENABLED/DISABLED','Enabled',''",
+      "0.4,'SS'='AUTHOR','','O'Brien, Smith & Co.',''",
+      "58,'21'='PHS DIST OUTPUTS 1','','\"1,2,5\"',''",
+      "3,'SS'='FREQUENCY','50/60', '60' ,'Hz'",
+      "7,'SS'='NOMINAL VOLTAGE','50-140',120.0,'Volts'",
+      "1,'SS'='COMMENT','','a text that runs on",
+      "x,y,z",
+      ",,,,",
+      "",
+  };
+  size_t tried = 0;
+  auto agree = [&](std::string_view l) {
+    const LineFields f = line_fields(l);
+    EXPECT_EQ(f.name, line_name(l)) << l;
+    EXPECT_EQ(f.value, text_value(l)) << l;
+    EXPECT_EQ(f.opened, opens_value(l)) << l;
+    EXPECT_EQ(f.whole, whole_setting_line(l)) << l;
+    ++tried;
+  };
+  for (const std::string& line : lines) {
+    for (size_t n = 0; n <= line.size(); ++n) agree(std::string_view(line).substr(0, n));
+    for (size_t at = 0; at <= line.size(); ++at) {
+      for (const char* put : {" ", ",", "'", "=", "\t"}) {
+        std::string l = line;
+        l.insert(at, put);
+        agree(l);
+      }
+    }
+  }
+  EXPECT_GT(tried, 1000U);
+}
+
 }  // namespace
 }  // namespace setxfer

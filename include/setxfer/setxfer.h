@@ -151,6 +151,10 @@ struct SettingDiff {
   std::string name;
   std::string value_a;  // empty when only B carries the setting
   std::string value_b;  // empty when only A carries it
+  // The same values as the text writes them (value_a and value_b show them
+  // as a person reads them: up to a zero byte, other control bytes as \xNN).
+  std::string text_a;
+  std::string text_b;
   std::string unit;
   bool only_a = false;
   bool only_b = false;
@@ -162,6 +166,11 @@ struct Comparison {
   int error_side = 0;  // 1 for a, 2 for b
   std::vector<SettingDiff> diffs;
   std::size_t settings = 0;  // settings compared (carried by either side)
+  // Bytes that no setting line of either side carries, compared where both
+  // files have them (the header, each record, the trailer), and how many of
+  // them differ.
+  std::size_t unlisted_bytes = 0;
+  std::size_t unlisted_differ = 0;
 };
 
 // Compares two relays' settings files setting by setting, matched by

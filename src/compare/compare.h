@@ -17,7 +17,12 @@
 // declared in the public header.
 namespace setxfer {
 
-// The report: one aligned row per difference and a closing count line.
+// A value as a person reads it: up to its first zero byte (the COMMENT
+// field), every other control byte shown as \xNN.
+std::string shown_value(std::string_view value);
+
+// The report: one aligned row per difference, a count line, and a line
+// counting the differing bytes that no setting carries.
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b);
 
 }  // namespace setxfer

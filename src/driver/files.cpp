@@ -88,6 +88,17 @@ bool same_file(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
+bool write_denied(const std::string& name) {
+  std::error_code ec;
+  if (!std::filesystem::exists(name, ec) || ec) return false;
+  // Opened to append, so that nothing in it changes; the test is the one the
+  // system makes for every writer, whoever the user is.
+  errno = 0;
+  File f(std::fopen(name.c_str(), "ab"));
+  if (f) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
 std::string write_replacing(const std::string& name, std::string_view bytes) {
   namespace fs = std::filesystem;
   std::random_device rd;

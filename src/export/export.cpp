@@ -495,11 +495,23 @@ ReadBack::~ReadBack() = default;
 
 bool ReadBack::ok() const { return file_->p.error.empty(); }
 
-bool ReadBack::value(const Group& g, size_t row, int k, std::string& out) const {
+ReadBack::Match ReadBack::match(const Group& g, size_t row, int k, std::string_view value, std::string& out) const {
   const Line& l = g.lines[row];
   const int record = g.first_record + k;
-  if (!written(file_->p.source, l, record, k)) return false;
-  return append_value(out, file_->p.source, l, record, k) >= 0;
+  const Source& s = file_->p.source;
+  if (!written(s, l, record, k)) return Match::NoLine;
+  if (short_value(l.fmt)) {
+    const int form = short_form(s, l, record, k);
+    if (form < 0) return Match::NoLine;
+    char buf[kShortValueRoom];
+    const char* end = put_short_value(buf, s, l, record, form);
+    const size_t n = static_cast<size_t>(end - buf);
+    if (n == value.size() && std::memcmp(buf, value.data(), n) == 0) return Match::Same;
+    out.assign(buf, n);
+    return Match::Other;
+  }
+  if (append_value(out, s, l, record, k) < 0) return Match::NoLine;
+  return out == value ? Match::Same : Match::Other;
 }
 
 SettingsListing list_settings(std::string_view file) {

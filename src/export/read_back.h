@@ -22,9 +22,10 @@ class ReadBack {
 
   bool ok() const;
 
-  // Appends the value that row `row` of group g writes for element k and
-  // returns true; false when the row writes no line for this file.
-  bool value(const cat::Group& g, size_t row, int k, std::string& out) const;
+  // How the value that row `row` of group g writes for element k compares
+  // with `value`: the same bytes, other ones (then in `out`), or no line.
+  enum class Match { Same, Other, NoLine };
+  Match match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out) const;
 
  private:
   struct File;

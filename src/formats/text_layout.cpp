@@ -121,7 +121,8 @@ LineFields line_fields(std::string_view line) {
   if (p >= n) return f;
   const size_t start = p + 1;
   f.opened = b[start - 1] == '\'';
-  const size_t last = line.rfind(',');
+  const void* last_p = memrchr(b, ',', n);
+  const size_t last = static_cast<size_t>(static_cast<const char*>(last_p) - b);  // c3 at least
   if (last < start) {
     const size_t q = line.find('\'', start);
     f.value = line.substr(start, q == std::string_view::npos ? std::string_view::npos : q - start);

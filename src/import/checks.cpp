@@ -478,7 +478,9 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r);
 
 Verdict check_value(const Line& l, std::string_view value, const Reading& r) {
   if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal) return Verdict{};  // read as they stand
-  const std::string_view v = trim_blanks(value);
+  const bool padded = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
+                                         value.back() == '\t');
+  const std::string_view v = padded ? trim_blanks(value) : value;
   Verdict verdict = checked_value(l, v, r);
   if (verdict.ok && !verdict.number && !verdict.rewrite && v.size() != value.size()) {
     verdict.rewrite = true;  // read without the blanks around it
@@ -613,19 +615,22 @@ void Findings::read_back(std::string_view settings_file) {
   if (!file.ok()) return;
   std::string out;
   for (const ReadLine& l : lines_) {
-    const cat::Line& row = l.group->lines[l.row];
     out.clear();
-    bool written = file.value(*l.group, l.row, l.element, out);
-    const cat::Line* shown = &row;
-    if (!written) {
+    ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out);
+    if (m == ReadBack::Match::Same) continue;
+    const cat::Line* shown = &l.group->lines[l.row];
+    if (m == ReadBack::Match::NoLine) {
+      // The other row of a setting written as one of two rows.
       const int pair = pair_row(*l.group, l.row);
       if (pair >= 0) {
-        written = file.value(*l.group, static_cast<size_t>(pair), l.element, out);
+        out.clear();
+        m = file.match(*l.group, static_cast<size_t>(pair), l.element, l.value, out);
+        if (m == ReadBack::Match::Same) continue;
         shown = &l.group->lines[static_cast<size_t>(pair)];
       }
     }
-    if (!written && trim_blanks(l.value).empty()) continue;  // left out, and read as nothing
-    if (written && same_setting(*shown, l.value, out)) continue;
+    if (m == ReadBack::Match::NoLine && trim_blanks(l.value).empty()) continue;  // left out, and read as nothing
+    if (m == ReadBack::Match::Other && same_setting(*shown, l.value, out)) continue;
     Finding f;
     f.kind = Finding::Kind::ReadsBack;
     f.line = l.number;
