@@ -709,6 +709,7 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
     ASSERT_TRUE(ls[i].ok);
     std::map<std::string, int> seen;
     for (const SettingRow& row : ls[i].rows) {
+      if (row.bookkeeping) continue;  // HDCHECK and the like are not settings
       std::string id = row.key + "|" + std::string(trim_blanks(row.name));
       id += "|" + std::to_string(seen[id]++);
       auto& v = want[id];
@@ -735,6 +736,7 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
     differing += !same;
   }
   EXPECT_EQ(rows.size() - 1, want.size());
+  for (const auto& row : rows) EXPECT_NE(row[2], "HDCHECK");
   EXPECT_GT(differing, 100u);  // form A against form E
   // The changed settings show in G3's column.
   bool freq = false;
@@ -755,7 +757,10 @@ TEST_F(Fleets, TableOfOneFileAgreesWithItselfAndAFailingFileGivesNoTable) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, kBanner);
   const std::vector<std::string> lines = lines_of(r.out);
-  EXPECT_EQ(lines.size(), list_settings(fleet().g1).rows.size() + 1);
+  const std::vector<SettingRow> all = list_settings(fleet().g1).rows;
+  const auto settings = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const SettingRow& row) { return !row.bookkeeping; }));
+  EXPECT_EQ(settings, all.size() - 5);  // HDCHECK, CHECKSUM, FILEFORMAT, RELAYType, TRANS CONNECTION
+  EXPECT_EQ(lines.size(), settings + 1);
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(lines[i].ends_with(",yes")) << lines[i];
   r = run_in(dir.path, {"--table", "G1.dat", "bad.txt", "missing.dat"});
   EXPECT_EQ(r.status, kFailed);

@@ -121,6 +121,9 @@ struct SettingRow {
   std::string value;   // as the text writes it (line feeds in header texts as CR LF)
   std::string unit;
   SettingPlace place;
+  // A line the writer fills on its own (HDCHECK, CHECKSUM, FILEFORMAT,
+  // RELAYType, TRANS CONNECTION): not a setting, and not compared.
+  bool bookkeeping = false;
 };
 
 struct SettingsListing {

@@ -448,6 +448,7 @@ int run_table(const std::vector<std::string>& files, Console& con) {
     auto cursor = rows.begin();
     std::map<std::string, int> seen;
     for (const SettingRow& r : listings[fi].rows) {
+      if (r.bookkeeping) continue;  // not settings, as --diff leaves them out
       std::string id = r.key + '\0' + std::string(trim_blanks(r.name));
       id += '\0' + std::to_string(seen[id]++);
       auto [at, added] = index.try_emplace(std::move(id));

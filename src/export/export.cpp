@@ -547,6 +547,7 @@ SettingsListing list_settings(std::string_view file) {
       // and no byte of the file carries its value.
       if (!r.place.header && p.form_byte == 'A' && r.place.offset + r.place.width > static_cast<int>(kRecordSizeA))
         r.place.width = 0;
+      r.bookkeeping = e.l.f.header && e.l.imp == cat::Imp::Skip;
       res.rows.push_back(std::move(r));
     });
   }
