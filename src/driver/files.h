@@ -30,4 +30,11 @@ bool write_denied(const std::string& name);
 // Returns an error text, empty on success.
 std::string write_replacing(const std::string& name, std::string_view bytes);
 
+// A seam for tests, in the manner of a fault harness: counts the file
+// operations (each open, write, close and rename) and makes the nth one from
+// now (n from 1) fail as the system fails one, with EIO; 0 turns it off.
+// file_operations() gives the count since the last fail_nth_file_operation().
+void fail_nth_file_operation(long n);
+long file_operations();
+
 }  // namespace setxfer
