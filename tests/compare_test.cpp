@@ -1,7 +1,12 @@
 // Setting-by-setting comparison of two settings files.
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
+
+#include "catalogue/catalogue.h"
 #include "compare/compare.h"
+#include "export/export.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
 
@@ -34,7 +39,10 @@ TEST(Compare, IdenticalFilesAndAFileAgainstItsOwnExport) {
       const Comparison same = compare_settings(dat, dat);
       ASSERT_TRUE(same.ok) << same.error;
       EXPECT_TRUE(same.diffs.empty());
-      EXPECT_GT(same.settings, 600u);
+      // Every setting line the exporter writes for the file, bookkeeping aside.
+      const SettingsListing listing = list_settings(dat);
+      EXPECT_EQ(same.settings, static_cast<size_t>(std::count_if(listing.rows.begin(), listing.rows.end(),
+                                                                 [](const SettingRow& r) { return !r.bookkeeping; })));
       if (values != gen::Values::Realistic) continue;  // edge and random values include lossy codes
       const std::string back = import_ok(export_ok(dat));
       const Comparison c = compare_settings(dat, back);
@@ -90,8 +98,15 @@ TEST(Compare, FormEAgainstFormAListsTheSettingsOnlyOneSideCarries) {
     only_a += d.only_b;
   }
   EXPECT_EQ(only_a, 0u);
-  // The extended system lines, and every form E line of the elements.
-  EXPECT_GE(only_e, 17u + 150u);
+  // The extended system lines and every form E line of the elements, as
+  // the catalogue marks them.
+  size_t expected = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (l.cond == cat::Cond::FormE || l.cond == cat::Cond::ExtSys) expected += static_cast<size_t>(g.count);
+    }
+  }
+  EXPECT_EQ(only_e, expected);
   const std::string report = format_comparison(c, "e.dat", "a.dat");
   EXPECT_NE(report.find("(not carried)"), std::string::npos);
   EXPECT_NE(report.find(std::to_string(c.diffs.size()) + " of " + std::to_string(c.settings) + " settings differ."),
