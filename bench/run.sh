@@ -16,8 +16,9 @@
 #   bench/run.sh [--reps N] [--fleet FILES] [--fleet-reps N] [--no-valgrind] [BUILD_DIR]
 #
 # BUILD_DIR (default: build) holds setxfer, bench/setxfer-floor,
-# bench/setxfer-floor-c, bench/setxfer-trelay-text and setxfer-gen; build it
-# as released (the default preset's RelWithDebInfo). Timings are wall-clock
+# bench/setxfer-floor-c, bench/setxfer-trelay-text, setxfer-gen and, for the
+# heap of a static setxfer, bench/setxfer-dynamic; build it as released (the
+# default preset's RelWithDebInfo). Timings are wall-clock
 # times of whole processes, started from this shell with standard input from
 # /dev/null; each output is removed before the run that writes it, so that no
 # run meets an existing file. --diff and --check write their report to
@@ -36,7 +37,7 @@ while [ $# -gt 0 ]; do
     --fleet) fleet=$2; shift 2 ;;
     --fleet-reps) fleet_reps=$2; shift 2 ;;
     --no-valgrind) valgrind=0; shift ;;
-    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done

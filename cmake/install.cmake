@@ -1,40 +1,78 @@
-# Installation: the program, the conversion library with its headers and a
-# CMake package (find_package(setxfer) gives setxfer::core), the man page,
-# the examples, and a Debian package through CPack.
-include(GNUInstallDirs)
+# Installation in two parts, which are also the two Debian packages:
+#   runtime      the program, its man page and the examples;
+#   development  the public header, the static and the shared library, the
+#                CMake package (find_package(setxfer) gives setxfer::setxfer)
+#                and the pkg-config file.
+# The shared library's runtime file (libsetxfer.so.N) goes with the
+# development package too: the program is linked statically and needs none.
 include(CMakePackageConfigHelpers)
 
-set_target_properties(setxfer_core PROPERTIES EXPORT_NAME core)
-install(TARGETS setxfer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS setxfer_core EXPORT setxferTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/setxfer)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/setxfer
-  FILES_MATCHING PATTERN "*.h"
-  PATTERN "gen" EXCLUDE)
-install(EXPORT setxferTargets NAMESPACE setxfer:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/setxfer)
+set(SETXFER_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/setxfer)
+
+install(TARGETS setxfer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/setxfer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/setxfer/examples
+  COMPONENT runtime FILES_MATCHING PATTERN "*.dat" PATTERN "*.txt")
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/setxfer DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  COMPONENT development)
+foreach(k static shared)
+  install(TARGETS setxfer_${k} EXPORT setxfer-${k}-targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(EXPORT setxfer-${k}-targets NAMESPACE setxfer:: DESTINATION ${SETXFER_CMAKE_DIR}
+    COMPONENT development)
+endforeach()
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/setxferConfig.cmake.in
   ${PROJECT_BINARY_DIR}/setxferConfig.cmake
-  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/setxfer)
+  INSTALL_DESTINATION ${SETXFER_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/setxferConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/setxferConfig.cmake ${PROJECT_BINARY_DIR}/setxferConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/setxfer)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/setxfer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/setxfer/examples
-  FILES_MATCHING PATTERN "*.dat" PATTERN "*.txt")
+  DESTINATION ${SETXFER_CMAKE_DIR} COMPONENT development)
 
+# pkg-config: `pkg-config --cflags --libs setxfer`. The prefix is found from
+# the file's own place, so that an install moved elsewhere still works.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(SETXFER_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(SETXFER_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
+  set(SETXFER_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+else()
+  file(RELATIVE_PATH SETXFER_PC_UP "/p/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/p")
+  string(REGEX REPLACE "/$" "" SETXFER_PC_UP "${SETXFER_PC_UP}")
+  set(SETXFER_PC_PREFIX "\${pcfiledir}/${SETXFER_PC_UP}")
+  set(SETXFER_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(SETXFER_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/setxfer.pc.in ${PROJECT_BINARY_DIR}/setxfer.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/setxfer.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+  COMPONENT development)
+
+# Debian packages, one per part: setxfer and libsetxfer-dev. Each
+# description's first line is its summary.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME setxfer)
 set(CPACK_PACKAGE_VENDOR "setxfer developers")
 set(CPACK_PACKAGE_CONTACT "setxfer developers <dev@setxfer.local>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Relay settings converter between settings files and ASPEN relay-database texts")
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# A program with its runtimes linked in depends on nothing.
-if(NOT SETXFER_STATIC_RUNTIME)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1")
-endif()
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_COMPONENTS_ALL runtime development)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The shared library needs the C and C++ runtimes; a program with them
+# linked in needs nothing.
+set(SETXFER_RUNTIME_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${SETXFER_RUNTIME_DEPENDS}")
+if(NOT SETXFER_STATIC_RUNTIME)
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${SETXFER_RUNTIME_DEPENDS}")
+endif()
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME setxfer)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libsetxfer-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+  "Relay settings converter between settings files and ASPEN relay-database texts\nThe setxfer program, its manual page and two example settings files.")
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
+  "Relay settings conversion library: development files\nThe setxfer C++ library, static and shared, its header, its CMake package\nand its pkg-config file.")
 include(CPack)

@@ -16,7 +16,7 @@ CXX=${CXX:-clang++}
 command -v "$CXX" >/dev/null || CXX=clang++-14
 out=fuzz/out
 mkdir -p "$out/obj"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -Isrc -Ifuzz -Itests)
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -Iinclude -Isrc -Ifuzz -Itests)
 
 # The conversion library, compiled once (again when a source, any header or
 # the generated table is newer than its object). The TRELAY importer compiles
@@ -24,12 +24,12 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-saniti
 # writes first.
 mkdir -p "$out/gen"
 flags+=(-I"$out/gen")
-newest_header=$(ls -t src/*/*.h | head -n 1)
+newest_header=$(ls -t src/*/*.h include/setxfer/*.h | head -n 1)
 compile() { # sources...
   printf '%s\n' "$@" | xargs -P "$(nproc)" -I{} sh -c \
     'o='"$out"'/obj/$(echo {} | tr / _).o; [ "$o" -nt {} ] && [ "$o" -nt '"$newest_header"' ] && [ "$o" -nt '"$out/gen/trelay_refs.inc"' ] || '"$CXX ${flags[*]}"' -c {} -o "$o"'
 }
-mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/' -e '^src/import/trelay.cpp$')
+mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/' -e '^src/api/' -e '^src/import/trelay.cpp$')
 compile "${srcs[@]}"
 tables=("$out"/obj/src_catalogue_*.o "$out/obj/src_import_trelay_sequences.cpp.o" "$out/obj/src_import_trelay_resolve.cpp.o")
 "$CXX" "${flags[@]}" tools/trelay_refs_main.cpp src/driver/files.cpp "${tables[@]}" -o "$out/setxfer-trelay-refs"

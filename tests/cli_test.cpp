@@ -16,24 +16,33 @@
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "gen/generator.h"
+#include "support/program.h"
 #include "support/support.h"
 
 namespace setxfer::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Args = std::vector<std::string>;
-using Names = std::set<std::string>;
 
 // Exit status -1 as the shell sees it.
 constexpr int kFailed = 255;
 
 const std::string kBanner = "Version: K-4172V00.00.01\n";
 const std::string kUsage = "\nUsage: setxfer.exe aaa.dat(.txt) bbb.txt(.dat) or  setxfer.exe bbb.dat(.txt)\n";
-// --help also shows the comparison.
+// --help also shows the comparison and every option.
 const std::string kHelp =
-    kUsage + "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n"
-             "       setxfer --check aaa.dat(.txt) ...            check files, write nothing\n";
+    kUsage + "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n" +
+    "       setxfer --check aaa.dat(.txt) ...            check files, write nothing\n"
+    "Options, each before the file names:\n"
+    "  --yes, --no        answer the overwrite question in advance: replace, or keep the existing output\n"
+    "  --each FILE...     convert every file to its default output name; an existing output is kept\n"
+    "                     unless --yes is given; one line per file and a count line\n"
+    "  --json FILE        the settings of a .dat or .txt as one JSON document\n"
+    "  --diff --json A B  the comparison as one JSON document\n"
+    "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
+    "  --help, -h         this text\n"
+    "  --version          the program's version\n";
+const std::string kVersion = "setxfer " SETXFER_VERSION "\n";
 const std::string kRcNotice = "Please use higher version of Relvio software for file conversion.\n";
 const std::string kWrongTypes = "Fileconversion did not take place at this time!!Enter the correct filetypes!!\n";
 const std::string kNoInput = "The input file cannot be opened or does not exsist.\n";
@@ -46,19 +55,6 @@ const std::string kDatDone = "A new corvane .dat file has been created.\n";
 
 std::string not_supported(const std::string& name) { return "File conversion is not supported for " + name + "\n"; }
 std::string cannot_open(const std::string& name) { return "Cannot Open" + name + "\n"; }
-
-std::string command_line(const Args& args) {
-  std::string s = "setxfer";
-  for (const std::string& a : args) s += " " + sh_quote(a);
-  return s;
-}
-
-// The names in a folder (not recursive).
-Names listing(const std::string& dir) {
-  Names names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
 
 std::string overwrite(std::string s, size_t at, std::string_view what) {
   if (s.size() < at + what.size()) s.resize(at + what.size(), '\0');
@@ -146,7 +142,7 @@ TEST_F(Cli, HelpAndVersionOnlyAsTheSoleArgument) {
   const std::vector<Case> cases = {
       {{"--help"}, kBanner + kHelp, "", 0},
       {{"-h"}, kBanner + kHelp, "", 0},
-      {{"--version"}, kBanner, "", 0},
+      {{"--version"}, kBanner + kVersion, "", 0},
       // Anywhere else they are file names like any other.
       {{"--help", "a.dat"}, kBanner, cannot_open("--help"), kFailed},
       {{"-h", "a.txt"}, kBanner, cannot_open("-h"), kFailed},
@@ -386,7 +382,7 @@ TEST_F(Cli, FilesHolding64RCAreDeclined) {
   const std::string& text = exported();
   const size_t user1 = text.find("'USERLINE 1','','") + std::string_view("'USERLINE 1','','").size();
   const size_t chunk_edge = kHeaderSize + 65536;  // the search reads 64 KiB at a time from byte 640
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"in the COMMENT", "a.dat", overwrite(dat, 300, "64RC"), {"a.dat"}, false},
       {"ending at byte 639", "a.dat", overwrite(dat, 636, "64RC"), {"a.dat"}, false},
       {"across byte 640", "a.dat", overwrite(dat, 638, "64RC"), {"a.dat"}, false},
@@ -404,8 +400,10 @@ TEST_F(Cli, FilesHolding64RCAreDeclined) {
       {"early in a .dat.txt", "a.dat.txt", overwrite(text, user1, "64RC"), {"a.dat.txt"}, true},
       {"late in a .dat.txt", "a.dat.txt", text + "64RC\r\n", {"a.dat.txt"}, true},
   };
-  for (const Case& c : cases) {
+  for (Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ": " + command_line(c.args));
+    // A settings file keeps a checksum that adds up.
+    if (c.name.ends_with(".dat")) c.bytes[kChecksumOffset] = static_cast<char>(checksum_of(c.bytes));
     ASSERT_EQ(holds_64rc(c.name.ends_with(".dat") ? c.bytes.substr(kHeaderSize) : c.bytes), c.refused);
     TempDir dir;
     write_file(dir.file(c.name), c.bytes);
@@ -526,7 +524,10 @@ TEST_F(Cli, TextWhoseFirstLineIsNotTheAspenHeadingIsRefused) {
       {"two carriage returns", "[ASPEN RELAY DATABASE]\r\r\n" + rest, false},
       {"lower case", "[aspen relay database]\r\n" + rest, false},
       {"no closing bracket", "[ASPEN RELAY DATABASE\r\n" + rest, false},
-      {"byte order mark", "\xEF\xBB\xBF[ASPEN RELAY DATABASE]\r\n" + rest, false},
+      // A UTF-8 byte-order mark is not part of the first line.
+      {"byte order mark", "\xEF\xBB\xBF[ASPEN RELAY DATABASE]\r\n" + rest, true},
+      {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[ASPEN RELAY DATABASE]\r\n" + rest, false},
+      {"half a byte order mark", "\xEF\xBB[ASPEN RELAY DATABASE]\r\n" + rest, false},
       {"empty first line", "\r\n" + text, false},
       {"first line missing", rest, false},
       {"empty file", "", false},
@@ -615,7 +616,9 @@ TEST_F(Cli, SettingsFilesWithoutTheTrailerAreExported) {
       write_file(dir.file("s.dat"), dat);
       const Result r = run_in(dir.path, {"s.dat"});
       EXPECT_EQ(r.out, kBanner + kTextDone);
-      EXPECT_EQ(r.err, "");
+      // A form A file's checksum counts its trailer; a form E file's ends in record 70.
+      const bool sum_cut = form == Form::A && size < full->size();
+      EXPECT_EQ(r.err, sum_cut ? "s.dat: checksum does not match: the file may be damaged\n" : "");
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(read_file(dir.file("s.txt")), export_ok(*full));
     }

@@ -1,7 +1,12 @@
 // Setting-by-setting comparison of two settings files.
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
+
+#include "catalogue/catalogue.h"
 #include "compare/compare.h"
+#include "export/export.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
 
@@ -34,7 +39,10 @@ TEST(Compare, IdenticalFilesAndAFileAgainstItsOwnExport) {
       const Comparison same = compare_settings(dat, dat);
       ASSERT_TRUE(same.ok) << same.error;
       EXPECT_TRUE(same.diffs.empty());
-      EXPECT_GT(same.settings, 600u);
+      // Every setting line the exporter writes for the file, bookkeeping aside.
+      const SettingsListing listing = list_settings(dat);
+      EXPECT_EQ(same.settings, static_cast<size_t>(std::count_if(listing.rows.begin(), listing.rows.end(),
+                                                                 [](const SettingRow& r) { return !r.bookkeeping; })));
       if (values != gen::Values::Realistic) continue;  // edge and random values include lossy codes
       const std::string back = import_ok(export_ok(dat));
       const Comparison c = compare_settings(dat, back);
@@ -90,8 +98,15 @@ TEST(Compare, FormEAgainstFormAListsTheSettingsOnlyOneSideCarries) {
     only_a += d.only_b;
   }
   EXPECT_EQ(only_a, 0u);
-  // The extended system lines, and every form E line of the elements.
-  EXPECT_GE(only_e, 17u + 150u);
+  // The extended system lines and every form E line of the elements, as
+  // the catalogue marks them.
+  size_t expected = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (l.cond == cat::Cond::FormE || l.cond == cat::Cond::ExtSys) expected += static_cast<size_t>(g.count);
+    }
+  }
+  EXPECT_EQ(only_e, expected);
   const std::string report = format_comparison(c, "e.dat", "a.dat");
   EXPECT_NE(report.find("(not carried)"), std::string::npos);
   EXPECT_NE(report.find(std::to_string(c.diffs.size()) + " of " + std::to_string(c.settings) + " settings differ."),
@@ -104,13 +119,56 @@ TEST(Compare, ReportAlignsColumnsAndCounts) {
   const Comparison c = compare_settings(base, changed);
   const std::string report = format_comparison(c, "a.dat", "b.dat");
   const auto lines = lines_of(report);
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].find("a.dat"), lines[1].find("50"));
   EXPECT_EQ(lines[0].find("b.dat"), lines[1].find("60"));
   EXPECT_NE(lines[1].find("FREQUENCY"), std::string::npos);
   EXPECT_EQ(lines[2], "1 of " + std::to_string(c.settings) + " settings differ.");
+  // The checksum byte is carried by its bookkeeping line, so it is not counted.
+  const std::string bytes_line = " of " + std::to_string(c.unlisted_bytes) + " bytes that no setting carries differ.";
+  EXPECT_EQ(lines[3], "0" + bytes_line);
   EXPECT_EQ(format_comparison(compare_settings(base, base), "a", "b"),
-            "0 of " + std::to_string(c.settings) + " settings differ.\n");
+            "0 of " + std::to_string(c.settings) + " settings differ.\n0" + bytes_line + "\n");
+  std::string stray = base;
+  stray[kHeaderSize - 1] = static_cast<char>(~stray[kHeaderSize - 1]);
+  EXPECT_EQ(lines_of(format_comparison(compare_settings(base, stray), "a", "b")),
+            (std::vector<std::string>{"0 of " + std::to_string(c.settings) + " settings differ.", "1" + bytes_line}));
+}
+
+// Every byte of a file, changed alone, either changes a setting or is
+// counted as a byte that no setting carries, never both: the count misses no
+// byte a setting is read from and counts each other byte once.
+TEST(Compare, EachChangedByteIsASettingOrCountedApart) {
+  struct Case {
+    Form form;
+    const char* ext;
+    size_t stride;  // every byte, or every stride-th (the count is then not checked)
+  };
+  for (const Case& k : {Case{Form::E, "0001", 1}, Case{Form::A, "0000", 5}, Case{Form::E, "0000", 7}}) {
+    SCOPED_TRACE(std::string(k.form == Form::E ? "form E " : "form A ") + k.ext);
+    const std::string base = gen::make_settings_file({6, k.form, k.ext, gen::Values::Random, false});
+    const Comparison same = compare_settings(base, base);
+    ASSERT_TRUE(same.ok);
+    EXPECT_EQ(same.unlisted_differ, 0u);
+    EXPECT_GT(same.unlisted_bytes, 0u);
+    size_t counted = 0;
+    for (size_t at = 0; at < base.size(); at += k.stride) {
+      if (at == kFormByteOffset) continue;  // another form is another layout
+      std::string changed = base;
+      changed[at] = static_cast<char>(~changed[at]);
+      const Comparison c = compare_settings(base, changed);
+      ASSERT_TRUE(c.ok) << at;
+      EXPECT_EQ(c.unlisted_bytes, same.unlisted_bytes);
+      ASSERT_LE(c.unlisted_differ, 1u) << at;
+      if (c.unlisted_differ == 1) {
+        ++counted;
+        EXPECT_TRUE(c.diffs.empty()) << "byte " << at << ": " << ::testing::PrintToString(names(c));
+      }
+    }
+    if (k.stride == 1) {
+      EXPECT_EQ(counted, same.unlisted_bytes);
+    }
+  }
 }
 
 // A text and its TRELAY form carry the same settings.

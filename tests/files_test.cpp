@@ -1,18 +1,25 @@
-// File access of the command line: bounded reads and the streaming search.
-// Both read in chunks, so the cases sit on the edges of every chunk size a
-// reader might use.
+// File access of the command line: bounded reads and the streaming search
+// (both read in chunks, so the cases sit on the edges of every chunk size a
+// reader might use), and conversions with each file operation failed in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <string>
 
+#include "driver/cli.h"
+#include "driver/console.h"
 #include "driver/files.h"
+#include "export/export.h"
+#include "gen/generator.h"
 #include "support/support.h"
 
 namespace setxfer {
 namespace {
 
 using test::TempDir;
+using test::read_file;
 using test::write_file;
 
 // A file of `size` bytes of 'x' with `needle` at `at`.
@@ -91,6 +98,98 @@ TEST(ReadPrefix, NothingForWhatCannotBeRead) {
   TempDir dir;
   EXPECT_FALSE(read_prefix(dir.file("missing.txt"), 100).has_value());
   EXPECT_FALSE(read_prefix(dir.path, size_t{64} << 20).has_value()) << "a folder";
+}
+
+// A console over strings, for the command line in process.
+class StringConsole final : public Console {
+ public:
+  explicit StringConsole(std::string in) : in_(std::move(in)) {}
+  void out(std::string_view text) override { out_ += text; }
+  void err(std::string_view text) override { err_ += text; }
+  int get() override { return at_ < in_.size() ? static_cast<unsigned char>(in_[at_++]) : EOF; }
+  void unget(int) override { --at_; }
+  // What the run said besides the banner line.
+  std::string said() const { return out_.substr(out_.find('\n') + 1) + err_; }
+
+ private:
+  std::string in_;
+  size_t at_ = 0;
+  std::string out_;
+  std::string err_;
+};
+
+size_t names_in(const std::string& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+// Every conversion with its nth file operation (open, write, close or
+// rename) failed, for every n the conversion makes: the output is then left
+// as it was or written whole, never half, no temporary file stays behind,
+// and a run that fails says so in exactly one line (on standard error, or
+// the standard-output message of an input that cannot be opened).
+TEST(FileFaults, EveryFailedOperationLeavesTheOutputWholeOrAsItWas) {
+  gen::Options o;
+  o.canonical = true;
+  const std::string dat = gen::make_settings_file(o);
+  const std::string text = export_settings(dat).text;
+  struct Case {
+    const char* what;
+    std::string input_name;
+    const std::string* input;
+    std::string output_name;
+    const std::string* expected;
+    bool existing;
+  };
+  const std::string old_bytes = "an older output\n";
+  const Case cases[] = {
+      {"export to a new file", "g.dat", &dat, "g.txt", &text, false},
+      {"export over an existing file", "g.dat", &dat, "g.txt", &text, true},
+      {"import to a new file", "g.txt", &text, "g.dat", &dat, false},
+      {"import over an existing file", "g.txt", &text, "g.dat", &dat, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string in = dir.file(c.input_name);
+    const std::string out = dir.file(c.output_name);
+    auto run = [&](long fail) {
+      write_file(in, *c.input);
+      std::filesystem::remove(out);
+      if (c.existing) write_file(out, old_bytes);
+      StringConsole con("y\n");
+      fail_nth_file_operation(fail);
+      const int status = run_cli({"setxfer", in, out}, con);
+      const long made = file_operations();
+      fail_nth_file_operation(0);
+      return std::tuple{status, made, con.said()};
+    };
+    const auto [clean_status, operations, clean_err] = run(0);
+    ASSERT_EQ(clean_status, 0) << clean_err;
+    const std::string done = clean_err;  // the closing message
+    ASSERT_GE(operations, 3);  // at least the input's open, the output's open and its rename
+    size_t failed = 0;
+    for (long n = 1; n <= operations; ++n) {
+      SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations) + " failed");
+      const auto [status, made, err] = run(n);
+      EXPECT_GE(made, n) << "the failing operation was not reached";
+      EXPECT_EQ(names_in(dir.path), std::filesystem::exists(out) ? 2U : 1U) << "a temporary file stayed behind";
+      if (status == 0) {
+        EXPECT_EQ(read_file(out), *c.expected);
+        continue;
+      }
+      ++failed;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;  // one error line, no closing message
+      EXPECT_EQ(err.find(done), std::string::npos) << err;
+      if (c.existing) {
+        EXPECT_EQ(read_file(out), old_bytes);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(out));
+      }
+    }
+    EXPECT_GE(failed, 3U);  // the output's open, its write, its close, its rename
+  }
 }
 
 }  // namespace

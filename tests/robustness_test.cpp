@@ -421,9 +421,8 @@ TEST(TextInput, CutAtEveryLineEndIsRefusedUntilTheLastLine) {
   for (const Sample* s : own_samples()) check_cuts_at_line_ends(*s);
 }
 
-// PRODUCT FAULT (TRELAY layout): a text that ends inside the thirteen-line
-// heading is refused at "line 14", past the end of the text, where the own
-// layout names the line after the last.
+// A TRELAY text cut at any line end before its last setting line, the
+// thirteen-line heading included, is refused.
 TEST(TrelayInput, CutAtEveryLineEndIsRefusedUntilTheLastLine) {
   const std::vector<const Sample*> samples = trelay_samples();
   for (size_t n = 0; n < samples.size(); ++n) check_cuts_at_line_ends(*samples[n], 1 + 6 * n);
@@ -431,11 +430,10 @@ TEST(TrelayInput, CutAtEveryLineEndIsRefusedUntilTheLastLine) {
 
 // A text cut inside a line has lost part of that line; cut inside its last
 // setting line it must not pass for the whole text with other values.
-// PRODUCT FAULT: a text cut inside its last setting line is accepted when
-// the cut leaves the setting's name whole, and the value is read from what
-// is left (a list '" 59D, 59N #3"' cut after " 59D, 59N #" sets other
-// bits). The importers do not check that the last line they read is whole:
-// its value closed by an apostrophe and followed by a unit field.
+// A text cut inside its last setting line is refused, also where the cut
+// leaves the setting's name whole (a list '" 59D, 59N #3"' cut after
+// " 59D, 59N #" would set other bits): the last line read must be whole, its
+// value closed by an apostrophe and followed by a unit field.
 void check_cuts_inside_lines(const Sample& s, size_t step) {
   SCOPED_TRACE(s.what);
   const Lines& ls = s.lines;
@@ -490,12 +488,11 @@ bool decides(const Lines& ls, size_t i) {
 // Every line removed, doubled, and swapped with the next one, at every
 // position (the first 74 setting lines, then every `step`th and every line
 // that decides()).
-// PRODUCT FAULT (own layout): a header text line (VERSION to USERLINE 2,
-// COMMENT) takes every following line up to the next expected setting line
-// into its value, setting lines included, so a line removed, doubled or
-// swapped among or right after the header texts is accepted with the text
-// changed ("J. O'Brien" followed by a line feed and the doubled line, cut to
-// 50 characters) or refused far from the edit, where the joining stops.
+// Own layout: a header text line (VERSION to USERLINE 2, COMMENT) that is
+// whole is never joined with the lines after it, and a text that runs on
+// stops before a line that starts like a setting line, so a line removed,
+// doubled or swapped among or right after the header texts is refused where
+// the edit is (or reads as the same settings), never taken into a text.
 // The TRELAY importer stops joining at a line that looks like a setting line.
 // In the TRELAY layout the line after IMVAL tells whether the seventeen
 // extended system lines follow. Without its LATCH RELAY EXTENDED line a text
@@ -865,9 +862,8 @@ TEST(TextInput, TenMegabyteValuesAreCutOrIgnoredAsShortOnesAre) {
   }
 }
 
-// PRODUCT FAULT: the error line quotes the name found in full, so a line
-// with a 10 MB name gives a 10 MB error line. Both importers should cut the
-// quoted name (to some 60 characters, marked as cut).
+// A line with a 10 MB name gives a short error line: both importers cut the
+// quoted name to 60 characters, marked as cut.
 TEST(TextInput, TenMegabyteLinesInThePlaceOfASettingLineAreRefusedWithAShortError) {
   const Sample& s = form_e();
   const size_t i = index_named(s.lines, "FREQUENCY");
@@ -1141,11 +1137,9 @@ void make_huge(const std::string& name, std::string_view head, size_t size, char
   }
 }
 
-// PRODUCT FAULT (TRELAY layout): the TRELAY importer first splits the whole
-// text (up to the 64 MB the program reads) into a table of all its lines, 16
-// bytes a line: a TRELAY heading followed by 200 MB of line feeds needs over
-// 1 GB and several seconds. It should take the lines one at a time, as the
-// own-layout importer does.
+// Both importers take a text's lines one at a time, so a TRELAY heading
+// followed by 200 MB of line feeds costs neither a table of all its lines
+// nor seconds.
 TEST(Program, HugeInputsAreHandledInBoundedTimeAndMemory) {
   const Sample& s = form_e();
   const std::string aspen = "[ASPEN RELAY DATABASE]\r\n";
@@ -1224,7 +1218,7 @@ TEST(Program, TenMegabyteLinesAreHandledInBoundedTimeAndMemory) {
     EXPECT_SAME_BYTES(read_file(dir.file("a.dat")), want.settings_file);
   }
   // A 10 MB name in the place of a setting line.
-  // PRODUCT FAULT: the error line quotes the whole name (10 MB).
+  // A 10 MB name: the error line quotes it cut.
   TempDir dir;
   Lines e = s.lines;
   const size_t i = index_named(e, "FREQUENCY");

@@ -216,6 +216,17 @@ TEST(SettingsFile, ShortDepartmentIsZeroFilledInTheTail) {
   }
 }
 
+// A DEPARTMENT text that holds a zero byte ends there, in both places.
+TEST(SettingsFile, DepartmentEndsAtItsFirstZeroByteInBothPlaces) {
+  for (const char* ext : {"0001", "0000"}) {
+    HeaderImage h = sample_header(ext);
+    h.texts[static_cast<size_t>(HeaderText::Department)] = std::string("Relays\0Hidden", 13);
+    const std::string f = write_settings_file(h, sample_records(), Form::E);
+    EXPECT_EQ(f.substr(602, 38), "Relays" + std::string(32, '\0')) << ext;
+    EXPECT_EQ(f.substr(90, 52), "Relays" + std::string(44, '\0') + "\r\n") << ext;
+  }
+}
+
 TEST(SettingsFile, RecordsInRecordOrder) {
   const RecordImage r = sample_records();
   for (Form form : {Form::E, Form::A}) {

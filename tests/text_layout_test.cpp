@@ -155,41 +155,6 @@ TEST(TextLayout, TextValue) {
   EXPECT_EQ(text_value(comment), "ab" + std::string(253, '\0'));
 }
 
-// line_fields() finds in one pass what the single field readers find: over
-// a table of lines, every prefix of them (a text cut short) and every line
-// with one byte turned into a comma, an apostrophe, a blank or an '='.
-TEST(TextLayout, LineFieldsAgreeWithTheFieldReaders) {
-  const std::string_view bases[] = {
-      "5,'SS'='PHASE ROTATION','ABC/ACB','ABC',''",
-      "0.4,'SS'='COMPANY','','Smith, Jones & Co.',''",
-      "0.3,'SS'='AUTHOR','','O'Brien, P., and 'Co'',''",
-      "0.3,'SS'='AUTHOR','', 'spaced',''",
-      "0.3,'SS'='AUTHOR','','no unit'",
-      "1650,'50/27'='PICKUP','0.5-15',\t'1.00' ,'Amps'",
-      "5,no equals sign,'R','V',''",
-      "1,2,3,,",
-      ",,,",
-  };
-  std::vector<std::string> lines;
-  for (std::string_view b : bases) {
-    for (size_t n = 0; n <= b.size(); ++n) lines.emplace_back(b.substr(0, n));
-    for (size_t i = 0; i < b.size(); ++i) {
-      for (char c : {',', '\'', ' ', '='}) {
-        std::string l(b);
-        l[i] = c;
-        lines.push_back(l);
-      }
-    }
-  }
-  for (const std::string& l : lines) {
-    const LineFields f = line_fields(l);
-    EXPECT_EQ(f.name, line_name(l)) << l;
-    EXPECT_EQ(f.value, text_value(l)) << l;
-    EXPECT_EQ(f.opened, opens_value(l)) << l;
-    EXPECT_EQ(f.whole, whole_setting_line(l)) << l;
-  }
-}
-
 TEST(TextLayout, ValueStart) {
   const std::string_view line = "5,'SS'='PHASE ROTATION','ABC/ACB','ABC',''";
   ASSERT_NE(value_start(line), std::string_view::npos);
@@ -234,6 +199,43 @@ TEST(TextLayout, SameName) {
     EXPECT_EQ(same_name(c.b, c.a), c.same) << "[" << c.b << "] [" << c.a << "]";
   }
   EXPECT_EQ(trim_blanks("  a b \t"), "a b");
+}
+
+// line_fields() finds in one pass what the four field readers find: every
+// prefix of lines of all shapes, and the lines with blanks, commas and
+// apostrophes put in at every place.
+TEST(TextLayout, LineFieldsAgreeWithTheFieldReaders) {
+  const std::vector<std::string> lines = {
+      "46,'21'='PHS DIST ZONE CHECK 1','ENABLED/DISABLED','Enabled',''",
+      "0.4,'SS'='AUTHOR','','O'Brien, Smith & Co.',''",
+      "58,'21'='PHS DIST OUTPUTS 1','','\"1,2,5\"',''",
+      "3,'SS'='FREQUENCY','50/60', '60' ,'Hz'",
+      "7,'SS'='NOMINAL VOLTAGE','50-140',120.0,'Volts'",
+      "1,'SS'='COMMENT','','a text that runs on",
+      "x,y,z",
+      ",,,,",
+      "",
+  };
+  size_t tried = 0;
+  auto agree = [&](std::string_view l) {
+    const LineFields f = line_fields(l);
+    EXPECT_EQ(f.name, line_name(l)) << l;
+    EXPECT_EQ(f.value, text_value(l)) << l;
+    EXPECT_EQ(f.opened, opens_value(l)) << l;
+    EXPECT_EQ(f.whole, whole_setting_line(l)) << l;
+    ++tried;
+  };
+  for (const std::string& line : lines) {
+    for (size_t n = 0; n <= line.size(); ++n) agree(std::string_view(line).substr(0, n));
+    for (size_t at = 0; at <= line.size(); ++at) {
+      for (const char* put : {" ", ",", "'", "=", "\t"}) {
+        std::string l = line;
+        l.insert(at, put);
+        agree(l);
+      }
+    }
+  }
+  EXPECT_GT(tried, 1000U);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ constexpr Variant kVariants[] = {
 };
 
 // ---------------------------------------------------------------------------
-// The ordering rule and the binding sequence.
+// Sorting by name and the importer's sequence.
 
 TEST(TrelayOrder, TextsFromTheOrderingRuleHaveTheImportersSequence) {
   for (const Variant& v : kVariants) {
@@ -141,10 +141,10 @@ TEST(TrelayOrder, GroupsStandInTableOrderWithTheirLineCounts) {
   EXPECT_EQ(ss, 58U);
 }
 
-// Where the ordering rule, read as worded, and the binding sequence part.
-// Each pair: the binding sequence reads `first` right before `then`, while
-// the rule as worded puts `then` earlier.
-TEST(TrelayOrder, TheRuleAsWordedDisagreesWithTheBindingSequenceHere) {
+// Where sorting plainly by name and the importer's sequence part. Each pair:
+// the sequence reads `first` right before `then`, while sorting by name puts
+// `then` earlier.
+TEST(TrelayOrder, SortingByNameDisagreesWithTheImportersSequenceHere) {
   struct Pair {
     const char* key;
     const char* first;
@@ -191,21 +191,21 @@ TEST(TrelayOrder, TheRuleAsWordedDisagreesWithTheBindingSequenceHere) {
       {"SS", "SEAL IN TIME EXTENDED 14", "SEAL IN TIME EXTENDED 2"},
   };
   const std::string text = exported(Form::E, "0001");
-  const std::vector<SettingLine> rule = trelay_order(text, TrelayOrder::Rule);
-  const std::vector<SettingLine> binding = trelay_order(text, TrelayOrder::Binding);
-  ASSERT_EQ(rule.size(), binding.size());
+  const std::vector<SettingLine> rule = trelay_order(text, TrelayOrder::ByName);
+  const std::vector<SettingLine> sequence = trelay_order(text, TrelayOrder::Sequence);
+  ASSERT_EQ(rule.size(), sequence.size());
   std::map<std::string, size_t> rule_pos;
   for (size_t i = 0; i < rule.size(); ++i) rule_pos[rule[i].text] = i;
   std::vector<Pair> found;
   std::vector<std::string> keep;  // storage for the names of `found`
-  keep.reserve(2 * binding.size());
-  for (size_t i = 0; i + 1 < binding.size(); ++i) {
-    if (trelay_group_of(binding[i].key) != trelay_group_of(binding[i + 1].key)) continue;
-    if (rule_pos[binding[i].text] < rule_pos[binding[i + 1].text]) continue;
-    keep.push_back(binding[i].name);
+  keep.reserve(2 * sequence.size());
+  for (size_t i = 0; i + 1 < sequence.size(); ++i) {
+    if (trelay_group_of(sequence[i].key) != trelay_group_of(sequence[i + 1].key)) continue;
+    if (rule_pos[sequence[i].text] < rule_pos[sequence[i + 1].text]) continue;
+    keep.push_back(sequence[i].name);
     const char* first = keep.back().c_str();
-    keep.push_back(binding[i + 1].name);
-    found.push_back({binding[i].key.c_str(), first, keep.back().c_str()});
+    keep.push_back(sequence[i + 1].name);
+    found.push_back({sequence[i].key.c_str(), first, keep.back().c_str()});
   }
   ASSERT_EQ(found.size(), std::size(kDisagreements));
   for (size_t i = 0; i < found.size(); ++i) {
@@ -217,10 +217,10 @@ TEST(TrelayOrder, TheRuleAsWordedDisagreesWithTheBindingSequenceHere) {
   // Form A: the exporter writes three XPRL lines per gate that the sequence
   // reads only from form E texts; the rule keeps them (690 lines, not 672).
   const std::string text_a = exported(Form::A, "0000");
-  const std::vector<SettingLine> rule_a = trelay_order(text_a, TrelayOrder::Rule);
-  const std::vector<SettingLine> binding_a = trelay_order(text_a, TrelayOrder::Binding);
+  const std::vector<SettingLine> rule_a = trelay_order(text_a, TrelayOrder::ByName);
+  const std::vector<SettingLine> sequence_a = trelay_order(text_a, TrelayOrder::Sequence);
   std::set<std::string> kept;
-  for (const SettingLine& l : binding_a) kept.insert(l.text);
+  for (const SettingLine& l : sequence_a) kept.insert(l.text);
   std::vector<std::string> left_out;
   for (const SettingLine& l : rule_a) {
     if (!kept.count(l.text)) left_out.push_back(l.name);

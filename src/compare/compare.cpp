@@ -5,15 +5,12 @@
 
 #include "export/export.h"
 #include "formats/settings_file.h"
-#include "import/import.h"
 #include "formats/text_layout.h"
+#include "import/import.h"
 
 namespace setxfer {
-namespace {
 
-// A value as a person reads it: the COMMENT field ends at its first zero
-// byte, and bytes that do not print are shown as \xNN.
-std::string shown(std::string_view v) {
+std::string shown_value(std::string_view v) {
   const size_t nul = v.find('\0');
   if (nul != std::string_view::npos) v = v.substr(0, nul);
   if (std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
@@ -34,8 +31,49 @@ std::string shown(std::string_view v) {
   return out;
 }
 
+namespace {
+
 // A record key for a message: in double quotes, bytes that do not print as \\xNN.
-std::string shown_key(std::string_view key) { return "\"" + shown(key) + "\""; }
+std::string shown_key(std::string_view key) { return "\"" + shown_value(key) + "\""; }
+
+// For each byte of a settings file of `size` bytes, whether a setting line
+// of its listing carries it.
+std::vector<bool> carried_bytes(const SettingsListing& l, size_t size) {
+  const size_t rs = record_size(l.form == 'E' ? Form::E : Form::A);
+  std::vector<bool> carried(size, false);
+  for (const SettingRow& row : l.rows) {
+    const SettingPlace& p = row.place;
+    const size_t from = p.header ? static_cast<size_t>(p.offset)
+                                 : kHeaderSize + static_cast<size_t>(p.record) * rs + static_cast<size_t>(p.offset);
+    for (size_t i = from; i < from + static_cast<size_t>(p.width) && i < size; ++i) carried[i] = true;
+  }
+  return carried;
+}
+
+// Counts the bytes of two exportable settings files that no setting line of
+// either carries and that differ, at the same place in the header, in each
+// record (as far as both record forms reach) and in the trailer.
+void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
+  const SettingsListing la = list_settings(a);
+  const SettingsListing lb = list_settings(b);
+  if (!la.ok || !lb.ok) return;
+  const std::vector<bool> ca = carried_bytes(la, a.size());
+  const std::vector<bool> cb = carried_bytes(lb, b.size());
+  auto look = [&](size_t at_a, size_t at_b) {
+    if (ca[at_a] || cb[at_b]) return;
+    ++c.unlisted_bytes;
+    if (a[at_a] != b[at_b]) ++c.unlisted_differ;
+  };
+  for (size_t i = 0; i < kHeaderSize; ++i) look(i, i);
+  const size_t rs_a = record_size(la.form == 'E' ? Form::E : Form::A);
+  const size_t rs_b = record_size(lb.form == 'E' ? Form::E : Form::A);
+  for (size_t r = 0; r < kRecordCount; ++r) {
+    for (size_t o = 0; o < std::min(rs_a, rs_b); ++o) look(kHeaderSize + r * rs_a + o, kHeaderSize + r * rs_b + o);
+  }
+  const size_t end_a = kHeaderSize + kRecordCount * rs_a;
+  const size_t end_b = kHeaderSize + kRecordCount * rs_b;
+  for (size_t i = 0; i < kTrailerSize && end_a + i < a.size() && end_b + i < b.size(); ++i) look(end_a + i, end_b + i);
+}
 
 }  // namespace
 
@@ -49,8 +87,14 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
     d.key = std::string(l.key);
     d.name = std::string(trim_blanks(l.name));
     d.unit = std::string(l.unit);
-    if (la) d.value_a = shown(la->value);
-    if (lb) d.value_b = shown(lb->value);
+    if (la) {
+      d.text_a = std::string(la->value);
+      d.value_a = shown_value(la->value);
+    }
+    if (lb) {
+      d.text_b = std::string(lb->value);
+      d.value_b = shown_value(lb->value);
+    }
     d.only_a = lb == nullptr;
     d.only_b = la == nullptr;
     c.diffs.push_back(std::move(d));
@@ -59,6 +103,7 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
   c.error = walk.error;
   c.error_side = walk.error_side;
   c.settings = walk.settings;
+  if (c.ok) count_unlisted(a, b, c);
   return c;
 }
 
@@ -90,6 +135,8 @@ std::string format_comparison(const Comparison& c, std::string_view name_a, std:
     }
   }
   out += std::to_string(c.diffs.size()) + " of " + std::to_string(c.settings) + " settings differ.\n";
+  out += std::to_string(c.unlisted_differ) + " of " + std::to_string(c.unlisted_bytes) +
+         " bytes that no setting carries differ.\n";
   return out;
 }
 
@@ -121,12 +168,7 @@ std::vector<std::string> check_settings_file(std::string_view file) {
 
   // Bytes no setting line carries, against the file the conversion writes
   // from this one: where that file holds zero, this one should too.
-  std::vector<bool> carried(file.size(), false);
-  for (const SettingRow& row : listing.rows) {
-    const size_t from = row.place.header ? row.place.offset
-                                         : kHeaderSize + static_cast<size_t>(row.place.record) * rs + row.place.offset;
-    for (size_t i = from; i < from + static_cast<size_t>(row.place.width) && i < carried.size(); ++i) carried[i] = true;
-  }
+  const std::vector<bool> carried = carried_bytes(listing, file.size());
   const ExportResult text = export_settings(file);
   const ImportResult back = text.ok ? import_own_layout(text.text) : ImportResult{};
   if (back.ok) {

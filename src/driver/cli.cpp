@@ -2,12 +2,16 @@
 #include "driver/cli.h"
 
 #include <algorithm>
+#include <list>
+#include <map>
 #include <optional>
 #include <string_view>
 
 #include "compare/compare.h"
 #include "driver/files.h"
 #include "export/export.h"
+#include "formats/csv_writer.h"
+#include "formats/json_writer.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
@@ -21,6 +25,17 @@ constexpr const char* kUsage =
 constexpr const char* kDiffHelp =
     "       setxfer --diff aaa.dat(.txt) bbb.dat(.txt)   compare two relays' settings\n"
     "       setxfer --check aaa.dat(.txt) ...            check files, write nothing\n";
+constexpr const char* kOptionsHelp =
+    "Options, each before the file names:\n"
+    "  --yes, --no        answer the overwrite question in advance: replace, or keep the existing output\n"
+    "  --each FILE...     convert every file to its default output name; an existing output is kept\n"
+    "                     unless --yes is given; one line per file and a count line\n"
+    "  --json FILE        the settings of a .dat or .txt as one JSON document\n"
+    "  --diff --json A B  the comparison as one JSON document\n"
+    "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
+    "  --help, -h         this text\n"
+    "  --version          the program's version\n";
+constexpr const char* kVersionLine = "setxfer " SETXFER_VERSION;
 constexpr const char* kRcNotice = "Please use higher version of Relvio software for file conversion.";
 constexpr const char* kWrongTypes = "Fileconversion did not take place at this time!!Enter the correct filetypes!!";
 constexpr const char* kCannotOpen = "The input file cannot be opened or does not exsist.";
@@ -38,13 +53,30 @@ constexpr std::string_view kRc = "64RC";
 // read only this far.
 constexpr size_t kTextLimit = size_t{64} << 20;
 
-bool holds(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
-
 std::string replace_first(std::string s, const char* from, const char* to) {
   const size_t p = s.find(from);
   if (p != std::string::npos) s.replace(p, std::char_traits<char>::length(from), to);
   return s;
 }
+
+bool holds(std::string_view s, const char* what) { return s.find(what) != std::string::npos; }
+
+// The last part of a path: a file's own name, without the folders to it.
+std::string_view own_name(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the file's own name holds the extension: the folders leading to
+// it decide nothing (rev.dat.v2/G02.txt is a text).
+bool name_holds(const std::string& path, const char* ext) { return holds(own_name(path), ext); }
+
+// The default output name: the first `from` of the file's own name replaced.
+std::string output_name(const std::string& input, const char* from, const char* to) {
+  const size_t dir = input.size() - own_name(input).size();
+  return input.substr(0, dir) + replace_first(input.substr(dir), from, to);
+}
+
 
 // One message line, written and flushed at once.
 void say_out(Console& con, std::string text) {
@@ -98,16 +130,31 @@ bool may_overwrite(Console& con) {
   return word == "Y" || word == "y";
 }
 
+// The answer to the overwrite question: asked, or given in advance by
+// --yes or --no.
+enum class Overwrite { Ask, Yes, No };
+
+// "NAME: cannot write: permission denied", for an existing output the user
+// may not write.
+std::string denied(const std::string& output) { return output + ": cannot write: permission denied"; }
+
 // Whether the conversion may write `output`: a file that is there is the
-// input's own name (refused) or is replaced only when the user says so.
-bool may_write(const std::string& input, const std::string& output, Console& con) {
-  if (!can_open(output)) return true;
-  if (same_file(input, output)) {
-    say_err(con, output + ": the output file is the input file");
-    return false;
+// input's own name (refused) or is replaced only when the user says so and
+// may write it.
+bool may_write(const std::string& input, const std::string& output, Overwrite answer, Console& con) {
+  if (can_open(output)) {
+    if (same_file(input, output)) {
+      say_err(con, output + ": the output file is the input file");
+      return false;
+    }
+    const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
+    if (!yes) {
+      say_out(con, kRefused);
+      return false;
+    }
   }
-  if (!may_overwrite(con)) {
-    say_out(con, kRefused);
+  if (write_denied(output)) {
+    say_err(con, denied(output));
     return false;
   }
   return true;
@@ -141,160 +188,93 @@ bool aspen_heading(std::string_view text) {
   return first == kAspenFirstLine;
 }
 
+// A text without the UTF-8 byte-order mark an editor may have put before its
+// first line.
+std::string_view without_bom(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  return text;
+}
+
+// A settings file whose checksum does not add up is read on, with a warning.
+// A file too short to be read is refused with its own error line instead.
+void warn_checksum(const std::string& name, std::string_view file, Console& con) {
+  if (file.size() <= kFormByteOffset) return;
+  const char form = file[kFormByteOffset];
+  if (form != 'E' && form != 'A') return;
+  if (file.size() < min_export_size(form == 'E' ? Form::E : Form::A)) return;
+  if (!checksum_matches(file)) say_err(con, name + ": checksum does not match: the file may be damaged");
+}
+
 // `file` holds the input's first bytes (none when it could not be read).
-int run_export(const std::vector<std::string>& args, const std::optional<std::string>& file, Console& con) {
+int run_export(const std::vector<std::string>& args, const std::optional<std::string>& file, Overwrite answer,
+               Console& con) {
   std::string input;
   std::string output;
   if (args.size() == 3) {
     input = args[1];
     output = args[2];
-    if (!holds(output, ".txt")) {
+    if (!name_holds(output, ".txt")) {
       say_out(con, kWrongTypes);
       return 0;
     }
   } else if (args.size() == 2) {
     input = args[1];
-    output = replace_first(input, ".dat", ".txt");
+    output = output_name(input, ".dat", ".txt");
   }
   if (input.empty() || !file) {
     say_out(con, kCannotOpen);
     return -1;
   }
-  if (!may_write(input, output, con)) return -1;
+  if (!may_write(input, output, answer, con)) return -1;
   const ExportResult res = export_settings(*file);
   if (!res.ok) {
     say_err(con, input + ": " + res.error);
     return -1;
   }
+  warn_checksum(input, *file, con);
   return finish(output, res.text, kTextDone, con);
 }
 
-int run_import(const std::vector<std::string>& args, const std::optional<std::string>& text, Console& con) {
+int run_import(const std::vector<std::string>& args, const std::optional<std::string>& file, Overwrite answer,
+               Console& con) {
   std::string input;
   std::string output;
   if (args.size() == 3) {
     input = args[1];
     output = args[2];
-    if (!holds(output, ".dat")) {
+    if (!name_holds(output, ".dat")) {
       say_out(con, kWrongTypes);
       return 0;
     }
   } else if (args.size() == 2) {
     input = args[1];
-    output = replace_first(input, ".txt", ".dat");
+    output = output_name(input, ".txt", ".dat");
   }
-  if (input.empty() || !text) {
+  if (input.empty() || !file) {
     say_out(con, kCannotOpen);
     return -1;
   }
-  if (!may_write(input, output, con)) return -1;
-  if (!aspen_heading(*text)) {
+  if (!may_write(input, output, answer, con)) return -1;
+  const std::string_view text = without_bom(*file);
+  if (!aspen_heading(text)) {
     say_out(con, kNotAspen);
     return -1;
   }
-  const ImportResult res = import_text(*text);
+  const ImportResult res = import_text(text);
   if (!report_import(input, res, con)) return -1;
   return finish(output, res.settings_file, kDatDone, con);
 }
 
-// One side of a comparison as a settings file: a text is imported first,
-// with every check of the import.
-std::optional<std::string> settings_of(const std::string& name, Console& con) {
-  const bool is_txt = holds(name, ".txt");
-  if (!is_txt && !holds(name, ".dat")) {
-    say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
-    return std::nullopt;
-  }
-  const auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
-  if (!bytes) {
-    say_err(con, "Cannot Open" + name);
-    return std::nullopt;
-  }
-  if (!is_txt) return bytes;
-  if (!aspen_heading(*bytes)) {
-    say_err(con, name + ": " + kNotAspen);
-    return std::nullopt;
-  }
-  ImportResult res = import_text(*bytes);
-  if (!report_import(name, res, con)) return std::nullopt;
-  return std::move(res.settings_file);
-}
-
-// setxfer --diff A B: 0 when no setting differs, 1 when one does, -1 on an error.
-int run_diff(const std::string& a, const std::string& b, Console& con) {
-  const auto sa = settings_of(a, con);
-  if (!sa) return -1;
-  const auto sb = settings_of(b, con);
-  if (!sb) return -1;
-  const Comparison c = compare_settings(*sa, *sb);
-  if (!c.ok) {
-    say_err(con, (c.error_side == 2 ? b : a) + ": " + c.error);
-    return -1;
-  }
-  con.out(format_comparison(c, a, b));
-  return c.diffs.empty() ? 0 : 1;
-}
-
-// setxfer --check FILE...: every file read and checked, nothing written. Each
-// finding is one line on standard error; a file without any gets "NAME: no
-// findings" on standard output. 0 when nothing was found, 1 when something
-// was, -1 when a file could not be read.
-int run_check(const std::vector<std::string>& names, Console& con) {
-  int status = 0;
-  for (const std::string& name : names) {
-    const bool is_txt = holds(name, ".txt");
-    if (!is_txt && !holds(name, ".dat")) {
-      say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
-      status = -1;
-      continue;
-    }
-    const auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
-    if (!bytes) {
-      say_err(con, "Cannot Open" + name);
-      status = -1;
-      continue;
-    }
-    bool found = false;
-    if (!is_txt) {
-      for (const std::string& problem : check_settings_file(*bytes)) {
-        say_err(con, name + ": " + problem);
-        found = true;
-      }
-    } else if (!aspen_heading(*bytes)) {
-      say_err(con, name + ": " + kNotAspen);
-      found = true;
-    } else {
-      const ImportResult res = import_text(*bytes);
-      report_import(name, res, con);
-      found = !res.ok || !res.findings.empty();
-    }
-    if (!found) say_out(con, name + ": no findings");
-    if (found && status == 0) status = 1;
-  }
-  return status;
-}
-
-}  // namespace
-
-int run_cli(const std::vector<std::string>& args, Console& con) {
-  say_out(con, kBanner);
-  if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
-    con.out(std::string(kUsage) + kDiffHelp);
-    return 0;
-  }
-  if (args.size() == 4 && args[1] == "--diff") return run_diff(args[2], args[3], con);
-  if (args.size() >= 3 && args[1] == "--check") return run_check({args.begin() + 2, args.end()}, con);
-  if (args.size() == 2 && args[1] == "--version") return 0;
-  if (args.size() < 2 || args.size() > 4) {
-    con.err(kUsage);
-    return -1;
-  }
+// One conversion as the plain command line gives it: args[0] is the program
+// name, then one to three file names.
+int run_conversion(const std::vector<std::string>& args, Overwrite answer, Console& con) {
   for (const std::string& a : args) {
     if (a == "/rc") say_out(con, kRcNotice);
   }
   const std::string& input = args[1];
-  const bool is_dat = holds(input, ".dat");
-  const bool is_txt = holds(input, ".txt");
+  const bool is_dat = name_holds(input, ".dat");
+  const bool is_txt = name_holds(input, ".txt");
   if (!is_dat && !is_txt) {
     if (!can_open(input)) {
       say_err(con, "Cannot Open" + input);
@@ -315,7 +295,396 @@ int run_cli(const std::vector<std::string>& args, Console& con) {
     say_out(con, "File conversion is not supported for " + input);
     return 0;
   }
-  return is_txt ? run_import(args, in.bytes, con) : run_export(args, in.bytes, con);
+  return is_txt ? run_import(args, in.bytes, answer, con) : run_export(args, in.bytes, answer, con);
+}
+
+// One file as a settings file: a text is imported first, with every check
+// of the import. Error lines name the file.
+std::optional<std::string> settings_of(const std::string& name, Console& con) {
+  const bool is_txt = name_holds(name, ".txt");
+  if (!is_txt && !name_holds(name, ".dat")) {
+    say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
+    return std::nullopt;
+  }
+  auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
+  if (!bytes) {
+    say_err(con, "Cannot Open" + name);
+    return std::nullopt;
+  }
+  if (!is_txt) {
+    warn_checksum(name, *bytes, con);
+    return bytes;
+  }
+  const std::string_view text = without_bom(*bytes);
+  if (!aspen_heading(text)) {
+    say_err(con, name + ": " + kNotAspen);
+    return std::nullopt;
+  }
+  ImportResult res = import_text(text);
+  if (!report_import(name, res, con)) return std::nullopt;
+  return std::move(res.settings_file);
+}
+
+// The settings of one file as its text writes them, or an error line.
+std::optional<SettingsListing> listing_of(const std::string& name, Console& con) {
+  const auto file = settings_of(name, con);
+  if (!file) return std::nullopt;
+  SettingsListing l = list_settings(*file);
+  if (!l.ok) {
+    say_err(con, name + ": " + l.error);
+    return std::nullopt;
+  }
+  return l;
+}
+
+// The documents' format names and version; later versions may add keys,
+// never remove or change one.
+constexpr int kDocumentVersion = 1;
+
+// setxfer --diff [--json] A B: 0 when no setting differs, 1 when one does,
+// -1 on an error.
+int run_diff(const std::string& a, const std::string& b, bool json, Console& con) {
+  const auto sa = settings_of(a, con);
+  if (!sa) return -1;
+  const auto sb = settings_of(b, con);
+  if (!sb) return -1;
+  const Comparison c = compare_settings(*sa, *sb);
+  if (!c.ok) {
+    say_err(con, (c.error_side == 2 ? b : a) + ": " + c.error);
+    return -1;
+  }
+  if (!json) {
+    con.out(format_comparison(c, a, b));
+  } else {
+    std::string doc;
+    JsonWriter w(doc);
+    w.begin_object();
+    w.member("format", "setxfer comparison");
+    w.member("version", kDocumentVersion);
+    w.member("a", a);
+    w.member("b", b);
+    w.member("settings", uint64_t{c.settings});
+    w.member("settings_differ", uint64_t{c.diffs.size()});
+    w.member("unlisted_bytes", uint64_t{c.unlisted_bytes});
+    w.member("unlisted_bytes_differ", uint64_t{c.unlisted_differ});
+    w.key("differences");
+    w.begin_array();
+    for (const SettingDiff& d : c.diffs) {
+      w.begin_object();
+      w.member("number", d.number);
+      w.member("key", d.key);
+      w.member("name", d.name);
+      w.key("a");
+      if (d.only_b) {
+        w.null_value();
+      } else {
+        w.value(d.text_a);
+      }
+      w.key("b");
+      if (d.only_a) {
+        w.null_value();
+      } else {
+        w.value(d.text_b);
+      }
+      w.member("unit", d.unit);
+      w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+    con.out(doc);
+  }
+  return c.diffs.empty() ? 0 : 1;
+}
+
+// setxfer --json FILE: the file's setting lines as one JSON document.
+int run_json(const std::string& name, Console& con) {
+  const auto l = listing_of(name, con);
+  if (!l) return -1;
+  std::string doc;
+  doc.reserve(l->rows.size() * 120);
+  JsonWriter w(doc);
+  w.begin_object();
+  w.member("format", "setxfer settings");
+  w.member("version", kDocumentVersion);
+  w.member("file", name);
+  w.member("record_form", std::string_view(&l->form, 1));
+  w.member("extioflag", l->extioflag);
+  w.key("settings");
+  w.begin_array();
+  for (const SettingRow& r : l->rows) {
+    w.begin_object();
+    w.member("number", r.number);
+    w.member("key", r.key);
+    w.member("name", r.name);
+    w.member("range", r.range);
+    w.member("value", r.value);
+    w.member("unit", r.unit);
+    w.end_object();
+  }
+  w.end_array();
+  w.end_object();
+  con.out(doc);
+  return 0;
+}
+
+// setxfer --table FILE...: one CSV table, a row per setting and a column
+// per file. Settings are matched by key, name and, for a name that stands
+// twice in a key, its place among them; rows follow the exporter's order,
+// a setting only some files carry where those files have it.
+int run_table(const std::vector<std::string>& files, Console& con) {
+  std::vector<SettingsListing> listings;
+  for (const std::string& f : files) {
+    auto l = listing_of(f, con);
+    if (!l) return -1;
+    listings.push_back(std::move(*l));
+  }
+  struct Row {
+    const SettingRow* first;  // from the first file that carries it
+    std::vector<const std::string*> values;
+  };
+  std::list<Row> rows;
+  std::map<std::string, std::list<Row>::iterator> index;
+  for (size_t fi = 0; fi < listings.size(); ++fi) {
+    auto cursor = rows.begin();
+    std::map<std::string, int> seen;
+    for (const SettingRow& r : listings[fi].rows) {
+      if (r.bookkeeping) continue;  // not settings, as --diff leaves them out
+      std::string id = r.key + '\0' + std::string(trim_blanks(r.name));
+      id += '\0' + std::to_string(seen[id]++);
+      auto [at, added] = index.try_emplace(std::move(id));
+      if (added) at->second = rows.insert(cursor, Row{&r, std::vector<const std::string*>(files.size(), nullptr)});
+      at->second->values[fi] = &r.value;
+      cursor = std::next(at->second);
+    }
+  }
+  std::string csv;
+  CsvWriter w(csv);
+  for (const char* h : {"number", "key", "setting", "unit"}) w.field(h);
+  for (const std::string& f : files) w.field(f);
+  w.field("same");
+  w.end_row();
+  // Values compare as --diff compares them: the COMMENT up to its first zero byte.
+  auto compared = [](const std::string* v) { return std::string_view(*v).substr(0, v->find('\0')); };
+  for (const Row& row : rows) {
+    w.field(row.first->number);
+    w.field(row.first->key);
+    w.field(trim_blanks(row.first->name));
+    w.field(row.first->unit);
+    bool same = true;
+    for (const std::string* v : row.values) {
+      w.field(v ? shown_value(*v) : std::string());
+      same = same && v && compared(v) == compared(row.values[0]);
+    }
+    w.field(same ? "yes" : "no");
+    w.end_row();
+  }
+  con.out(csv);
+  return 0;
+}
+
+// setxfer --check FILE...: every file read and checked, nothing written. Each
+// finding is one line on standard error; a file without any gets "NAME: no
+// findings" on standard output. 0 when nothing was found, 1 when something
+// was, -1 when a file could not be read.
+int run_check(const std::vector<std::string>& names, Console& con) {
+  int status = 0;
+  for (const std::string& name : names) {
+    const bool is_txt = name_holds(name, ".txt");
+    if (!is_txt && !name_holds(name, ".dat")) {
+      say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
+      status = -1;
+      continue;
+    }
+    const auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
+    if (!bytes) {
+      say_err(con, "Cannot Open" + name);
+      status = -1;
+      continue;
+    }
+    bool found = false;
+    if (!is_txt) {
+      for (const std::string& problem : check_settings_file(*bytes)) {
+        say_err(con, name + ": " + problem);
+        found = true;
+      }
+    } else if (!aspen_heading(without_bom(*bytes))) {
+      say_err(con, name + ": " + kNotAspen);
+      found = true;
+    } else {
+      const ImportResult res = import_text(without_bom(*bytes));
+      report_import(name, res, con);
+      found = !res.ok || !res.findings.empty();
+    }
+    if (!found) say_out(con, name + ": no findings");
+    if (found && status == 0) status = 1;
+  }
+  return status;
+}
+
+// What became of one file of --each.
+enum class Outcome { Converted, Kept, Failed };
+
+// One file of --each, by its own name's rules to its default output name.
+// Nothing is asked: an existing output is kept unless `answer` is Yes.
+Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
+  const bool is_txt = name_holds(input, ".txt");
+  if (!is_txt && !name_holds(input, ".dat")) {
+    say_err(con, input + ": neither a settings file (.dat) nor a relay-database text (.txt)");
+    return Outcome::Failed;
+  }
+  const std::string output = is_txt ? output_name(input, ".txt", ".dat") : output_name(input, ".dat", ".txt");
+  const std::string names = input + " -> " + output;
+  const Input in = read_input(input, is_txt ? kTextLimit : file_size(Form::E), is_txt ? 0 : kHeaderSize);
+  if (!in.opened || !in.bytes) {
+    say_err(con, "Cannot Open" + input);
+    return Outcome::Failed;
+  }
+  if (in.holds_rc) {
+    say_out(con, names + ": not converted: file conversion is not supported for this file");
+    return Outcome::Kept;
+  }
+  std::string converted;
+  if (is_txt) {
+    const std::string_view text = without_bom(*in.bytes);
+    if (!aspen_heading(text)) {
+      say_err(con, input + ": " + kNotAspen);
+      return Outcome::Failed;
+    }
+    ImportResult res = import_text(text);
+    if (!report_import(input, res, con)) return Outcome::Failed;
+    converted = std::move(res.settings_file);
+  } else {
+    ExportResult res = export_settings(*in.bytes);
+    if (!res.ok) {
+      say_err(con, input + ": " + res.error);
+      return Outcome::Failed;
+    }
+    warn_checksum(input, *in.bytes, con);
+    converted = std::move(res.text);
+  }
+  if (can_open(output)) {
+    if (same_file(input, output)) {
+      say_err(con, input + ": " + output + ": the output file is the input file");
+      return Outcome::Failed;
+    }
+    if (answer != Overwrite::Yes) {
+      say_out(con, names + ": kept, the output exists");
+      return Outcome::Kept;
+    }
+  }
+  if (write_denied(output)) {
+    say_err(con, input + ": " + denied(output));
+    return Outcome::Failed;
+  }
+  const std::string problem = write_replacing(output, converted);
+  if (!problem.empty()) {
+    say_err(con, input + ": " + problem);
+    return Outcome::Failed;
+  }
+  say_out(con, names);
+  return Outcome::Converted;
+}
+
+// setxfer --each FILE...: 0 when every file was converted, 1 when some were
+// kept, -1 when any failed.
+int run_each(const std::vector<std::string>& files, Overwrite answer, Console& con) {
+  size_t converted = 0;
+  size_t kept = 0;
+  size_t failed = 0;
+  for (const std::string& f : files) {
+    switch (convert_one(f, answer, con)) {
+      case Outcome::Converted: ++converted; break;
+      case Outcome::Kept: ++kept; break;
+      case Outcome::Failed: ++failed; break;
+    }
+  }
+  say_out(con, std::to_string(files.size()) + (files.size() == 1 ? " file: " : " files: ") +
+                   std::to_string(converted) + " converted, " + std::to_string(kept) + " skipped, " +
+                   std::to_string(failed) + " failed");
+  return failed ? -1 : kept ? 1 : 0;
+}
+
+// The options: leading arguments that start with "--".
+struct Options {
+  Overwrite answer = Overwrite::Ask;
+  bool each = false;
+  bool json = false;
+  bool table = false;
+  bool diff = false;
+  std::vector<std::string> files;  // the arguments after the options
+
+  // The commands that write a JSON or CSV document on standard output.
+  bool document() const { return json || table; }
+};
+
+// The options of a command line, when its leading arguments are options that
+// form one of the option commands. Otherwise (no option, an option twice,
+// options that do not go together, the wrong number of files) nothing: the
+// arguments are then all file names, as the plain command line takes them.
+std::optional<Options> parse_options(const std::vector<std::string>& args) {
+  Options o;
+  size_t i = 1;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool* flag = a == "--each" ? &o.each : a == "--json" ? &o.json : a == "--table" ? &o.table : a == "--diff" ? &o.diff : nullptr;
+    if (flag) {
+      if (*flag) return std::nullopt;
+      *flag = true;
+    } else if (a == "--yes" || a == "--no") {
+      if (o.answer != Overwrite::Ask) return std::nullopt;
+      o.answer = a == "--yes" ? Overwrite::Yes : Overwrite::No;
+    } else {
+      break;
+    }
+  }
+  if (i == 1) return std::nullopt;
+  o.files.assign(args.begin() + static_cast<long>(i), args.end());
+  const size_t n = o.files.size();
+  const bool answered = o.answer != Overwrite::Ask;
+  const int commands = o.each + o.table + (o.diff || o.json);
+  if (commands > 1) return std::nullopt;
+  if (o.diff) return !answered && n == 2 ? std::optional(o) : std::nullopt;
+  if (o.json) return !answered && n == 1 ? std::optional(o) : std::nullopt;
+  if (o.table) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
+  if (o.each) return n >= 1 ? std::optional(o) : std::nullopt;
+  return n == 1 || n == 2 ? std::optional(o) : std::nullopt;
+}
+
+int run_options(const std::string& program, const Options& o, Console& con) {
+  if (o.diff) return run_diff(o.files[0], o.files[1], o.json, con);
+  if (o.json) return run_json(o.files[0], con);
+  if (o.table) return run_table(o.files, con);
+  if (o.each) return run_each(o.files, o.answer, con);
+  std::vector<std::string> args{program};
+  args.insert(args.end(), o.files.begin(), o.files.end());
+  return run_conversion(args, o.answer, con);
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, Console& con) {
+  const std::optional<Options> options = parse_options(args);
+  // Where a document goes to standard output, nothing else does.
+  if (options && options->document()) {
+    say_err(con, kBanner);
+  } else {
+    say_out(con, kBanner);
+  }
+  if (options) return run_options(args[0], *options, con);
+  if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+    con.out(std::string(kUsage) + kDiffHelp + kOptionsHelp);
+    return 0;
+  }
+  if (args.size() >= 3 && args[1] == "--check") return run_check({args.begin() + 2, args.end()}, con);
+  if (args.size() == 2 && args[1] == "--version") {
+    say_out(con, kVersionLine);
+    return 0;
+  }
+  if (args.size() < 2 || args.size() > 4) {
+    con.err(kUsage);
+    return -1;
+  }
+  return run_conversion(args, Overwrite::Ask, con);
 }
 
 }  // namespace setxfer

@@ -2,6 +2,7 @@
 #include "driver/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,24 +13,57 @@
 namespace setxfer {
 namespace {
 
+int close_file(std::FILE* f);
+
 struct FileCloser {
   void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
+    if (f) close_file(f);
   }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string reason(int err) { return err ? std::strerror(err) : "write failed"; }
 
+// The fault seam: the operations counted, and the one that fails (0: none).
+std::atomic<long> g_operations{0};
+std::atomic<long> g_failing{0};
+
+// Whether this operation is the one made to fail; errno is then EIO.
+bool faulted() {
+  if (++g_operations != g_failing) return false;
+  errno = EIO;
+  return true;
+}
+
+std::FILE* open_file(const char* name, const char* mode) { return faulted() ? nullptr : std::fopen(name, mode); }
+
+int close_file(std::FILE* f) {
+  if (faulted()) {
+    std::fclose(f);
+    errno = EIO;
+    return EOF;
+  }
+  return std::fclose(f);
+}
+
+size_t write_bytes(std::FILE* f, const char* data, size_t n) { return faulted() ? 0 : std::fwrite(data, 1, n, f); }
+
 }  // namespace
 
+void fail_nth_file_operation(long n) {
+  g_operations = 0;
+  g_failing = n;
+}
+
+long file_operations() { return g_operations; }
+
 bool can_open(const std::string& name) {
-  File f(std::fopen(name.c_str(), "rb"));
+  File f(open_file(name.c_str(), "rb"));
   return f != nullptr;
 }
 
 std::optional<std::string> read_prefix(const std::string& name, size_t limit) {
-  File f(std::fopen(name.c_str(), "rb"));
+  File f(open_file(name.c_str(), "rb"));
   if (!f) return std::nullopt;
   // Unbuffered: the reads go straight into the result.
   std::setvbuf(f.get(), nullptr, _IONBF, 0);
@@ -53,7 +87,7 @@ std::optional<std::string> read_prefix(const std::string& name, size_t limit) {
 }
 
 bool file_contains(const std::string& name, size_t from, std::string_view needle) {
-  File f(std::fopen(name.c_str(), "rb"));
+  File f(open_file(name.c_str(), "rb"));
   if (!f) return false;
   std::setvbuf(f.get(), nullptr, _IONBF, 0);
   if (std::fseek(f.get(), static_cast<long>(from), SEEK_SET) != 0) return false;
@@ -88,6 +122,17 @@ bool same_file(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
+bool write_denied(const std::string& name) {
+  std::error_code ec;
+  if (!std::filesystem::exists(name, ec) || ec) return false;
+  // Opened to append, so that nothing in it changes; the test is the one the
+  // system makes for every writer, whoever the user is.
+  errno = 0;
+  File f(open_file(name.c_str(), "ab"));
+  if (f) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
 std::string write_replacing(const std::string& name, std::string_view bytes) {
   namespace fs = std::filesystem;
   std::random_device rd;
@@ -99,7 +144,7 @@ std::string write_replacing(const std::string& name, std::string_view bytes) {
     std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
     tmp = name + suffix;
     errno = 0;
-    f.reset(std::fopen(tmp.c_str(), "wbx"));
+    f.reset(open_file(tmp.c_str(), "wbx"));
     err = errno;
     if (!f && err != EEXIST) break;
   }
@@ -107,9 +152,10 @@ std::string write_replacing(const std::string& name, std::string_view bytes) {
   // Unbuffered, so that the bytes go out in one write.
   std::setvbuf(f.get(), nullptr, _IONBF, 0);
   errno = 0;
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && std::fflush(f.get()) == 0;
+  const bool wrote = write_bytes(f.get(), bytes.data(), bytes.size()) == bytes.size() && std::fflush(f.get()) == 0;
   err = errno;
-  const bool closed = std::fclose(f.release()) == 0;
+  const bool closed = close_file(f.release()) == 0;
+  if (!closed && err == 0) err = errno;
   if (!wrote || !closed) {
     std::remove(tmp.c_str());
     return "cannot write " + name + ": " + reason(err);
@@ -117,7 +163,11 @@ std::string write_replacing(const std::string& name, std::string_view bytes) {
   std::error_code ec;
   const auto st = fs::status(name, ec);
   if (!ec && fs::exists(st)) fs::permissions(tmp, st.permissions(), ec);
-  fs::rename(tmp, name, ec);
+  if (faulted()) {
+    ec = std::error_code(EIO, std::generic_category());
+  } else {
+    fs::rename(tmp, name, ec);
+  }
   if (ec) {
     std::remove(tmp.c_str());
     return "cannot write " + name + ": " + ec.message();

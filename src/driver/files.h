@@ -21,9 +21,20 @@ bool file_contains(const std::string& name, size_t from, std::string_view needle
 // Whether two names refer to the same existing file.
 bool same_file(const std::string& a, const std::string& b);
 
+// Whether the file exists and the user may not write it (opening it for
+// writing is refused for want of permission). The file is not changed.
+bool write_denied(const std::string& name);
+
 // Writes the bytes to a new file in the target's folder and renames it over
 // the target, so an existing file is replaced only by a complete one.
 // Returns an error text, empty on success.
 std::string write_replacing(const std::string& name, std::string_view bytes);
+
+// A seam for tests, in the manner of a fault harness: counts the file
+// operations (each open, write, close and rename) and makes the nth one from
+// now (n from 1) fail as the system fails one, with EIO; 0 turns it off.
+// file_operations() gives the count since the last fail_nth_file_operation().
+void fail_nth_file_operation(long n);
+long file_operations();
 
 }  // namespace setxfer

@@ -455,13 +455,17 @@ void prepare(std::string_view file, Prepared& p) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   const size_t rs = record_size(form);
   for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(p.records[r].data(), bytes + kHeaderSize + r * rs, rs);
-  const char* ext_p = file.data() + 195;
-  p.ext = std::string_view(ext_p, strnlen(ext_p, 4));
-  const char* date_p = file.data() + 16;
-  p.date = std::string_view(date_p, strnlen(date_p, 19));
+  // A header text as the file stores it: up to its first zero byte.
+  auto stored_text = [&](HeaderText t) {
+    const TextField& f = kTextFields[static_cast<size_t>(t)];
+    const char* at = file.data() + f.offset;
+    return std::string_view(at, strnlen(at, f.width));
+  };
+  p.ext = stored_text(HeaderText::ExtIoFlag);
+  p.date = stored_text(HeaderText::Date);
   p.form_byte = form_byte;
-  p.source = Source{bytes, &p.records, form == Form::E, p.ext.size() >= 4 && p.ext[3] == '1', bytes[516] != 0,
-                    static_cast<int8_t>(bytes[518])};
+  p.source = Source{bytes, &p.records, form == Form::E, p.ext.size() >= 4 && p.ext[3] == '1',
+                    bytes[kCtRatingOffset] != 0, static_cast<int8_t>(bytes[kVtConfigOffset])};
 }
 
 }  // namespace
@@ -589,6 +593,11 @@ SettingsListing list_settings(std::string_view file) {
                       : e.l.fmt == Fmt::Text ? e.l.width
                       : e.l.fmt == Fmt::InitFunc ? 10
                                                  : e.l.f.width;
+      // A form A record ends at byte 52: a line read beyond it shows zero
+      // and no byte of the file carries its value.
+      if (!r.place.header && p.form_byte == 'A' && r.place.offset + r.place.width > static_cast<int>(kRecordSizeA))
+        r.place.width = 0;
+      r.bookkeeping = e.l.f.header && e.l.imp == cat::Imp::Skip;
       res.rows.push_back(std::move(r));
     });
   }

@@ -6,21 +6,17 @@
 // with a message that says what is wrong.
 #pragma once
 
+#include <setxfer/setxfer.h>
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// export_settings() and list_settings() with their results are declared in
+// the public header.
 namespace setxfer {
-
-struct ExportResult {
-  bool ok = false;
-  std::string text;   // the relay-database text, CR LF line ends
-  std::string error;  // what is wrong with the input, when !ok
-};
-
-ExportResult export_settings(std::string_view settings_file);
 
 // One setting line as the exporter writes it, with where it comes from in
 // the catalogue: its group (in export order), element and row. The two
@@ -36,37 +32,6 @@ struct SettingLine {
   std::string_view value;  // as written, line feeds as CR LF
   std::string_view unit;
 };
-
-// Where a setting's value is stored: a header field, or a field of a record.
-struct SettingPlace {
-  bool header = false;
-  int record = -1;  // 0 to 70; -1 for a header field
-  int offset = 0;   // in the header, or in the record
-  int width = 2;    // bytes; 0 for a line that stores nothing (a fixed text)
-};
-
-// One setting line of a settings file, as its text would carry it.
-struct SettingRow {
-  std::string number;
-  std::string key;
-  std::string name;   // the full name, element number included
-  std::string range;
-  std::string value;  // as the text writes it (line feeds in header texts as CR LF)
-  std::string unit;
-  SettingPlace place;
-};
-
-struct SettingsListing {
-  bool ok = false;
-  std::string error;        // what is wrong with a file that is not exported
-  char form = 0;            // 'E' or 'A'
-  std::string extioflag;    // as stored, at most four characters
-  std::vector<SettingRow> rows;  // every setting line, in the text's order
-};
-
-// The setting lines of a complete settings file, in the exporter's order,
-// with where each value is stored.
-SettingsListing list_settings(std::string_view settings_file);
 
 struct SettingsComparison {
   bool ok = false;

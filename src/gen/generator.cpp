@@ -185,12 +185,12 @@ Image make_image(const Options& opt) {
     }
     h.bytes[255] = static_cast<uint8_t>(pick(rng, 256));
     for (size_t off : kFlagBytes) h.bytes[off] = static_cast<uint8_t>(pick(rng, 256));
-    h.bytes[518] = static_cast<uint8_t>(pick(rng, 256));
+    h.bytes[kVtConfigOffset] = static_cast<uint8_t>(pick(rng, 256));
     h.bytes[555] = static_cast<uint8_t>(pick(rng, 256));
   } else {
     h.bytes[255] = 1;
     for (size_t off : kFlagBytes) h.bytes[off] = static_cast<uint8_t>(pick(rng, 2));
-    h.bytes[518] = static_cast<uint8_t>(pick(rng, 3));
+    h.bytes[kVtConfigOffset] = static_cast<uint8_t>(pick(rng, 3));
     h.bytes[555] = static_cast<uint8_t>(pick(rng, 3));
     put16(&h.bytes[520], 1200);  // 120.0 V
     put16(&h.bytes[522], 500);   // 5.00 A

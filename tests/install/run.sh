@@ -1,32 +1,42 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix, converts the shipped example
-# with the installed program both ways, and builds and runs a small user of
-# the installed library found with find_package(setxfer).
-#   run.sh BUILD_DIR SOURCE_DIR "CXX_FLAGS"
+# Installs the build into a temporary prefix and uses it as a user would:
+# the installed program converts the shipped example both ways; only the
+# public header is installed; the shared library exports the setxfer API
+# alone; and the consumer (consumer/) is built against the installed
+# library with CMake find_package, static and shared, and with a plain
+# compiler call from pkg-config. Each consumer exports the shipped example,
+# imports it back byte for byte and reads one setting by key and name.
+#   run.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
 set -euo pipefail
-build=$1
-src=$2
-flags=${3:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/consumer.sh" "$@"
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-test -x "$work/prefix/bin/setxfer"
-test -f "$work/prefix/share/man/man1/setxfer.1"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+test -x "$prefix/bin/setxfer"
+test -f "$prefix/share/man/man1/setxfer.1"
 
+# The program, both ways.
 cp "$src/examples/generator-1-form-e.dat" "$work/a.dat"
-out=$("$work/prefix/bin/setxfer" "$work/a.dat" </dev/null)
+out=$("$prefix/bin/setxfer" "$work/a.dat" </dev/null)
 test "$out" = "Version: K-4172V00.00.01
 A new ASPEN .txt file has been created."
 head -n 1 "$work/a.txt" | grep -q '^\[ASPEN RELAY DATABASE\]'
-out=$("$work/prefix/bin/setxfer" "$work/a.txt" "$work/b.dat" </dev/null)
+out=$("$prefix/bin/setxfer" "$work/a.txt" "$work/b.dat" </dev/null)
 test "$out" = "Version: K-4172V00.00.01
 A new corvane .dat file has been created."
 cmp "$work/a.dat" "$work/b.dat"
 
-cmake -S "$src/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$work/prefix" \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
-cmake --build "$work/consumer" >/dev/null
-lines=$("$work/consumer/consumer" "$work/a.dat")
-test "$lines" -gt 800
-echo "install test passed: $lines lines"
+# Headers: the one public header and nothing else.
+headers=$(cd "$prefix/include" && find . -type f | sort)
+test "$headers" = "./setxfer/setxfer.h" || { echo "installed headers: $headers"; exit 1; }
+
+check_shared_library "$prefix/lib"
+
+example=$src/examples/generator-1-form-e.dat
+text=$work/a.txt
+consumer_find_package "$prefix" "$work/static" no
+consumer_find_package "$prefix" "$work/shared" yes -DBUILD_SHARED_LIBS=ON
+consumer_find_package "$prefix" "$work/own-shared" yes -Dsetxfer_SHARED_LIBS=ON
+consumer_find_package "$prefix" "$work/own-static" no -DBUILD_SHARED_LIBS=ON -Dsetxfer_SHARED_LIBS=OFF
+consumer_pkg_config "$prefix/lib/pkgconfig" "$work/pc"
+echo "install test passed"

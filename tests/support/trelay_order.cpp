@@ -38,9 +38,9 @@ int group_rank(std::string_view group) {
   return 0;
 }
 
-// The binding comparison: the name as it stands in the line, up to its
+// The sequence's comparison: the name as it stands in the line, up to its
 // closing apostrophe, without regard to letter case.
-bool binding_less(const std::string& a, const std::string& b) {
+bool sequence_less(const std::string& a, const std::string& b) {
   const std::string x = a + '\'';
   const std::string y = b + '\'';
   return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
@@ -62,7 +62,7 @@ long trailing_number(std::string_view name, std::string_view& stem) {
   return std::stol(std::string(n.substr(i)));
 }
 
-// The rule as worded: names without regard to letter case, a name that
+// Sorted plainly by name: names without regard to letter case, a name that
 // begins another first, element numbers in numeric order.
 bool rule_less(const std::string& a, const std::string& b) {
   std::string_view sa;
@@ -113,11 +113,11 @@ std::vector<SettingLine> setting_lines(std::string_view exported) {
 
 std::vector<SettingLine> trelay_order(std::string_view exported, TrelayOrder order) {
   std::vector<SettingLine> lines = setting_lines(exported);
-  const bool binding = order == TrelayOrder::Binding;
-  if (binding && !form_e_text(lines)) {
+  const bool sequence = order == TrelayOrder::Sequence;
+  if (sequence && !form_e_text(lines)) {
     lines.erase(std::remove_if(lines.begin(), lines.end(), form_e_only_in_trelay), lines.end());
   }
-  std::stable_sort(lines.begin(), lines.end(), [binding](const SettingLine& a, const SettingLine& b) {
+  std::stable_sort(lines.begin(), lines.end(), [sequence](const SettingLine& a, const SettingLine& b) {
     const std::string ga = trelay_group_of(a.key);
     const std::string gb = trelay_group_of(b.key);
     if (ga != gb) {
@@ -125,9 +125,9 @@ std::vector<SettingLine> trelay_order(std::string_view exported, TrelayOrder ord
       const int rb = group_rank(gb);
       return ra != rb ? ra < rb : ga < gb;
     }
-    return binding ? binding_less(a.name, b.name) : rule_less(a.name, b.name);
+    return sequence ? sequence_less(a.name, b.name) : rule_less(a.name, b.name);
   });
-  if (binding) {
+  if (sequence) {
     // The 27TN pickups stand element 2 first.
     auto one = std::find_if(lines.begin(), lines.end(),
                             [](const SettingLine& l) { return l.key == "27TN" && same_name(l.name, "THARU PICKUP 1"); });

@@ -8,13 +8,13 @@
 // letter case, and lines whose names differ only by the element number
 // follow in element order.
 //
-// That rule, taken as worded, and the line sequence the importer binds to
-// differ in a few places; trelay_order() can give either:
-// - Rule: the rule as worded. A name that is the beginning of another sorts
+// Sorting plainly by name and the line sequence the importer reads differ in
+// a few places; trelay_order() can give either:
+// - ByName: sorted plainly by name. A name that is the beginning of another sorts
 //   first ("DEAD INPUT ENABLED" before "DEAD INPUT ENABLED EXTENDED"), and
 //   element numbers are compared as numbers (SEAL IN TIME EXTENDED 2 before
 //   10). Every exported line is kept.
-// - Binding: the importer's sequence. Names are compared as they stand in
+// - Sequence: the importer's sequence. Names are compared as they stand in
 //   the line, closing apostrophe included, so that the end of a name sorts
 //   after a blank and before every other character ("DEAD INPUT ENABLED
 //   EXTENDED" first, "THARU INPUTS 2" before "THARU INPUTS", SEAL IN TIME
@@ -40,17 +40,17 @@ struct SettingLine {
 // The setting lines of an exported text, in the exporter's order.
 std::vector<SettingLine> setting_lines(std::string_view exported);
 
-enum class TrelayOrder { Rule, Binding };
+enum class TrelayOrder { ByName, Sequence };
 
 // The lines of an exported text in TRELAY order.
-std::vector<SettingLine> trelay_order(std::string_view exported, TrelayOrder order = TrelayOrder::Binding);
+std::vector<SettingLine> trelay_order(std::string_view exported, TrelayOrder order = TrelayOrder::Sequence);
 
 // The thirteen heading lines, CR LF after each.
 std::string trelay_heading();
 
 // The heading followed by the lines, CR LF after each.
 std::string trelay_text(const std::vector<SettingLine>& lines);
-std::string trelay_text(std::string_view exported, TrelayOrder order = TrelayOrder::Binding);
+std::string trelay_text(std::string_view exported, TrelayOrder order = TrelayOrder::Sequence);
 
 // The TRELAY group a key belongs to ("24IT" reads with "24DT").
 std::string trelay_group_of(std::string_view key);

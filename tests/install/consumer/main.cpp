@@ -1,6 +1,9 @@
-// A user of the installed library: exports a settings file given on the
-// command line and prints the number of setting lines.
-#include <export/export.h>
+// A user of the library, as its README shows it: checks a settings file,
+// exports it, imports the text back, and reads one setting by function key
+// and name.
+//   consumer FILE.dat KEY NAME
+// prints "setxfer VERSION: N lines, back byte for byte, KEY NAME = VALUE UNIT".
+#include <setxfer/setxfer.h>
 
 #include <fstream>
 #include <iostream>
@@ -8,16 +11,42 @@
 #include <string>
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 4) {
+    std::cerr << "usage: consumer FILE.dat KEY NAME\n";
+    return 2;
+  }
   std::ifstream in(argv[1], std::ios::binary);
   const std::string dat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const setxfer::ExportResult r = setxfer::export_settings(dat);
-  if (!r.ok) {
-    std::cerr << r.error << "\n";
+
+  for (const std::string& problem : setxfer::check_settings_file(dat)) {
+    std::cerr << argv[1] << ": " << problem << "\n";
     return 1;
   }
-  size_t lines = 0;
-  for (char c : r.text) lines += c == '\n';
-  std::cout << lines << "\n";
+  const setxfer::ExportResult text = setxfer::export_settings(dat);
+  if (!text.ok) {
+    std::cerr << argv[1] << ": " << text.error << "\n";
+    return 1;
+  }
+  const setxfer::ImportResult back = setxfer::import_text(text.text);
+  for (const setxfer::Finding& f : back.findings) std::cerr << f.message() << "\n";
+  if (!back.ok || back.settings_file != dat || !back.findings.empty()) {
+    std::cerr << argv[1] << ": the text does not import back byte for byte " << back.error << "\n";
+    return 1;
+  }
+  if (!setxfer::check_text(text.text).empty()) {
+    std::cerr << argv[1] << ": the check finds fault with the exported text\n";
+    return 1;
+  }
+
+  const setxfer::SettingsListing settings = setxfer::list_settings(dat);
+  const setxfer::SettingRow* row = settings.find(argv[2], argv[3]);
+  if (!settings.ok || !row) {
+    std::cerr << argv[1] << ": no setting " << argv[2] << " " << argv[3] << "\n";
+    return 1;
+  }
+  std::size_t lines = 0;
+  for (char c : text.text) lines += c == '\n';
+  std::cout << "setxfer " << setxfer::version() << ": " << lines << " lines, back byte for byte, " << row->key
+            << " " << row->name << " = " << row->value << " " << row->unit << "\n";
   return 0;
 }

@@ -1,0 +1,186 @@
+// setxfer: the settings of the R-7710A family of generator-protection relays,
+// between the relay's settings file (.dat) and the ASPEN relay-database text
+// (.txt). The one header of the library: include <setxfer/setxfer.h> and
+// link setxfer::setxfer (CMake) or `pkg-config --cflags --libs setxfer`.
+//
+// Every function takes its input as bytes (a whole file read into memory)
+// and returns its result as bytes and plain records; none reads or writes a
+// file, prints, or throws for bad input. A failure is a result with ok ==
+// false and a message saying what is wrong. The functions keep no state, so
+// they may be called from several threads at once.
+//
+//   std::string dat = ...;  // the bytes of a settings file
+//   setxfer::ExportResult text = setxfer::export_settings(dat);
+//   setxfer::ImportResult back = setxfer::import_text(text.text);
+//   // back.settings_file == dat for a file the exporter wrote whole
+//   setxfer::SettingsListing s = setxfer::list_settings(dat);
+//   if (const setxfer::SettingRow* r = s.find("SS", "FREQUENCY")) use(r->value);
+#pragma once
+
+#if __cplusplus < 201703L
+#error "setxfer.h needs C++17 or later"
+#endif
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Marks what the shared library exports; everything else in it is hidden.
+#if defined(__GNUC__)
+#define SETXFER_API __attribute__((visibility("default")))
+#else
+#define SETXFER_API
+#endif
+
+namespace setxfer {
+
+// The library's version, "MAJOR.MINOR.PATCH", as built.
+SETXFER_API std::string_view version() noexcept;
+
+// ---- Export: settings file to text ---------------------------------------
+
+struct ExportResult {
+  bool ok = false;
+  std::string text;   // the relay-database text, CR LF line ends
+  std::string error;  // what is wrong with the input, when !ok
+};
+
+// Only complete settings files are exported: form byte 'E' or 'A' and at
+// least the header block plus 71 whole records; anything else is refused.
+SETXFER_API ExportResult export_settings(std::string_view settings_file);
+
+// ---- Import: text to settings file ---------------------------------------
+
+// What an import found on one setting line: a value it refused (the text is
+// then not converted), or a value it stored that the new settings file does
+// not give back as written.
+struct Finding {
+  enum class Kind { Refused, ReadsBack };
+  Kind kind = Kind::Refused;
+  std::size_t line = 0;   // line number in the text, from 1
+  std::string setting;    // the setting name as the text writes it
+  std::string value;      // the value field as written, without its apostrophes
+  std::string reason;     // "is not a number", "does not fit: 0 to 65535", "reads back as \"1.70\"", ...
+  std::string read_back;  // ReadsBack: the value the new settings file gives back
+
+  // "line N: "SETTING": "VALUE" REASON", the line the command line prints
+  // after the file's name.
+  SETXFER_API std::string message() const;
+};
+
+struct ImportResult {
+  bool ok = false;
+  std::string settings_file;      // the complete settings file, when ok
+  std::string error;              // "line N: expected ..., found ...", when a line is out of step
+  std::vector<Finding> findings;  // refused values (then !ok), or values that read back otherwise
+};
+
+// Reads both layouts of the text: the exporter's own (line by line in the
+// catalogue's order) and the TRELAY layout (sixth line "[TRELAY]", seventh
+// containing "NLOCKED"; grouped by key, sorted by name). Every line's
+// setting name is checked against the one expected at its place, so a text
+// with a missing, extra or swapped line is refused instead of being read
+// into the wrong settings.
+SETXFER_API ImportResult import_text(std::string_view text);
+
+// ---- Check ---------------------------------------------------------------
+
+// What is wrong with a settings file, one message each: it is incomplete
+// (and nothing else is looked at), a record's key or instance number is not
+// the record table's, the checksum does not add up, bytes that no setting
+// line carries are not zero where the writer leaves zero. Empty when
+// nothing is found.
+SETXFER_API std::vector<std::string> check_settings_file(std::string_view settings_file);
+
+// What is wrong with a text, one message each, as the command line's
+// --check prints them after the file's name ("line 22: \"FREQUENCY\":
+// \"abc\" is none of: 60, 50"); empty when the text imports and every value
+// reads back as written. These are the import's findings, then its error;
+// a text whose first line is not "[ASPEN RELAY DATABASE]" gives "The .txt
+// file is not in ASPEN format." alone.
+SETXFER_API std::vector<std::string> check_text(std::string_view text);
+
+// ---- The settings of a file, as data -------------------------------------
+
+// Where a setting's value is stored: a header field, or a field of a record.
+struct SettingPlace {
+  bool header = false;
+  int record = -1;  // 0 to 70; -1 for a header field
+  int offset = 0;   // in the header, or in the record
+  int width = 2;    // bytes; 0 for a line whose value no byte of the file
+                    // carries (a fixed text; a form E field on a form A file)
+};
+
+// One setting line of a settings file, as its text would carry it.
+struct SettingRow {
+  std::string number;  // the setting number ("0.1", "3", "127")
+  std::string key;     // the function key ("SS", "25S", "XPRL")
+  std::string name;    // the full name, element number included
+  std::string range;
+  std::string value;   // as the text writes it (line feeds in header texts as CR LF)
+  std::string unit;
+  SettingPlace place;
+  // A line the writer fills on its own (HDCHECK, CHECKSUM, FILEFORMAT,
+  // RELAYType, TRANS CONNECTION): not a setting, and not compared.
+  bool bookkeeping = false;
+};
+
+struct SettingsListing {
+  bool ok = false;
+  std::string error;        // what is wrong with a file that is not exported
+  char form = 0;            // 'E' or 'A'
+  std::string extioflag;    // as stored, at most four characters
+  std::vector<SettingRow> rows;  // every setting line, in the text's order
+
+  // The row of the setting with this function key and name ("SS",
+  // "FREQUENCY"), or null when the file carries none. Key and name are
+  // compared exactly. Two names are written more than once, and this gives
+  // the first row of each: 59N "NEUOvV 20 HZ INJECTION MODE" (three rows)
+  // and BM "BrkMn TIMING METHOD SELECT" (two); their setting numbers tell
+  // them apart.
+  SETXFER_API const SettingRow* find(std::string_view key, std::string_view name) const;
+};
+
+// The setting lines of a complete settings file, in the exporter's order,
+// with where each value is stored.
+SETXFER_API SettingsListing list_settings(std::string_view settings_file);
+
+// ---- Compare -------------------------------------------------------------
+
+struct SettingDiff {
+  std::string number;  // setting number, from the side that carries it (A first)
+  std::string key;
+  std::string name;
+  std::string value_a;  // empty when only B carries the setting
+  std::string value_b;  // empty when only A carries it
+  // The same values as the text writes them (value_a and value_b show them
+  // as a person reads them: up to a zero byte, other control bytes as \xNN).
+  std::string text_a;
+  std::string text_b;
+  std::string unit;
+  bool only_a = false;
+  bool only_b = false;
+};
+
+struct Comparison {
+  bool ok = false;
+  std::string error;   // what is wrong with the file on error_side, when !ok
+  int error_side = 0;  // 1 for a, 2 for b
+  std::vector<SettingDiff> diffs;
+  std::size_t settings = 0;  // settings compared (carried by either side)
+  // Bytes that no setting line of either side carries, compared where both
+  // files have them (the header, each record, the trailer), and how many of
+  // them differ.
+  std::size_t unlisted_bytes = 0;
+  std::size_t unlisted_differ = 0;
+};
+
+// Compares two relays' settings files setting by setting, matched by
+// function key and setting name (import a text first to compare it). A
+// setting whose value differs, or that only one side carries, is a diff;
+// bookkeeping lines (checksums, file format, relay type, the transformer
+// connection byte) are not settings and are not compared.
+SETXFER_API Comparison compare_settings(std::string_view a, std::string_view b);
+
+}  // namespace setxfer

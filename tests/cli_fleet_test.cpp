@@ -1,0 +1,851 @@
+// The command line for scripts and fleets of relays, through the built
+// program: the options (--yes, --no, --each, --json, --table, --diff --json),
+// names decided by the file's own name, byte-order marks, targets the user
+// may not write, and settings files whose checksum does not add up.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compare/compare.h"
+#include "export/export.h"
+#include "formats/settings_file.h"
+#include "formats/text_layout.h"
+#include "gen/generator.h"
+#include "support/program.h"
+#include "support/support.h"
+#include "support/trelay_order.h"
+
+namespace setxfer::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFailed = 255;  // exit status -1 as the shell sees it
+
+const std::string kBanner = "Version: K-4172V00.00.01\n";
+const std::string kQuestion = "File already exists, do you want to overwrite? (y/n):";
+const std::string kRefused = "Run the program with different output filename.\n";
+const std::string kWrongTypes = "Fileconversion did not take place at this time!!Enter the correct filetypes!!\n";
+const std::string kTextDone = "A new ASPEN .txt file has been created.\n";
+const std::string kDatDone = "A new corvane .dat file has been created.\n";
+const std::string kUsage = "\nUsage: setxfer.exe aaa.dat(.txt) bbb.txt(.dat) or  setxfer.exe bbb.dat(.txt)\n";
+const std::string kOld("old output\0\xff\r\n", 15);
+
+std::string damaged(const std::string& name) { return name + ": checksum does not match: the file may be damaged\n"; }
+
+std::string dat_of(uint64_t seed, Form form = Form::E, const char* ext = "0001",
+                   gen::Values values = gen::Values::Realistic) {
+  return gen::make_settings_file({seed, form, ext, values, false});
+}
+
+// Two relays and their texts.
+struct Fleet {
+  std::string g1 = dat_of(31);
+  std::string g2 = dat_of(32, Form::A, "0000");
+  std::string t1 = export_ok(g1);
+  std::string t2 = export_ok(g2);
+  std::string i1 = import_ok(t1);  // g1's text imported
+  std::string i2 = import_ok(t2);
+};
+const Fleet& fleet() {
+  static const Fleet f;
+  return f;
+}
+
+class Fleets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const std::string* s : {&fleet().g1, &fleet().g2}) ASSERT_EQ(s->substr(kHeaderSize).find("64RC"), std::string::npos);
+    for (const std::string* s : {&fleet().t1, &fleet().t2}) ASSERT_EQ(s->find("64RC"), std::string::npos);
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Options only where they form an option command; anywhere else an argument
+// is a file name, as it always was.
+
+TEST_F(Fleets, ArgumentsThatFormNoOptionCommandAreFileNames) {
+  struct Case {
+    Args args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"--yes"}, kBanner, "Cannot Open--yes\n", kFailed},
+      {{"--no"}, kBanner, "Cannot Open--no\n", kFailed},
+      {{"--each"}, kBanner, "Cannot Open--each\n", kFailed},
+      {{"--table"}, kBanner, "Cannot Open--table\n", kFailed},
+      {{"--json"}, kBanner, "Cannot Open--json\n", kFailed},
+      {{"--json", "a.dat", "a.dat"}, kBanner, "Cannot Open--json\n", kFailed},
+      {{"--json", "--json", "a.dat"}, kBanner, "Cannot Open--json\n", kFailed},
+      {{"--yes", "--no", "a.dat"}, kBanner, "Cannot Open--yes\n", kFailed},
+      {{"--yes", "--yes", "a.dat"}, kBanner, "Cannot Open--yes\n", kFailed},
+      {{"--yes", "--json", "a.dat"}, kBanner, "Cannot Open--yes\n", kFailed},
+      {{"--each", "--table", "a.dat"}, kBanner, "Cannot Open--each\n", kFailed},
+      {{"--diff", "--json", "a.dat"}, kBanner, "Cannot Open--diff\n", kFailed},
+      {{"--json", "--diff", "a.dat"}, kBanner, "Cannot Open--json\n", kFailed},
+      {{"--yes", "a.dat", "a.txt", "b.txt"}, kBanner, kUsage, kFailed},
+      {{"--Yes", "a.dat"}, kBanner, "Cannot Open--Yes\n", kFailed},
+      {{"-yes", "a.dat"}, kBanner, "Cannot Open-yes\n", kFailed},
+      // After a file name an option is a file name too.
+      {{"a.dat", "--yes"}, kBanner + kWrongTypes, "", 0},
+      {{"a.dat", "--json"}, kBanner + kWrongTypes, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    TempDir dir;
+    write_file(dir.file("a.dat"), fleet().g1);
+    const Result r = run_in(dir.path, c.args, "y\n");
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(listing(dir.path), Names{"a.dat"});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// --yes and --no answer the overwrite question before it is asked.
+
+TEST_F(Fleets, YesAndNoAnswerTheOverwriteQuestionInAdvance) {
+  struct Direction {
+    Args files;
+    const std::string* input;
+    const char* output;
+    const std::string* converted;
+    const std::string* done;
+  };
+  const std::vector<Direction> directions = {
+      {{"g.dat"}, &fleet().g1, "g.txt", &fleet().t1, &kTextDone},
+      {{"g.dat", "out.txt"}, &fleet().g1, "out.txt", &fleet().t1, &kTextDone},
+      {{"g.txt"}, &fleet().t1, "g.dat", &fleet().i1, &kDatDone},
+      {{"g.txt", "out.dat"}, &fleet().t1, "out.dat", &fleet().i1, &kDatDone},
+  };
+  for (const Direction& d : directions) {
+    for (const char* option : {"--yes", "--no"}) {
+      for (const bool existing : {false, true}) {
+        Args args{option};
+        args.insert(args.end(), d.files.begin(), d.files.end());
+        SCOPED_TRACE(command_line(args) + (existing ? ", output exists" : ""));
+        TempDir dir;
+        write_file(dir.file(d.files[0]), *d.input);
+        if (existing) write_file(dir.file(d.output), kOld);
+        // Standard input would answer the other way; it is not read.
+        const bool yes = std::string(option) == "--yes";
+        const Result r = run_in(dir.path, args, yes ? "n\n" : "y\n");
+        const bool replaced = !existing || yes;
+        EXPECT_EQ(r.out, kBanner + (replaced ? *d.done : kRefused));
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, replaced ? 0 : kFailed);
+        EXPECT_EQ(read_file(dir.file(d.output)), replaced ? *d.converted : kOld);
+        EXPECT_EQ(listing(dir.path), (Names{d.files[0], d.output}));
+      }
+    }
+  }
+}
+
+TEST_F(Fleets, YesAndNoKeepTheChecksOfTheConversion) {
+  TempDir dir;
+  write_file(dir.file("g.dat"), fleet().g1);
+  write_file(dir.file("bad.txt"), "not a text\r\n");
+  write_file(dir.file("bad.dat"), kOld);
+  write_file(dir.file("g.dat.txt"), fleet().t1);
+  struct Case {
+    Args args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"--yes", "bad.txt"}, kBanner + "The .txt file is not in ASPEN format.\n", "", kFailed},
+      {{"--yes", "g.dat", "g.dat"}, kBanner + kWrongTypes, "", 0},
+      {{"--yes", "g.dat.txt", "g.dat.txt"}, kBanner, "g.dat.txt: the output file is the input file\n", kFailed},
+      {{"--no", "missing.dat"}, kBanner, "Cannot Openmissing.dat\n", kFailed},
+      {{"--yes", "g.dat", "/rc"}, kBanner + "Please use higher version of Relvio software for file conversion.\n" + kWrongTypes, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    const Names before = listing(dir.path);
+    const Result r = run_in(dir.path, c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(listing(dir.path), before);
+    EXPECT_EQ(read_file(dir.file("bad.dat")), kOld);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// --each: a folder of relays converted in one run.
+
+// A folder holding converted, kept and failing files.
+struct EachFolder {
+  TempDir dir;
+  EachFolder() {
+    const Fleet& f = fleet();
+    write_file(dir.file("G01.dat"), f.g1);
+    write_file(dir.file("G02.dat"), f.g2);
+    write_file(dir.file("G02.txt"), kOld);  // kept unless --yes
+    write_file(dir.file("G03.txt"), f.t2);
+    write_file(dir.file("G04.txt"), "[ASPEN RELAY DATABASE]\r\nVERSION=2007\r\n");  // ends early
+    write_file(dir.file("G05.dat"), f.g1.substr(0, 3000));                          // incomplete
+    write_file(dir.file("G06.txt"), "hello\r\n");                                    // not ASPEN
+    write_file(dir.file("G07.dat"), f.g1.substr(0, kHeaderSize) + "64RC" + f.g1.substr(kHeaderSize + 4));
+    write_file(dir.file("notes"), "x");
+  }
+};
+
+TEST_F(Fleets, EachConvertsEveryFileAndCountsTheOutcomes) {
+  const Fleet& f = fleet();
+  const Args files{"G01.dat", "G02.dat", "G03.txt", "G04.txt", "G05.dat", "G06.txt", "G07.dat", "G08.dat", "notes"};
+  const std::string errors =
+      "G04.txt: line 3: expected \"VERSION\", found the end of the text\n"
+      "G05.dat: incomplete settings file: 3000 bytes, a file of form E records needs at least 5326 (header and 71 "
+      "records)\n"
+      "G06.txt: The .txt file is not in ASPEN format.\n"
+      "Cannot OpenG08.dat\n"
+      "notes: neither a settings file (.dat) nor a relay-database text (.txt)\n";
+  const std::string declined = "G07.dat -> G07.txt: not converted: file conversion is not supported for this file\n";
+  struct Case {
+    Args options;
+    std::string out;
+    std::string g02_txt;
+  };
+  const std::vector<Case> cases = {
+      {{"--each"},
+       kBanner + "G01.dat -> G01.txt\nG02.dat -> G02.txt: kept, the output exists\nG03.txt -> G03.dat\n" + declined +
+           "9 files: 2 converted, 2 skipped, 5 failed\n",
+       kOld},
+      {{"--no", "--each"},
+       kBanner + "G01.dat -> G01.txt\nG02.dat -> G02.txt: kept, the output exists\nG03.txt -> G03.dat\n" + declined +
+           "9 files: 2 converted, 2 skipped, 5 failed\n",
+       kOld},
+      {{"--each", "--yes"},
+       kBanner + "G01.dat -> G01.txt\nG02.dat -> G02.txt\nG03.txt -> G03.dat\n" + declined +
+           "9 files: 3 converted, 1 skipped, 5 failed\n",
+       f.t2},
+  };
+  for (const Case& c : cases) {
+    Args args = c.options;
+    args.insert(args.end(), files.begin(), files.end());
+    SCOPED_TRACE(command_line(args));
+    EachFolder folder;
+    const Result r = run_in(folder.dir.path, args, "y\ny\ny\n");
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, errors);
+    EXPECT_EQ(r.status, kFailed);
+    EXPECT_EQ(listing(folder.dir.path), (Names{"G01.dat", "G01.txt", "G02.dat", "G02.txt", "G03.txt", "G03.dat",
+                                              "G04.txt", "G05.dat", "G06.txt", "G07.dat", "notes"}));
+    EXPECT_EQ(read_file(folder.dir.file("G01.txt")), f.t1);
+    EXPECT_EQ(read_file(folder.dir.file("G03.dat")), f.i2);
+    EXPECT_EQ(read_file(folder.dir.file("G02.txt")), c.g02_txt);
+  }
+}
+
+TEST_F(Fleets, EachStatusSaysWhetherAllWereConvertedOrSomeKept) {
+  struct Case {
+    Args args;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"--each", "G01.dat", "G03.txt"}, kBanner + "G01.dat -> G01.txt\nG03.txt -> G03.dat\n2 files: 2 converted, 0 skipped, 0 failed\n", "", 0},
+      {{"--each", "G01.dat"}, kBanner + "G01.dat -> G01.txt\n1 file: 1 converted, 0 skipped, 0 failed\n", "", 0},
+      {{"--each", "G01.dat", "G02.dat"},
+       kBanner + "G01.dat -> G01.txt\nG02.dat -> G02.txt: kept, the output exists\n2 files: 1 converted, 1 skipped, 0 failed\n", "", 1},
+      {{"--each", "G02.dat", "G06.txt"},
+       kBanner + "G02.dat -> G02.txt: kept, the output exists\n2 files: 0 converted, 1 skipped, 1 failed\n",
+       "G06.txt: The .txt file is not in ASPEN format.\n", kFailed},
+      // The second file's output was written by the first.
+      {{"--each", "G01.dat", "G01.dat"},
+       kBanner + "G01.dat -> G01.txt\nG01.dat -> G01.txt: kept, the output exists\n2 files: 1 converted, 1 skipped, 0 failed\n", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    EachFolder folder;
+    const Result r = run_in(folder.dir.path, c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(read_file(folder.dir.file("G02.txt")), kOld);
+  }
+}
+
+TEST_F(Fleets, EachOutputThatCannotBeWrittenFailsThatFileAlone) {
+  EachFolder folder;
+  fs::create_directory(folder.dir.file("G09.txt"));  // a folder where the output goes
+  write_file(folder.dir.file("G09.dat"), fleet().g1);
+  const Result r = run_in(folder.dir.path, {"--each", "--yes", "G09.dat", "G01.dat"});
+  EXPECT_EQ(r.out, kBanner + "G01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
+  EXPECT_EQ(r.err.rfind("G09.dat: cannot write G09.txt: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  EXPECT_EQ(r.status, kFailed);
+  EXPECT_TRUE(fs::is_directory(folder.dir.file("G09.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// Only the file's own name decides: folders may be named like files.
+
+TEST_F(Fleets, FoldersNamedLikeFilesDecideNothing) {
+  struct Case {
+    Args args;
+    const char* input;
+    bool text_input;
+    const char* output;  // "" when nothing is written
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"rev.dat.v2/G02.dat"}, "rev.dat.v2/G02.dat", false, "rev.dat.v2/G02.txt", kBanner + kTextDone},
+      {{"study.txt/G01.dat"}, "study.txt/G01.dat", false, "study.txt/G01.txt", kBanner + kTextDone},
+      {{"rev.txt.v2/G02.txt"}, "rev.txt.v2/G02.txt", true, "rev.txt.v2/G02.dat", kBanner + kDatDone},
+      {{"study.dat/G01.txt"}, "study.dat/G01.txt", true, "study.dat/G01.dat", kBanner + kDatDone},
+      {{"a.txt.d/b.dat.d/G.dat"}, "a.txt.d/b.dat.d/G.dat", false, "a.txt.d/b.dat.d/G.txt", kBanner + kTextDone},
+      {{"./G.dat"}, "G.dat", false, "G.txt", kBanner + kTextDone},
+      // A given output's own name must hold the other extension.
+      {{"G.dat", "out.txt.d/G"}, "G.dat", false, "", kBanner + kWrongTypes},
+      {{"G.txt", "out.dat.d/G"}, "G.txt", true, "", kBanner + kWrongTypes},
+      {{"G.dat", "out.dat.d/G.txt"}, "G.dat", false, "out.dat.d/G.txt", kBanner + kTextDone},
+      {{"G.txt", "out.txt.d/G.dat"}, "G.txt", true, "out.txt.d/G.dat", kBanner + kDatDone},
+      // Neither name holds an extension of its own.
+      {{"x.dat.d/G"}, "x.dat.d/G", false, "", kBanner + kWrongTypes},
+      {{"--each", "rev.dat.v2/G02.dat"}, "rev.dat.v2/G02.dat", false, "rev.dat.v2/G02.txt",
+       kBanner + "rev.dat.v2/G02.dat -> rev.dat.v2/G02.txt\n1 file: 1 converted, 0 skipped, 0 failed\n"},
+      {{"--each", "study.dat/G01.txt"}, "study.dat/G01.txt", true, "study.dat/G01.dat",
+       kBanner + "study.dat/G01.txt -> study.dat/G01.dat\n1 file: 1 converted, 0 skipped, 0 failed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    TempDir dir;
+    for (const char* d : {"rev.dat.v2", "study.txt", "rev.txt.v2", "study.dat", "a.txt.d/b.dat.d", "out.txt.d",
+                          "out.dat.d", "x.dat.d"}) {
+      fs::create_directories(dir.file(d));
+    }
+    const std::string& bytes = c.text_input ? fleet().t1 : fleet().g1;
+    write_file(dir.file(c.input), bytes);
+    const Result r = run_in(dir.path, c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir.file(c.input)), bytes);
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path)) files += e.is_regular_file();
+    EXPECT_EQ(files, *c.output ? 2u : 1u);
+    if (*c.output) {
+      EXPECT_EQ(read_file(dir.file(c.output)), c.text_input ? fleet().i1 : fleet().t1);
+    }
+  }
+  // The comparison and the listings read such names the same way.
+  TempDir dir;
+  fs::create_directories(dir.file("rev.txt.v2"));
+  write_file(dir.file("rev.txt.v2/G.dat"), fleet().i1);  // as the importer writes it: nothing for --check to find
+  const Result diff = run_in(dir.path, {"--diff", "rev.txt.v2/G.dat", "rev.txt.v2/G.dat"});
+  EXPECT_EQ(diff.status, 0) << diff.err;
+  const Result json = run_in(dir.path, {"--json", "rev.txt.v2/G.dat"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  const Result check = run_in(dir.path, {"--check", "rev.txt.v2/G.dat"});
+  EXPECT_EQ(check.out, kBanner + "rev.txt.v2/G.dat: no findings\n");
+  EXPECT_EQ(check.status, 0) << check.err;
+}
+
+// ---------------------------------------------------------------------------
+// A UTF-8 byte-order mark before the first line is not part of it.
+
+TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string trelay = trelay_text(fleet().t1);
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  for (const Case& c : {Case{"own layout", fleet().t1}, Case{"TRELAY layout", trelay}}) {
+    SCOPED_TRACE(c.what);
+    const std::string plain_dat = import_ok(c.text);
+    TempDir dir;
+    write_file(dir.file("g.txt"), bom + c.text);
+    write_file(dir.file("plain.txt"), c.text);
+    Result r = run_in(dir.path, {"g.txt"});
+    EXPECT_EQ(r.out, kBanner + kDatDone);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir.file("g.dat")), plain_dat);
+    r = run_in(dir.path, {"--each", "g.txt"}, "", "rm g.dat &&");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(read_file(dir.file("g.dat")), plain_dat);
+    r = run_in(dir.path, {"--diff", "g.txt", "plain.txt"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    r = run_in(dir.path, {"--check", "g.txt"});
+    EXPECT_EQ(r.out, kBanner + "g.txt: no findings\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Result with = run_in(dir.path, {"--json", "g.txt"});
+    const Result without = run_in(dir.path, {"--json", "plain.txt"});
+    EXPECT_EQ(with.status, 0);
+    std::string expected = without.out;
+    expected.replace(expected.find("plain.txt"), 9, "g.txt");
+    EXPECT_EQ(with.out, expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A target the user may not write is not replaced.
+
+// Shell text that runs the program as a user who is not the files' owner and
+// gets no way around permissions, or nothing when the tests already run as
+// such a user; empty optional when that cannot be arranged.
+std::optional<std::string> as_plain_user(std::string& why) {
+  if (::geteuid() != 0) return std::string();
+  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+    why = "the tests run as root, who may write any file, and setpriv is not there to run the program as another user";
+    return std::nullopt;
+  }
+  return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups");
+}
+
+// Whether the program, run with `user`, may work in `dir` (its folders on the
+// way may be closed to others, as a home folder is).
+bool may_work_in(const std::string& dir, const std::string& user) {
+  return user.empty() || std::system(("cd " + sh_quote(dir) + " && " + user + " test -w . -a -x .").c_str()) == 0;
+}
+
+TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
+  std::string why;
+  const std::optional<std::string> user = as_plain_user(why);
+  if (!user) GTEST_SKIP() << why;
+  struct Case {
+    Args args;
+    const char* input;
+    const std::string* bytes;
+    const char* output;
+    const char* answer;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const Fleet& f = fleet();
+  const std::vector<Case> cases = {
+      {{"g.dat"}, "g.dat", &f.g1, "g.txt", "y\n", kBanner + kQuestion, "g.txt: cannot write: permission denied\n", kFailed},
+      {{"g.txt"}, "g.txt", &f.t1, "g.dat", "y\n", kBanner + kQuestion, "g.dat: cannot write: permission denied\n", kFailed},
+      {{"g.dat", "o.txt"}, "g.dat", &f.g1, "o.txt", "y\n", kBanner + kQuestion, "o.txt: cannot write: permission denied\n", kFailed},
+      // No: the answer comes first, with its own message.
+      {{"g.txt"}, "g.txt", &f.t1, "g.dat", "n\n", kBanner + kQuestion + kRefused, "", kFailed},
+      {{"--yes", "g.dat"}, "g.dat", &f.g1, "g.txt", "", kBanner, "g.txt: cannot write: permission denied\n", kFailed},
+      {{"--each", "--yes", "g.txt"}, "g.txt", &f.t1, "g.dat", "", kBanner + "1 file: 0 converted, 0 skipped, 1 failed\n",
+       "g.txt: g.dat: cannot write: permission denied\n", kFailed},
+  };
+  for (const Case& c : cases) {
+    for (const fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                                 fs::perms::none}) {
+      SCOPED_TRACE(command_line(c.args) + " answered \"" + c.answer + "\", mode " +
+                   std::to_string(static_cast<int>(mode)));
+      TempDir dir;
+      // The folder is the user's to write in: only the file is protected.
+      fs::permissions(dir.path, fs::perms::all);
+      if (!may_work_in(dir.path, *user)) GTEST_SKIP() << "the temporary folder is out of another user's reach";
+      write_file(dir.file(c.input), *c.bytes);
+      write_file(dir.file(c.output), kOld);
+      fs::permissions(dir.file(c.output), mode);
+      const Result r = run_in(dir.path, c.args, c.answer, *user);
+      // A file that cannot be read is not asked about; it still is not replaced.
+      const bool unreadable = mode == fs::perms::none && !c.args[0].starts_with("--");
+      EXPECT_EQ(r.out, unreadable ? kBanner : c.out);
+      EXPECT_EQ(r.err, unreadable ? std::string(c.output) + ": cannot write: permission denied\n" : c.err);
+      EXPECT_EQ(r.status, c.status);
+      fs::permissions(dir.file(c.output), fs::perms::owner_read);
+      EXPECT_EQ(read_file(dir.file(c.output)), kOld);
+      EXPECT_EQ(listing(dir.path), (Names{c.input, c.output}));
+    }
+  }
+}
+
+TEST_F(Fleets, AReplacedFileKeepsItsPermissionBits) {
+  std::string why;
+  const std::optional<std::string> user = as_plain_user(why);
+  if (!user) GTEST_SKIP() << why;
+  TempDir dir;
+  fs::permissions(dir.path, fs::perms::all);
+  if (!may_work_in(dir.path, *user)) GTEST_SKIP() << "the temporary folder is out of another user's reach";
+  write_file(dir.file("g.dat"), fleet().g1);
+  write_file(dir.file("g.txt"), kOld);
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+  fs::permissions(dir.file("g.txt"), mode);
+  const Result r = run_in(dir.path, {"--yes", "g.dat"}, "", *user);
+  EXPECT_EQ(r.out, kBanner + kTextDone);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("g.txt")), fleet().t1);
+  EXPECT_EQ(fs::status(dir.file("g.txt")).permissions(), mode);
+}
+
+// ---------------------------------------------------------------------------
+// A settings file whose checksum does not add up is exported with a warning.
+
+TEST_F(Fleets, AWrongChecksumIsWarnedOfAndTheFileConverted) {
+  const std::string& good = fleet().g1;
+  struct Case {
+    const char* what;
+    size_t at;
+    uint8_t flip;
+  };
+  const std::vector<Case> cases = {
+      {"a bit flipped in a record", kHeaderSize + 20 * kRecordSizeE + 9, 0x10},
+      {"a bit flipped in the COMMENT", kCommentOffset + 3, 0x01},
+      {"the checksum byte changed", kChecksumOffset, 0x80},
+      {"a bit flipped at byte 5208", 5208, 0x04},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bad = good;
+    bad[c.at] = static_cast<char>(bad[c.at] ^ c.flip);
+    ASSERT_FALSE(checksum_matches(bad));
+    TempDir dir;
+    write_file(dir.file("g.dat"), bad);
+    Result r = run_in(dir.path, {"g.dat"});
+    EXPECT_EQ(r.out, kBanner + kTextDone);
+    EXPECT_EQ(r.err, damaged("g.dat"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir.file("g.txt")), export_ok(bad));
+    r = run_in(dir.path, {"--each", "--yes", "g.dat"});
+    EXPECT_EQ(r.out, kBanner + "g.dat -> g.txt\n1 file: 1 converted, 0 skipped, 0 failed\n");
+    EXPECT_EQ(r.err, damaged("g.dat"));
+    EXPECT_EQ(r.status, 0);
+    r = run_in(dir.path, {"--json", "g.dat"});
+    EXPECT_EQ(r.err, kBanner + damaged("g.dat"));
+    EXPECT_EQ(r.status, 0);
+  }
+  // Bytes after 5208 (the trailer of a form E file) are not summed.
+  std::string tail = good;
+  tail[5209] = static_cast<char>(tail[5209] ^ 1);
+  TempDir dir;
+  write_file(dir.file("g.dat"), tail);
+  const Result r = run_in(dir.path, {"g.dat"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// ---------------------------------------------------------------------------
+// --json, --table and --diff --json, read back by Python's json and csv
+// modules.
+
+bool have_python() {
+  static const bool have = std::system("python3 -c 'import json, csv' >/dev/null 2>&1") == 0;
+  return have;
+}
+constexpr const char* kNoPython = "python3 with its json and csv modules is not installed (.ci/run installs it)";
+
+// Runs a Python program on the files; its standard output as bytes.
+std::string python(const std::string& dir, const std::string& program, const std::vector<std::string>& files) {
+  write_file(dir + "/read.py", program);
+  std::string cmd = "cd " + sh_quote(dir) + " && python3 read.py";
+  for (const std::string& f : files) cmd += " " + sh_quote(f);
+  cmd += " >py.out";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  return read_file(dir + "/py.out");
+}
+
+// Reads JSON documents and writes, for each file F, F.rec: every string as
+// its bytes (each character one byte) in hexadecimal, fields apart by commas
+// and records by line ends: the document's top-level members (arrays left
+// out), then one record per member of the array named by the first argument.
+const char* kJsonReader = R"(import json, sys
+def b(v):
+    if v is None: return b'<null>'
+    if isinstance(v, bool): return b'true' if v else b'false'
+    if isinstance(v, int): return str(v).encode()
+    return v.encode('latin-1')
+for name in sys.argv[2:]:
+    doc = json.load(open(name, encoding='ascii'))
+    out = [','.join((k.encode() + b'=' + b(v)).hex() for k, v in doc.items() if not isinstance(v, list))]
+    for item in doc[sys.argv[1]]:
+        out.append(','.join(b(v).hex() for v in item.values()))
+    open(name + '.rec', 'w').write('\n'.join(out))
+)";
+
+// Writes every field of a CSV file as .rec files are written.
+const char* kCsvReader = R"(import csv, sys
+with open(sys.argv[1], newline='', encoding='latin-1') as f:
+    rows = list(csv.reader(f, strict=True))
+sys.stdout.write('\n'.join(','.join(c.encode('latin-1').hex() for c in r) for r in rows))
+)";
+
+// The records of a .rec file.
+std::vector<std::vector<std::string>> records(const std::string& s) {
+  std::vector<std::vector<std::string>> out;
+  for (const std::string& line : lines_of(s)) {
+    std::vector<std::string> fields(1);
+    for (size_t i = 0; i < line.size(); i += 2) {
+      if (line[i] == ',') {
+        fields.emplace_back();
+        --i;
+        continue;
+      }
+      fields.back() += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+    }
+    out.push_back(fields);
+  }
+  return out;
+}
+
+struct Generated {
+  std::string what;
+  std::string dat;
+  bool canonical;
+};
+std::vector<Generated> generated_files() {
+  std::vector<Generated> out;
+  uint64_t seed = 40;
+  for (const Form form : {Form::E, Form::A}) {
+    for (const char* ext : {"0001", "0000", "0101"}) {
+      for (const gen::Values v : {gen::Values::Realistic, gen::Values::Edge, gen::Values::Random}) {
+        const bool canonical = ++seed % 2 == 0;
+        const std::string dat = gen::make_settings_file({seed, form, ext, v, canonical});
+        if (dat.find("64RC", kHeaderSize) != std::string::npos) continue;
+        out.push_back({std::string(form == Form::E ? "E " : "A ") + ext + " values " + std::to_string(static_cast<int>(v)) +
+                           " seed " + std::to_string(seed) + (canonical ? " canonical" : ""),
+                       dat, canonical});
+      }
+    }
+  }
+  return out;
+}
+
+// The JSON of a settings file holds its text's lines; that of a text the
+// lines of the settings file it imports to, which for the text of a
+// canonical file is that text itself.
+TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
+  if (!have_python()) GTEST_SKIP() << kNoPython;
+  TempDir dir;
+  struct Document {
+    size_t file;
+    std::string name;
+    std::string text;  // whose lines the document holds
+  };
+  std::vector<Document> docs;
+  const std::vector<Generated> files = generated_files();
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string text = export_ok(files[i].dat);
+    const std::string base = "g" + std::to_string(i);
+    const std::string trelay = trelay_text(text);
+    write_file(dir.file(base + ".dat"), files[i].dat);
+    write_file(dir.file(base + ".txt"), text);
+    write_file(dir.file(base + "t.txt"), trelay);
+    docs.push_back({i, base + ".dat", text});
+    docs.push_back({i, base + ".txt", export_ok(import_ok(text))});
+    docs.push_back({i, base + "t.txt", export_ok(import_ok(trelay))});
+    if (files[i].canonical) {
+      EXPECT_TRUE(docs[docs.size() - 2].text == text) << files[i].what;
+    }
+  }
+  std::vector<std::string> jsons;
+  for (const Document& d : docs) {
+    const Result r = run_in(dir.path, {"--json", d.name});
+    ASSERT_EQ(r.status, 0) << files[d.file].what << " " << d.name << ": " << r.err;
+    // Standard error: the banner, and for a text of a file that is not
+    // canonical the warnings of its import.
+    EXPECT_EQ(r.err.rfind(kBanner, 0), 0u);
+    if (files[d.file].canonical || d.name.ends_with(".dat")) {
+      EXPECT_EQ(r.err, kBanner);
+    }
+    write_file(dir.file(d.name + ".json"), r.out);
+    jsons.push_back(d.name + ".json");
+  }
+  std::vector<std::string> args{"settings"};
+  args.insert(args.end(), jsons.begin(), jsons.end());
+  python(dir.path, kJsonReader, args);
+  for (size_t j = 0; j < docs.size(); ++j) {
+    const Document& d = docs[j];
+    const Generated& g = files[d.file];
+    SCOPED_TRACE(g.what + ": " + d.name);
+    const auto recs = records(read_file(dir.file(jsons[j] + ".rec")));
+    ASSERT_FALSE(recs.empty());
+    EXPECT_EQ(recs[0], (std::vector<std::string>{"format=setxfer settings", "version=1", "file=" + d.name,
+                                                 std::string("record_form=") + g.dat[kFormByteOffset],
+                                                 "extioflag=" + g.dat.substr(195, 4)}));
+    const std::vector<SettingLine> lines = setting_lines(d.text);
+    ASSERT_EQ(recs.size() - 1, lines.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const std::vector<std::string>& f = recs[k + 1];
+      ASSERT_EQ(f.size(), 6u);
+      // number, key, name, range, value, unit: the text's line again.
+      EXPECT_EQ(f[0] + ",'" + f[1] + "'='" + f[2] + "','" + f[3] + "','" + f[4] + "','" + f[5] + "'", lines[k].text);
+    }
+  }
+}
+
+TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
+  if (!have_python()) GTEST_SKIP() << kNoPython;
+  TempDir dir;
+  const Fleet& f = fleet();
+  std::string g3 = f.g1;  // g1 with another FREQUENCY and a COMMENT with a comma, a quote and a line feed
+  g3[515] = static_cast<char>(g3[515] ? 0 : 1);
+  const std::string comment = std::string("Outage 2026, \"rev B\"\nsecond line") + '\0';
+  std::copy(comment.begin(), comment.end(), g3.begin() + kCommentOffset);
+  g3[kChecksumOffset] = static_cast<char>(checksum_of(g3));
+  write_file(dir.file("G1.dat"), f.g1);
+  write_file(dir.file("G2.txt"), f.t2);
+  write_file(dir.file("G3.dat"), g3);
+  const Args names{"G1.dat", "G2.txt", "G3.dat"};
+  Args args{"--table"};
+  args.insert(args.end(), names.begin(), names.end());
+  const Result r = run_in(dir.path, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, kBanner);
+  write_file(dir.file("t.csv"), r.out);
+  const auto rows = records(python(dir.path, kCsvReader, {"t.csv"}));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"number", "key", "setting", "unit", "G1.dat", "G2.txt", "G3.dat", "same"}));
+
+  // Every setting of every file, matched by key, name and its place among
+  // lines of the same name.
+  const std::vector<SettingsListing> ls = {list_settings(f.g1), list_settings(f.i2), list_settings(g3)};
+  std::map<std::string, std::vector<std::optional<std::string>>> want;
+  for (size_t i = 0; i < ls.size(); ++i) {
+    ASSERT_TRUE(ls[i].ok);
+    std::map<std::string, int> seen;
+    for (const SettingRow& row : ls[i].rows) {
+      if (row.bookkeeping) continue;  // HDCHECK and the like are not settings
+      std::string id = row.key + "|" + std::string(trim_blanks(row.name));
+      id += "|" + std::to_string(seen[id]++);
+      auto& v = want[id];
+      v.resize(3);
+      v[i] = shown_value(row.value);
+    }
+  }
+  std::map<std::string, int> seen;
+  size_t differing = 0;
+  for (size_t k = 1; k < rows.size(); ++k) {
+    const auto& row = rows[k];
+    ASSERT_EQ(row.size(), 8u);
+    std::string id = row[1] + "|" + row[2];
+    id += "|" + std::to_string(seen[id]++);
+    SCOPED_TRACE(id);
+    ASSERT_EQ(want.count(id), 1u);
+    const auto& v = want[id];
+    bool same = true;
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(row[4 + i], v[i].value_or(""));
+      same = same && v[i] && *v[i] == *v[0];
+    }
+    EXPECT_EQ(row[7], same ? "yes" : "no");
+    differing += !same;
+  }
+  EXPECT_EQ(rows.size() - 1, want.size());
+  for (const auto& row : rows) EXPECT_NE(row[2], "HDCHECK");
+  EXPECT_GT(differing, 100u);  // form A against form E
+  // The changed settings show in G3's column.
+  bool freq = false;
+  bool comment_seen = false;
+  for (const auto& row : rows) {
+    if (row[2] == "FREQUENCY") freq = row[4] != row[6];
+    if (row[2] == "COMMENT") comment_seen = row[6] == "Outage 2026, \"rev B\"\\x0D\\x0Asecond line";
+  }
+  EXPECT_TRUE(freq);
+  EXPECT_TRUE(comment_seen);
+}
+
+TEST_F(Fleets, TableOfOneFileAgreesWithItselfAndAFailingFileGivesNoTable) {
+  TempDir dir;
+  write_file(dir.file("G1.dat"), fleet().g1);
+  write_file(dir.file("bad.txt"), "hello\r\n");
+  Result r = run_in(dir.path, {"--table", "G1.dat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kBanner);
+  const std::vector<std::string> lines = lines_of(r.out);
+  const std::vector<SettingRow> all = list_settings(fleet().g1).rows;
+  const auto settings = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const SettingRow& row) { return !row.bookkeeping; }));
+  EXPECT_EQ(settings, all.size() - 5);  // HDCHECK, CHECKSUM, FILEFORMAT, RELAYType, TRANS CONNECTION
+  EXPECT_EQ(lines.size(), settings + 1);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(lines[i].ends_with(",yes")) << lines[i];
+  r = run_in(dir.path, {"--table", "G1.dat", "bad.txt", "missing.dat"});
+  EXPECT_EQ(r.status, kFailed);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kBanner + "bad.txt: The .txt file is not in ASPEN format.\n");
+  r = run_in(dir.path, {"--json", "missing.dat"});
+  EXPECT_EQ(r.status, kFailed);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, kBanner + "Cannot Openmissing.dat\n");
+}
+
+TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
+  if (!have_python()) GTEST_SKIP() << kNoPython;
+  TempDir dir;
+  const Fleet& f = fleet();
+  std::string stray = f.i1;  // one byte no setting carries, and a COMMENT with a control byte
+  stray[kHeaderSize - 1] = static_cast<char>(~stray[kHeaderSize - 1]);
+  stray[kCommentOffset] = '\x07';
+  stray[kChecksumOffset] = static_cast<char>(checksum_of(stray));
+  write_file(dir.file("a.dat"), f.g1);
+  write_file(dir.file("a.txt"), f.t1);
+  write_file(dir.file("b.dat"), f.g2);
+  write_file(dir.file("s.dat"), stray);
+  struct Pair {
+    std::string a, b;
+    std::string bytes_a, bytes_b;  // the settings files compared
+    int status;
+  };
+  const std::vector<Pair> pairs = {
+      {"a.dat", "a.txt", f.g1, f.i1, 0},
+      {"a.dat", "b.dat", f.g1, f.g2, 1},
+      {"b.dat", "a.txt", f.g2, f.i1, 1},
+      {"a.txt", "s.dat", f.i1, stray, 1},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.a + " " + p.b);
+    const Result text = run_in(dir.path, {"--diff", p.a, p.b});
+    const Result json = run_in(dir.path, {"--diff", "--json", p.a, p.b});
+    EXPECT_EQ(text.status, p.status);
+    EXPECT_EQ(json.status, p.status);
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(json.err, kBanner);
+    const Comparison c = compare_settings(p.bytes_a, p.bytes_b);
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(text.out, kBanner + format_comparison(c, p.a, p.b));
+    write_file(dir.file("d.json"), json.out);
+    python(dir.path, kJsonReader, {"differences", "d.json"});
+    const auto recs = records(read_file(dir.file("d.json.rec")));
+    ASSERT_EQ(recs.size(), c.diffs.size() + 1);
+    EXPECT_EQ(recs[0], (std::vector<std::string>{
+                           "format=setxfer comparison", "version=1", "a=" + p.a, "b=" + p.b,
+                           "settings=" + std::to_string(c.settings), "settings_differ=" + std::to_string(c.diffs.size()),
+                           "unlisted_bytes=" + std::to_string(c.unlisted_bytes),
+                           "unlisted_bytes_differ=" + std::to_string(c.unlisted_differ)}));
+    // The text report's count lines carry the same numbers.
+    EXPECT_NE(text.out.find(std::to_string(c.diffs.size()) + " of " + std::to_string(c.settings) + " settings differ.\n"),
+              std::string::npos);
+    EXPECT_NE(text.out.find(std::to_string(c.unlisted_differ) + " of " + std::to_string(c.unlisted_bytes) +
+                            " bytes that no setting carries differ.\n"),
+              std::string::npos);
+    for (size_t k = 0; k < c.diffs.size(); ++k) {
+      const SettingDiff& d = c.diffs[k];
+      const std::vector<std::string>& r = recs[k + 1];
+      ASSERT_EQ(r.size(), 6u);
+      EXPECT_EQ(r[0], d.number);
+      EXPECT_EQ(r[1], d.key);
+      EXPECT_EQ(r[2], d.name);
+      // The report shows each value as a person reads it; the document holds it as the text writes it.
+      EXPECT_EQ(r[3], d.only_b ? "<null>" : d.text_a);
+      EXPECT_EQ(r[4], d.only_a ? "<null>" : d.text_b);
+      if (!d.only_b) {
+        EXPECT_EQ(shown_value(r[3]), d.value_a);
+      }
+      if (!d.only_a) {
+        EXPECT_EQ(shown_value(r[4]), d.value_b);
+      }
+      EXPECT_EQ(r[5], d.unit);
+    }
+    if (p.b == "s.dat") {
+      EXPECT_EQ(c.unlisted_differ, 1u);
+      ASSERT_EQ(c.diffs.size(), 1u);
+      EXPECT_EQ(c.diffs[0].name, "COMMENT");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace setxfer::test
