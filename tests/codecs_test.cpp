@@ -122,13 +122,6 @@ TEST(ListParse, InputsAndEnable) {
   EXPECT_EQ(parse_inputs_enable("None", "ENABLED/DISABLED"), 0);
 }
 
-TEST(ListCodecs, LowByte) {
-  EXPECT_EQ(low_byte(0x1234), 0x34);
-  EXPECT_EQ(low_byte(-1), 0xFF);
-  EXPECT_EQ(low_byte(256), 0);
-  EXPECT_EQ(low_byte(200), 200);
-}
-
 // For every word, each parser gives back exactly the bits its formatter
 // reads, the formatter ignores the other bits, and the appending form
 // writes the same text.

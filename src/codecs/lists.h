@@ -51,7 +51,4 @@ void append_list(std::string& out, ListKind kind, uint16_t w);
 inline constexpr size_t kListRoom = 48;
 char* put_list(char* p, ListKind kind, uint16_t w);
 
-// Bits 0-7 of a value, upper bits clear.
-constexpr uint16_t low_byte(int64_t v) { return static_cast<uint16_t>(v & 0xFF); }
-
 }  // namespace setxfer
