@@ -183,7 +183,7 @@ bool plain_decimal(std::string_view v) {
 // `decimals` digits, those past the scale zeros; the stored integer, or
 // nothing.
 std::optional<int64_t> exporter_scaled(std::string_view v, int scale, int decimals) {
-  if (decimals < scale || scale < 1) return std::nullopt;
+  if (scale < 1 || scale > 3 || decimals < scale) return std::nullopt;  // the scales append_scaled writes
   const size_t sign = !v.empty() && v[0] == '-' ? 1 : 0;
   const size_t point = v.size() - static_cast<size_t>(decimals) - 1;
   if (v.size() < sign + static_cast<size_t>(decimals) + 2 || point - sign > 12 || v[point] != '.') return std::nullopt;
