@@ -403,7 +403,8 @@ struct ElementNames {
   }
   std::array<uint8_t, kBuckets + 1> start{};
   std::array<uint8_t, cat::kElementList.size()> order{};
-  bool short_names = false;  // some name has fewer than two characters
+  std::array<bool, 256> first{};  // some name of two characters or more starts with the character
+  bool short_names = false;       // some name has fewer than two characters
 };
 
 const ElementNames& element_names() {
@@ -411,7 +412,10 @@ const ElementNames& element_names() {
     ElementNames e;
     for (std::string_view name : cat::kElementList) {
       if (name.size() == 1) e.short_names = true;
-      if (name.size() >= 2) ++e.start[ElementNames::bucket(name[0], name[1]) + 1];
+      if (name.size() >= 2) {
+        ++e.start[ElementNames::bucket(name[0], name[1]) + 1];
+        e.first[static_cast<uint8_t>(name[0])] = true;
+      }
     }
     for (size_t h = 1; h < e.start.size(); ++h) e.start[h] = static_cast<uint8_t>(e.start[h] + e.start[h - 1]);
     std::array<uint8_t, ElementNames::kBuckets + 1> next = e.start;
@@ -440,6 +444,7 @@ void element_mask(std::string_view line, uint8_t* mask) {
     }
   }
   for (size_t i = 0; i + 1 < line.size(); ++i) {
+    if (!names.first[static_cast<uint8_t>(line[i])]) continue;
     const size_t h = ElementNames::bucket(line[i], line[i + 1]);
     for (size_t j = names.start[h]; j < names.start[h + 1]; ++j) {
       const size_t b = names.order[j];
