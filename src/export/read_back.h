@@ -27,10 +27,10 @@ class ReadBack {
   // How the value that row `row` of group g writes for element k compares
   // with `value`: the same bytes, other ones (then in `out`), or no line.
   // `exact`, when known, says that `value` is exactly the text the exporter
-  // writes for it: a whole or scaled number (the field's value), the bits of
-  // a list, or a text by its index (a choice's form, 0 for "Enabled" and 1
-  // for "Disabled", a curve's code); the value is then compared at that
-  // level before it is written out.
+  // writes for it: a whole number as written, the stored integer of a scaled
+  // number, the bits of a list, or a text by its index (a choice's form, 0
+  // for "Enabled" and 1 for "Disabled", a curve's code); the value is then
+  // compared at that level before it is written out.
   enum class Match { Same, Other, NoLine };
   Match match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
               std::optional<int64_t> exact = std::nullopt) const;

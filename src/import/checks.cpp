@@ -501,7 +501,6 @@ std::string Finding::message() const {
 
 namespace setxfer::check {
 
-
 namespace {
 
 Verdict checked_value(const Line& l, std::string_view v, const Reading& r);

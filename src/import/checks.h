@@ -53,10 +53,11 @@ struct Verdict {
   // low bits of the field are taken. List lines: the bits of the items
   // (for an inputs list without the enable bit).
   std::optional<int64_t> number{};
-  // The value is exactly the text the exporter writes for this (a whole or
-  // scaled number as the field holds it, the bits of a list, the index of a
-  // choice's form, 0 for "Enabled" and 1 for "Disabled", a curve's code):
-  // the read-back compares it at that level (ReadBack::match).
+  // The value is exactly the text the exporter writes for this (a whole
+  // number as written, the stored integer of a scaled number, the bits of a
+  // list, the index of a choice's form, 0 for "Enabled" and 1 for
+  // "Disabled", a curve's code): the read-back compares it at that level
+  // (ReadBack::match).
   std::optional<int64_t> exact{};
 };
 
@@ -82,7 +83,6 @@ inline bool checked_row(const cat::Line& l) {
       return true;
   }
 }
-
 
 // The line with its value field replaced: the first three fields as they
 // stand, then 'value',''.

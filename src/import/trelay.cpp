@@ -87,8 +87,7 @@ class Reader {
     ++index_;
     load();
   }
-  // The current line's setting name, blanks at either end dropped.
-  std::string_view name() const { return trimmed_name_; }
+  // Whether the current line is the line of `ref`, by its setting name.
   bool next_is(const Ref& ref) const { return !end_ && ref.named(trimmed_name_); }
 
   bool read_group(const Group& g);
