@@ -5,11 +5,13 @@
 // of the characters that matter.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue.h"
 #include "codecs/lists.h"
 
 namespace setxfer {
@@ -70,6 +72,39 @@ TEST(ListSearch, ParsersFindWhatAPlainSearchFinds) {
     ASSERT_EQ(parse_ext_outputs(text), ref_ext_outputs(text));
     ASSERT_EQ(parse_input_condition(text), ref_input_condition(text));
     ASSERT_EQ(parse_inputs_enable(text, text), ref_inputs_enable(text, text));
+  }
+}
+
+// The element-list names a text holds, found in one pass, against a plain
+// search for each name: on random texts made of pieces of the names and the
+// characters around them, and on the lists the exporter writes.
+TEST(ListSearch, ElementNamesFoundAreThoseAPlainSearchFinds) {
+  auto plain = [](std::string_view text) {
+    std::array<uint16_t, 5> words{};
+    for (size_t b = 0; b < cat::kElementList.size(); ++b) {
+      if (!cat::kElementList[b].empty() && has(text, cat::kElementList[b])) {
+        words[b / 16] = static_cast<uint16_t>(words[b / 16] | (1U << (b % 16)));
+      }
+    }
+    return words;
+  };
+  static constexpr std::string_view kPieces[] = {"21", "27", "50", "59", "64", "81", "TN", "DT", "IT", "BF", " #1",
+                                                 " #2", "#", "/", "N", "F", "R", "B", "V", ", ", "\"", " ", "6", "0"};
+  std::mt19937 rng(20241224);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const size_t len = rng() % 12;
+    for (size_t k = 0; k < len; ++k) text += kPieces[rng() % std::size(kPieces)];
+    SCOPED_TRACE(text);
+    ASSERT_EQ(cat::element_names_in(text), plain(text));
+  }
+  for (int i = 0; i < 2000; ++i) {
+    std::array<uint16_t, 5> words{};
+    for (uint16_t& w : words) w = static_cast<uint16_t>(rng() & rng());
+    std::string list;
+    cat::append_element_list(list, words);
+    SCOPED_TRACE(list);
+    ASSERT_EQ(cat::element_names_in(list), plain(list));
   }
 }
 

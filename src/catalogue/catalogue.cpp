@@ -34,6 +34,72 @@ std::span<const Group> export_groups() {
   return all;
 }
 
+namespace {
+
+// The element-list names by their first two characters: the names of bits
+// order[start[h]] to order[start[h + 1] - 1] start with two characters of
+// bucket h (names of fewer characters are looked for one by one).
+struct ElementNames {
+  static constexpr size_t kBuckets = 256;
+  static size_t bucket(char a, char b) {
+    return (static_cast<uint8_t>(a) * 31U + static_cast<uint8_t>(b)) & (kBuckets - 1);
+  }
+  std::array<uint8_t, kBuckets + 1> start{};
+  std::array<uint8_t, kElementList.size()> order{};
+  std::array<bool, 256> first{};  // some name of two characters or more starts with the character
+  bool short_names = false;       // some name has fewer than two characters
+};
+
+const ElementNames& element_names() {
+  static const ElementNames names = [] {
+    ElementNames e;
+    for (std::string_view name : kElementList) {
+      if (name.size() == 1) e.short_names = true;
+      if (name.size() >= 2) {
+        ++e.start[ElementNames::bucket(name[0], name[1]) + 1];
+        e.first[static_cast<uint8_t>(name[0])] = true;
+      }
+    }
+    for (size_t h = 1; h < e.start.size(); ++h) e.start[h] = static_cast<uint8_t>(e.start[h] + e.start[h - 1]);
+    std::array<uint8_t, ElementNames::kBuckets + 1> next = e.start;
+    for (size_t b = 0; b < kElementList.size(); ++b) {
+      const std::string_view name = kElementList[b];
+      if (name.size() >= 2) e.order[next[ElementNames::bucket(name[0], name[1])]++] = static_cast<uint8_t>(b);
+    }
+    return e;
+  }();
+  return names;
+}
+
+}  // namespace
+
+// The element-list names found in a text, by the two characters each starts
+// with.
+std::array<uint16_t, 5> element_names_in(std::string_view text) {
+  std::array<uint16_t, 5> words{};
+  const auto set = [&](size_t b) { words[b / 16] = static_cast<uint16_t>(words[b / 16] | (1U << (b % 16))); };
+  const ElementNames& names = element_names();
+  if (names.short_names) {
+    for (size_t b = 0; b < kElementList.size(); ++b) {
+      const std::string_view name = kElementList[b];
+      if (name.size() == 1 && text.find(name) != std::string_view::npos) set(b);
+    }
+  }
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (!names.first[static_cast<uint8_t>(text[i])]) continue;
+    const size_t h = ElementNames::bucket(text[i], text[i + 1]);
+    for (size_t j = names.start[h]; j < names.start[h + 1]; ++j) {
+      const size_t b = names.order[j];
+      const std::string_view name = kElementList[b];
+      if (text.size() - i < name.size()) continue;
+      size_t k = 0;
+      while (k < name.size() && text[i + k] == name[k]) ++k;
+      if (k == name.size()) set(b);
+    }
+  }
+  return words;
+}
+
 void append_element_list(std::string& out, const std::array<uint16_t, 5>& words) {
   const size_t mark = out.size();
   out += '"';

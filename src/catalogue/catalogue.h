@@ -364,4 +364,8 @@ extern const std::array<std::string_view, 80> kElementList;
 // word b / 16): " NAME, NAME" in double quotes, in list order, or None.
 void append_element_list(std::string& out, const std::array<uint16_t, 5>& words);
 
+// The initiating-function mask (as above) of every element-list name found
+// anywhere in a text.
+std::array<uint16_t, 5> element_names_in(std::string_view text);
+
 }  // namespace setxfer::cat

@@ -227,15 +227,11 @@ void read_choice(State& st, const Line& l, std::string_view value, int record, i
   }
 }
 
+// The mask of every element-list name found in the value.
 void read_init_func(State& st, const Line& l, std::string_view value, int record) {
   uint8_t* mask = st.records[static_cast<size_t>(record)].data() + l.f.off;
-  std::memset(mask, 0, 10);
-  for (size_t b = 0; b < cat::kElementList.size(); ++b) {
-    const std::string_view name = cat::kElementList[b];
-    if (name.empty() || value.find(name) == std::string_view::npos) continue;
-    uint8_t* w = mask + 2 * (b / 16);
-    put16(w, static_cast<uint16_t>(get16(w) | (1U << (b % 16))));
-  }
+  const std::array<uint16_t, 5> words = cat::element_names_in(value);
+  for (size_t i = 0; i < words.size(); ++i) put16(mask + 2 * i, words[i]);
 }
 
 void read_key_number(State& st, std::string_view line, int record, int64_t instance) {

@@ -392,68 +392,11 @@ uint32_t whole_number(std::string_view line, int width) {
   return read_whole_of_width(p == std::string_view::npos ? std::string_view{} : line.substr(p), width);
 }
 
-// The element-list names by their first two characters: the names of bits
-// order[start[h]] to order[start[h + 1] - 1] start with two characters of
-// bucket h. Every name has at least two characters.
-struct ElementNames {
-  static constexpr size_t kBuckets = 256;
-  static size_t bucket(char a, char b) {
-    return (static_cast<uint8_t>(a) * 31U + static_cast<uint8_t>(b)) & (kBuckets - 1);
-  }
-  std::array<uint8_t, kBuckets + 1> start{};
-  std::array<uint8_t, cat::kElementList.size()> order{};
-  std::array<bool, 256> first{};  // some name of two characters or more starts with the character
-  bool short_names = false;       // some name has fewer than two characters
-};
-
-const ElementNames& element_names() {
-  static const ElementNames names = [] {
-    ElementNames e;
-    for (std::string_view name : cat::kElementList) {
-      if (name.size() == 1) e.short_names = true;
-      if (name.size() >= 2) {
-        ++e.start[ElementNames::bucket(name[0], name[1]) + 1];
-        e.first[static_cast<uint8_t>(name[0])] = true;
-      }
-    }
-    for (size_t h = 1; h < e.start.size(); ++h) e.start[h] = static_cast<uint8_t>(e.start[h] + e.start[h - 1]);
-    std::array<uint8_t, ElementNames::kBuckets + 1> next = e.start;
-    for (size_t b = 0; b < cat::kElementList.size(); ++b) {
-      const std::string_view name = cat::kElementList[b];
-      if (name.size() >= 2) e.order[next[ElementNames::bucket(name[0], name[1])]++] = static_cast<uint8_t>(b);
-    }
-    return e;
-  }();
-  return names;
-}
-
 // The initiating-function mask of a line: the bit of every element-list
 // name found anywhere in the line.
 void element_mask(std::string_view line, uint8_t* mask) {
-  std::memset(mask, 0, 10);
-  const auto set = [&](size_t b) {
-    uint8_t* w = mask + 2 * (b / 16);
-    put16(w, static_cast<uint16_t>(get16(w) | (1U << (b % 16))));
-  };
-  const ElementNames& names = element_names();
-  if (names.short_names) {
-    for (size_t b = 0; b < cat::kElementList.size(); ++b) {
-      const std::string_view name = cat::kElementList[b];
-      if (name.size() == 1 && line.find(name) != std::string_view::npos) set(b);
-    }
-  }
-  for (size_t i = 0; i + 1 < line.size(); ++i) {
-    if (!names.first[static_cast<uint8_t>(line[i])]) continue;
-    const size_t h = ElementNames::bucket(line[i], line[i + 1]);
-    for (size_t j = names.start[h]; j < names.start[h + 1]; ++j) {
-      const size_t b = names.order[j];
-      const std::string_view name = cat::kElementList[b];
-      if (line.size() - i < name.size()) continue;
-      size_t k = 0;
-      while (k < name.size() && line[i + k] == name[k]) ++k;
-      if (k == name.size()) set(b);
-    }
-  }
+  const std::array<uint16_t, 5> words = cat::element_names_in(line);
+  for (size_t i = 0; i < words.size(); ++i) put16(mask + 2 * i, words[i]);
 }
 
 // Whether a kind stores a number read from the line.
