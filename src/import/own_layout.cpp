@@ -349,19 +349,18 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
   const int record = g.first_record + k;
   for (size_t i = 0; i < g.lines.size(); ++i) {
     const Line& l = g.lines[i];
-    const Expected name(g, l, k);
     switch (l.cond) {
       case Cond::FormE:
         if (!st.form_known) {
           st.form_known = true;
-          st.form_e = next_is(st, name);
+          st.form_e = next_is(st, Expected(g, l, k));
         }
         if (!st.form_e) continue;
         break;
       case Cond::ExtSys:
         if (!st.ext_known) {
           st.ext_known = true;
-          st.ext_sys = next_is(st, name);
+          st.ext_sys = next_is(st, Expected(g, l, k));
         }
         if (!st.ext_sys) continue;
         break;
@@ -374,6 +373,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       default:
         break;
     }
+    const Expected name(g, l, k);  // for the rows the text is to hold
     if (value_dependent(l)) {
       if (!next_is(st, name)) continue;
     } else if (st.lines.at_end()) {
