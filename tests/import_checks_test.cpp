@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "codecs/numfmt.h"
 #include "codecs/values.h"
 #include "export/export.h"
+#include "export/read_back.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "gen/generator.h"
@@ -534,6 +535,59 @@ TEST(ImportChecks, NumbersAsTheExporterWritesThemStoreWhatTheirReadingGives) {
       for (const char* other : {"012", "-0", " 12", "12.0"}) EXPECT_FALSE(check::check_value(l, other).exact) << other;
     }
   }
+}
+
+// The read-back of a value the check found exactly as the exporter writes
+// it (compared at the level of the stored value) answers as the comparison
+// of the texts does: for every checked line of settings files of both forms
+// and values of the line's kind, the one the file holds and others.
+TEST(ImportChecks, AValueComparedAtItsLevelReadsBackAsItsTextDoes) {
+  size_t exact = 0;
+  for (const std::string& file : {canonical_file(Form::E, "0001"), canonical_file(Form::A, "0000", 11)}) {
+    const ReadBack back(file);
+    ASSERT_TRUE(back.ok());
+    for (const cat::Group& g : cat::export_groups()) {
+      for (int k = 0; k < g.count; ++k) {
+        for (size_t row = 0; row < g.lines.size(); ++row) {
+          const cat::Line& l = g.lines[row];
+          if (!check::checked_row(l)) continue;
+          std::string written;
+          if (back.match(g, row, k, "", written) != ReadBack::Match::Other) continue;
+          std::vector<std::string> values{written};
+          if (l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::WideByte || l.fmt == cat::Fmt::Scaled) {
+            const std::optional<int64_t> n = check::check_value(l, written).exact;
+            for (int64_t d : {-1, 1, 256, -65536}) {
+              if (n) values.push_back(number_text(l, *n + d));
+            }
+          } else if (const std::optional<ListKind> kind = list_kind_of(l.fmt)) {
+            const std::optional<int64_t> n = check::check_value(l, written).exact;
+            for (int b = 0; b < 16 && n; ++b) {
+              std::string list;
+              append_list(list, *kind, static_cast<uint16_t>(*n ^ (1 << b)));
+              values.push_back(list);
+            }
+          } else {
+            for (const auto& f : l.forms) values.emplace_back(f.view());
+            for (const char* t : {"Enabled", "Disabled"}) values.emplace_back(t);
+            for (int c = 1; c <= 11; ++c) values.emplace_back(curve_name(c));
+          }
+          for (const std::string& v : values) {
+            const check::Verdict verdict = check::check_value(l, v);
+            if (!verdict.ok || !verdict.exact) continue;
+            ++exact;
+            std::string as_text;
+            std::string at_level;
+            const ReadBack::Match want = back.match(g, row, k, v, as_text);
+            EXPECT_EQ(back.match(g, row, k, v, at_level, verdict.exact), want) << l.name.view() << " '" << v << "'";
+            if (want == ReadBack::Match::Other) {
+              EXPECT_EQ(at_level, as_text) << l.name.view() << " '" << v << "'";
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(exact, 3000U);
 }
 
 TEST(ImportChecksProgram, ARefusedTextIsNotConvertedAndAWarnedOneIs) {
