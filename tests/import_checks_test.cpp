@@ -489,6 +489,31 @@ TEST(ImportChecks, EveryRowAcceptsWhatTheExporterWritesAndRefusesJustOutside) {
   EXPECT_GT(rows, 450U);  // the rows (an element's lines once), not the lines of a text
 }
 
+// The rows whose value no conversion takes from a text say so themselves:
+// the bookkeeping bytes the writer fills, and every instance number but the
+// 21 number lines', which the own-layout import stores.
+TEST(ImportChecks, RowsThatStoreNothingAreMarkedOnTheRow) {
+  std::vector<std::string> bookkeeping;
+  size_t instances = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (l.bookkeeping) {
+        bookkeeping.emplace_back(l.name.view());
+        EXPECT_TRUE(l.f.header);
+        EXPECT_FALSE(check::checked_row(l));
+      }
+      const bool at_instance = !l.f.header && l.f.record < 0 && l.f.off == kInstanceOffset && l.fmt == cat::Fmt::Num;
+      EXPECT_EQ(at_instance && l.imp != cat::Imp::KeyNumber, l.imp == cat::Imp::Instance) << l.name.view();
+      if (l.imp == cat::Imp::Instance) {
+        ++instances;
+        EXPECT_FALSE(check::checked_row(l));
+      }
+    }
+  }
+  EXPECT_EQ(bookkeeping, (std::vector<std::string>{"HDCHECK", "CHECKSUM", "FILEFORMAT", "RELAYType", "TRANS CONNECTION"}));
+  EXPECT_EQ(instances, 27U);
+}
+
 // ---------------------------------------------------------------------------
 // The command line: findings on standard error, the conversion as said.
 

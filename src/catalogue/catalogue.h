@@ -73,7 +73,8 @@ enum class Cond : uint8_t {
 // the row's format.
 enum class Imp : uint8_t {
   Default,      // the inverse of the format (see import/own_layout.cpp)
-  Skip,         // read, nothing stored (zone numbers, fixed bookkeeping bytes)
+  Skip,         // read, nothing stored (zone numbers written as texts, bookkeeping bytes)
+  Instance,     // the record's instance number: read, the record table's kept
   KeyNumber,    // 21 number lines: key bytes 0 and 1 from the key field, instance from the value
   Int,          // whole 32-bit number, low bits of the field's width
   InputsPlain,  // inputs list with bit 7 clear
@@ -112,6 +113,10 @@ struct LineColumns {
   bool num3 = false;      // setting number written with three decimals
   Imp imp = Imp::Default;
   int16_t also = -1;      // importer also stores the value at this record offset
+  // A byte the writer fills on its own (checksums, file format, relay type):
+  // written, read and not stored, and not a setting (not compared or listed
+  // as one).
+  bool bookkeeping = false;
 };
 
 // A row of a table: its columns and its texts. Tables are written with
@@ -156,6 +161,7 @@ struct LineT : LineColumns {
   constexpr LineT alt(S name_other) const { LineT l = *this; l.alt_name = name_other; return l; }
   constexpr LineT alt_num(double n) const { LineT l = *this; l.alt_num10 = static_cast<int32_t>(n * 10 + 0.5); return l; }
   constexpr LineT reads(Imp i) const { LineT l = *this; l.imp = i; return l; }
+  constexpr LineT as_bookkeeping() const { LineT l = reads(Imp::Skip); l.bookkeeping = true; return l; }
   constexpr LineT also_at(int off) const { LineT l = *this; l.also = static_cast<int16_t>(off); return l; }
   constexpr LineT no_suffix() const { LineT l = *this; l.suffix = false; return l; }
   constexpr LineT plus_elem() const { LineT l = *this; l.num_plus_elem = true; return l; }

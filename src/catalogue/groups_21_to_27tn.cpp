@@ -126,7 +126,7 @@ constexpr LineDef k25d[] = {
 
 // 27 #1 to #3, records 12 to 14: setting number 147 + 8(n - 1) + row.
 constexpr LineDef k27[] = {
-    L(0, "PHS UNV ZONE NUMBER", "1/2/3", num(4), ""),
+    L(0, "PHS UNV ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(1, "PHS UNV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "PHS UNV PICKUP", "100-200", num(10), "Volts"),
     L(3, "PHS UNV TIME DELAY", "1-8160", num(12), "Cycles"),

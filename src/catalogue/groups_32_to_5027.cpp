@@ -10,7 +10,7 @@ constexpr std::string_view kEnaDis = "ENABLED/DISABLED";
 
 // 32 #1 to #3, records 17 to 19: setting number 219 + 11(n - 1) + row.
 constexpr LineDef k32[] = {
-    L(0, "DIR.PWR ZONE NUMBER", "1/2/3", num(4), ""),
+    L(0, "DIR.PWR ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(1, "DIR.PWR ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "DIR.PWR PICKUP", "-3000 to 3000", scaled(10, 3, 3), "Volts"),
     L(3, "DIR.PWR TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -29,7 +29,7 @@ constexpr LineDef k32[] = {
 // The importer also stores the inputs word at 6 and the VC outputs at 8.
 // The VC1 line is numbered 259 when enabled and 260 when disabled.
 constexpr LineDef k40n1[] = {
-    L(252, "LOSF ZONE NUMBER 1", "1/2", num(4), ""),
+    L(252, "LOSF ZONE NUMBER 1", "1/2", num(4), "").reads(Imp::Instance),
     L(253, "LOSF ZONE CHECK 1", "ENBALED/DISABLED", enable(26), ""),
     L(254, "LOSF CIRCLE DIAMETER 1", "1-1000", scaled(10, 1, 3), "Ohms").r1a("5-5000"),
     L(255, "LOSF OFFSET 1", "-5000 to 5000", scaled(12, 1, 3), "Ohms").r1a("-2500 to 2500"),
@@ -49,7 +49,7 @@ constexpr LineDef k40n1[] = {
 };
 
 constexpr LineDef k40n2[] = {
-    L(269, "LOSF ZONE NUMBER 2", "1/2", num(4), ""),
+    L(269, "LOSF ZONE NUMBER 2", "1/2", num(4), "").reads(Imp::Instance),
     L(270, "LOSF ZONE CHECK 2", "ENBALED/DISABLED", enable(26), ""),
     L(271, "LOSF CIRCLE DIAMETER 2", "1-1000", scaled(10, 1, 3), "Ohms").r1a("5-5000"),
     L(272, "LOSF OFFSET 2", "-5000 to 5000", scaled(12, 1, 3), "Ohms").r1a("-2500 to 2500"),
@@ -97,7 +97,7 @@ constexpr LineDef k46it[] = {
 // 49 #1 and #2, records 24 and 25: setting number 303 + 8k + row, element
 // number k = 0, 1 after each name.
 constexpr LineDef k49[] = {
-    L(0, "STATOR ZONE NUMBER", "1/2/3", num(4), ""),
+    L(0, "STATOR ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(1, "STATOR ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "STATOR MAX.OVERLOAD CURRRENT", "100-200", scaled(12, 2, 3), "Amps").r1a("20-200"),
     L(3, "STATOR TIME CONSTANT", "10-9999", scaled(10, 1, 3), "Minutes"),
@@ -109,7 +109,7 @@ constexpr LineDef k49[] = {
 
 // 50 #1 and #2, records 26 and 27: setting number 319 + 8(n - 1) + row.
 constexpr LineDef k50[] = {
-    L(0, "INSPHSOV ZONE NUMBER", "1/2/3", num(4), ""),
+    L(0, "INSPHSOV ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(1, "INSPHSOV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "INSPHSOV PICKUP", "1-2400", scaled(10, 1, 3), "Amps").r1a("1-480"),
     L(3, "INSPHSOV TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -122,7 +122,7 @@ constexpr LineDef k50[] = {
 // 50BF, record 29. The importer also stores the inputs and outputs words at
 // 26 and 28.
 constexpr LineDef k50bf[] = {
-    L(335, "BRK.FAIL ZONE NUMBER", "", num(4), ""),
+    L(335, "BRK.FAIL ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(336, "BRK.FAIL ZONE CHECK", "ENBALED/DISABLED", enable(6), ""),
     L(337, "BRK.FAIL TIME DELAY", "1-8160", num(14), "Cycles"),
     L(338, "BRK.FAIL PHASE CURRENT ENA", kEnaDis, choice(20, "ENABLED", "DISABLED"), ""),
@@ -142,7 +142,7 @@ constexpr LineDef k50bf[] = {
 // 50DT #1 and #2, records 30 and 31: setting number 350 + 10(n - 1) + row.
 // The 1 A range of phase C is "4-48400", unlike phases A and B.
 constexpr LineDef k50dt[] = {
-    L(0, "DEF.TIME OV ZONE NUMBER", "1/2/3", num(4), ""),
+    L(0, "DEF.TIME OV ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(1, "DEF.TIME OV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "DEF.TIME OV Pickup A", "20-2400", scaled(10, 2, 3), "Amps").r1a("4-4800"),
     L(3, "DEF.TIME OV Pickup B", "20-2400", scaled(12, 2, 3), "Amps").r1a("4-4800"),
@@ -156,7 +156,7 @@ constexpr LineDef k50dt[] = {
 
 // 50N, record 32 (record key "50G").
 constexpr LineDef k50n[] = {
-    L(370, "INSNEU.OV ZONE NUMBER", "", num(4), ""),
+    L(370, "INSNEU.OV ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(371, "INSNEU.OV ZONE CHECK", kEnaDis, enable(6), ""),
     L(372, "INSNEU.OV PICKUP", "1-2400", scaled(10, 1, 3), "Volts").r1a("1-480"),
     L(373, "INSNEU.OV TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -168,7 +168,7 @@ constexpr LineDef k50n[] = {
 
 // 50/27, record 28 (before the 50BF record, but written last).
 constexpr LineDef k5027[] = {
-    L(378, "INADV ENG ZONE NUMBER", "", num(4), ""),
+    L(378, "INADV ENG ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(379, "INADV ENG ZONE CHECK", "", enable(6), ""),
     L(380, "INADV ENG PICKUP OVERCURRENT", "50-1500", scaled(10, 2, 3), "Amps").r1a("10-300"),
     L(381, "INADV ENG PICKUP UNDERVOLTAGE", "5-130", num(12), "Volts"),

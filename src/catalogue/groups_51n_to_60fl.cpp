@@ -12,7 +12,7 @@ constexpr std::string_view kEnaDisMisspelt = "ENBALED/DISABLED";  // as the rela
 // 51N, record 33. The time dial and curve lines are written only for curve
 // codes 1 to 11; the time-dial range follows the curve family.
 constexpr LineDef k51n[] = {
-    L(388, "INV.TIME NEUOV ZONE NUMBER", "", num(4), ""),
+    L(388, "INV.TIME NEUOV ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(389, "INV.TIME NEUOV ZONE CHECK", "", enable(6), ""),
     L(390, "INV.TIME NEUOV PICKUP", "25-1200", scaled(10, 2, 3), "Amps").r1a("1-240"),
     L(391, "INV.TIME NEUOV TIME DIAL", "", scaled(14, 2, 3), "")
@@ -29,7 +29,7 @@ constexpr LineDef k51n[] = {
 // 51V, record 34. Its time dial carries no name prefix and is written
 // whatever the curve code; the mode line only for mode codes 1 to 3.
 constexpr LineDef k51v[] = {
-    L(397, "INV.TIME PHSOV ZONE NUMBER", "", num(4), ""),
+    L(397, "INV.TIME PHSOV ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(398, "INV.TIME PHSOV ZONE CHECK", "", enable(6), ""),
     L(399, "INV.TIME PHSOV PICKUP", "50-1200", scaled(10, 2, 3), "Amps").r1a("10-240"),
     L(400, "TIME DIAL", "50-1100", scaled(14, 2, 3), ""),
@@ -48,7 +48,7 @@ constexpr LineDef k51v[] = {
 // setting number base + 7 + n; element n reads bit n - 1 of the selection
 // word, which all three records carry.
 constexpr LineDef k59[] = {
-    L(0, "PHSOvV ZONE NUMBER", "1/2/3", num(4), ""),
+    L(0, "PHSOvV ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(1, "PHSOvV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "PHSOvV PICKUP", "5-180", num(10), "Volts"),
     L(3, "PHSOvV TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -75,7 +75,7 @@ constexpr LineDef k59d[] = {
 // 59N #1 to #3, records 38 to 40: setting number 450 + 9(n - 1) + row. The
 // injection-mode line carries no element number.
 constexpr LineDef k59n[] = {
-    L(0, "NEUOvV ZONE NUMBER", "1/2/3", num(4), ""),
+    L(0, "NEUOvV ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(1, "NEUOvV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "NEUOvV PICKUP", "50-1800", scaled(10, 1, 3), "Volts"),
     L(3, "NEUOvV TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -89,7 +89,7 @@ constexpr LineDef k59n[] = {
 // 59X #1 and #2, records 69 and 70: setting number 475 + 8(n - 1) + row.
 // Its first two numbers repeat the last two of 59N #3.
 constexpr LineDef k59x[] = {
-    L(0, "MPOvV ZONE NUMBER", "1/2/3", num(4), ""),
+    L(0, "MPOvV ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(1, "MPOvV ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "MPOvV PICKUP", "5-180", scaled(10, 1, 3), "Volts"),
     L(3, "MPOvV TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -102,7 +102,7 @@ constexpr LineDef k59x[] = {
 // 60FL, record 41. The time delay sits at offset 10 and the initiate word at
 // 12 (inputs 1 to 6 in bits 8 to 13, read back into the same bits).
 constexpr LineDef k60fl[] = {
-    L(491, "VTFULOS ZONE NUMBER", "", num(4), ""),
+    L(491, "VTFULOS ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(492, "VTFULOS ZONE CHECK", kEnaDisMisspelt, enable(6), ""),
     L(493, "VTFULOS TIME DELAY", "1-8160", num(10), "Cycles"),
     L(494, "3 PHASE FUSE LOSS DETECTION", kEnaDis, choice(14, "ENABLED", "DISABLED"), ""),

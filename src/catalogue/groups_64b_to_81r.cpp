@@ -15,7 +15,7 @@ constexpr std::string_view kFreq1A = "4000-5700";
 
 // 64B, record 42. The last name lacks the E of EXTENDED.
 constexpr LineDef k64b[] = {
-    L(501, "FGNDPRO. ZONE NUMBER", "", num(4), ""),
+    L(501, "FGNDPRO. ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(502, "FGNDPRO. ZONE CHECK", kEnaDisTypo, enable(6), ""),
     L(503, "FGNDPRO. PICKUP", "1-480", num(10), "mV"),
     L(504, "FGNDPRO. TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -27,7 +27,7 @@ constexpr LineDef k64b[] = {
 
 // 64F #1 and #2, records 43 and 44: setting number 509 + 9(n - 1) + row.
 constexpr LineDef k64f[] = {
-    L(0, "BRL ZONE NUMBER", "1/2", num(4), ""),
+    L(0, "BRL ZONE NUMBER", "1/2", num(4), "").reads(Imp::Instance),
     L(1, "BRL ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "BRL PICKUP", "5-180", num(10), "kOhms"),
     L(3, "BRL TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -40,7 +40,7 @@ constexpr LineDef k64f[] = {
 
 // 64S, record 45.
 constexpr LineDef k64s[] = {
-    L(527, "LFINJ ZONE NUMBER", "", num(4), ""),
+    L(527, "LFINJ ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(528, "LFINJ ZONE CHECK", kEnaDisTypo, enable(6), ""),
     L(529, "LFINJ PICKUP", "20-750", scaled(10, 1, 3), "mA"),
     L(530, "LFINJ TIME DELAY", "1-8160", num(12), "Cycles"),
@@ -87,7 +87,7 @@ constexpr LineDef k67nit[] = {
 // 78, record 46. The lines do not follow the offsets: the blinder (18)
 // comes before the angle (16), the reset time (24) before the exit flag (20).
 constexpr LineDef k78[] = {
-    L(559, "MHOCHR. ZONE NUMBER", "1/2/3", num(4), ""),
+    L(559, "MHOCHR. ZONE NUMBER", "1/2/3", num(4), "").reads(Imp::Instance),
     L(560, "MHOCHR. ZONE CHECK", kEnaDisTypo, enable(6), ""),
     L(561, "MHOCHR. CIRCLE DIAMETER", "1-1000", scaled(10, 1, 3), "Ohms").r1a("5-5000"),
     L(562, "MHOCHR. OFFSET", "-1000 to 1000", scaled(14, 1, 3), "Ohms").r1a("-5000 to 5000"),
@@ -106,7 +106,7 @@ constexpr LineDef k78[] = {
 // 81 #1 to #4, records 47 to 50: setting number 573 + 8(n - 1) + row. The
 // time delay is an unsigned word.
 constexpr LineDef k81[] = {
-    L(0, "Freq. ZONE NUMBER", "1/2/3/4", num(4), ""),
+    L(0, "Freq. ZONE NUMBER", "1/2/3/4", num(4), "").reads(Imp::Instance),
     L(1, "Freq. ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "Freq. PICKUP", kFreq5A, scaled(10, 2, 3), "Hz").r1a(kFreq1A),
     L(3, "Freq. TIME DELAY", "3-65500", unum(12), "Cycles"),
@@ -121,7 +121,7 @@ constexpr LineDef k81[] = {
 // numbers 606.500 and 607.500); the others keep only a low band, at 10. The
 // time delay and status are unsigned 32-bit numbers.
 constexpr LineDef k81a[] = {
-    L(0, "ACC. ZONE NUMBER", "1/2/3/4/5/6", num(4), ""),
+    L(0, "ACC. ZONE NUMBER", "1/2/3/4/5/6", num(4), "").reads(Imp::Instance),
     L(1, "ACC. ZONE CHECK", kEnaDis, enable(6), ""),
     L(1.5, "ACC. HIGH BAND", kFreq5A, scaled(10, 2, 3), "Hz").r1a(kFreq1A).when(Cond::First).three_decimals(),
     L(2.5, "ACC. LOW BAND", kFreq5A, scaled(12, 2, 3), "Hz").r1a(kFreq1A).when(Cond::First).three_decimals(),
@@ -136,7 +136,7 @@ constexpr LineDef k81a[] = {
 
 // 81R #1 and #2, records 51 and 52: setting number 659 + 9(n - 1) + row.
 constexpr LineDef k81r[] = {
-    L(0, "RATE FREQ. ZONE NUMBER", "1/2", num(4), ""),
+    L(0, "RATE FREQ. ZONE NUMBER", "1/2", num(4), "").reads(Imp::Instance),
     L(1, "RATE FREQ. ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "RATE FREQ. PICKUP", "10-2000", scaled(10, 2, 3), "Hz/S"),
     L(3, "RATE FREQ. TIME DELAY", "3-8160", num(12), "Cycles"),

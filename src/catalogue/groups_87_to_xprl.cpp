@@ -11,7 +11,7 @@ constexpr std::string_view kEnaDis = "ENABLED/DISABLED";
 // 87 #1 and #2, records 53 and 54: setting number 677 + 10(n - 1) + row.
 // The pickup carries the unit text "Hz/S".
 constexpr LineDef k87[] = {
-    L(0, "PHSDIFF.CUR ZONE NUMBER", "1/2", num(4), ""),
+    L(0, "PHSDIFF.CUR ZONE NUMBER", "1/2", num(4), "").reads(Imp::Instance),
     L(1, "PHSDIFF.CUR ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "PHSDIFF.CUR PICKUP", "20-300", scaled(10, 2, 3), "Hz/S").r1a("4-60"),
     L(3, "PHSDIFF.CUR TIME DELAY", "3-8160", num(12), "Cycles"),
@@ -25,7 +25,7 @@ constexpr LineDef k87[] = {
 
 // 87GD, record 55: CT correction at offset 12, time delay at 14.
 constexpr LineDef k87gd[] = {
-    L(697, "GNDDIFF.CUR ZONE NUMBER", "", num(4), ""),
+    L(697, "GNDDIFF.CUR ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(698, "GNDDIFF.CUR ZONE CHECK", "ENBALED/DISABLED", enable(6), ""),
     L(699, "GNDDIFF.CUR PICKUP", "20-1000", scaled(10, 2, 3), "Amps").r1a("4-200"),
     L(700, "GNDDIFF.CUR CT CORRECTION", "10-799", scaled(12, 2, 3), ""),
@@ -60,7 +60,7 @@ constexpr LineDef kBm[] = {
 
 // TCM, record 68.
 constexpr LineDef kTcm[] = {
-    L(722, "TCM ZONE NUMBER", "", num(4), ""),
+    L(722, "TCM ZONE NUMBER", "", num(4), "").reads(Imp::Instance),
     L(723, "TCM ZONE CHECK", kEnaDis, enable(6), ""),
     L(724, "TCM TIME DELAY", "1-8160", num(10), "Cycles"),
     L(725, "TCM INPUTS", "", inputs(6), ""),
@@ -77,7 +77,7 @@ constexpr LineDef kTcm[] = {
 // all six records. Each initiating-function list has one number for "None"
 // and the next for a list of element names.
 constexpr LineDef kXprl[] = {
-    L(0, "ZONE NUMBER", "1/2/3/4/5/6", num(4), ""),
+    L(0, "ZONE NUMBER", "1/2/3/4/5/6", num(4), "").reads(Imp::Instance),
     L(1, "ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "TIME DELAY", "1-8160", num(10), "Cycles"),
     L(3, "GATE CONFIG", "0-255", num(16), "Degrees"),

@@ -20,16 +20,16 @@ constexpr LineDef kLines[] = {
     L(0.9, "USERLINE 2", "", htext(227, 24), ""),
     L(1, "COMMENT", "", hraw(257), ""),
     L(1.1, "IMVAL", "", hwide(255), ""),
-    L(1.2, "HDCHECK", "", hwide(256), "").reads(Imp::Skip),  // the writer recomputes it
-    L(1.5, "CHECKSUM", "", hnum(512, 1, true), "").reads(Imp::Skip),
-    L(2, "FILEFORMAT", "", hnum(513, 1, true), "").reads(Imp::Skip),
-    L(2.5, "RELAYType", "", hnum(514, 1, true), "").reads(Imp::Skip),  // derived from the record form
+    L(1.2, "HDCHECK", "", hwide(256), "").as_bookkeeping(),  // the writer recomputes it
+    L(1.5, "CHECKSUM", "", hnum(512, 1, true), "").as_bookkeeping(),
+    L(2, "FILEFORMAT", "", hnum(513, 1, true), "").as_bookkeeping(),
+    L(2.5, "RELAYType", "", hnum(514, 1, true), "").as_bookkeeping(),  // derived from the record form
     L(3, "FREQUENCY", "50/60", at(choice(0, "60", "50"), hdr(515)), "Hz"),
     L(4, "CT 2ND RATING", "5/1", at(choice(0, "5", "1"), hdr(516)), "Amps").r1a("5/1 Amps"),
     L(5, "PHASE ROTATION", "ABC/ACB", at(choice(0, "ABC", "ACB"), hdr(517)), ""),
     L(6, "VT CONFIGURATION", "Line-Ground to Line-Line/Line to Ground/Line to Line",
       at(choice_code(Test::Code21, 0, "Line-Ground to Line-Line", "Line to Ground", "Line to Line"), hdr(518)), ""),
-    L(6.5, "TRANS CONNECTION", "", hnum(519, 1, true), "").reads(Imp::Skip),
+    L(6.5, "TRANS CONNECTION", "", hnum(519, 1, true), "").as_bookkeeping(),
     L(7, "NOMINAL VOLTAGE", "50-140", at(scaled(0, 1, 1), hdr(520, 2, true)), "Volts"),
     L(8, "NOMINAL CURRENT", "0.5-6", at(scaled(0, 2, 2), hdr(522, 2, true)), "Amps"),
     L(9, "SEAL IN TIME 0", kSealRange, hnum(524, 2, true), "Cycles"),

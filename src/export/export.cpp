@@ -597,7 +597,7 @@ SettingsListing list_settings(std::string_view file) {
       // and no byte of the file carries its value.
       if (!r.place.header && p.form_byte == 'A' && r.place.offset + r.place.width > static_cast<int>(kRecordSizeA))
         r.place.width = 0;
-      r.bookkeeping = e.l.f.header && e.l.imp == cat::Imp::Skip;
+      r.bookkeeping = e.l.bookkeeping;
       res.rows.push_back(std::move(r));
     });
   }
@@ -681,7 +681,7 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         const size_t first = row;
         row = last;
         const Line& l0 = g.lines[first];
-        if (l0.f.header && l0.imp == cat::Imp::Skip) continue;  // bookkeeping bytes, not settings
+        if (l0.bookkeeping) continue;  // not settings
         auto written_row = [&](const Source& s) -> const Line* {
           for (size_t r = first; r <= last; ++r) {
             if (written(s, g.lines[r], record, k)) return &g.lines[r];

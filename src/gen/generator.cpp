@@ -106,7 +106,7 @@ void fill_realistic(Rng& rng, Image& img) {
   for (const cat::Group& g : cat::export_groups()) {
     for (int k = 0; k < g.count; ++k) {
       for (const cat::Line& l : g.lines) {
-        if (l.f.header || l.f.record >= 0 || l.f.off == 4) continue;
+        if (l.f.header || l.f.record >= 0 || l.f.off == kInstanceOffset) continue;
         uint8_t* p = img.records[static_cast<size_t>(g.first_record + k)].data() + l.f.off;
         switch (l.fmt) {
           case cat::Fmt::Enable:

@@ -67,16 +67,12 @@ Verdict check_value(const cat::Line& l, std::string_view value, const Reading& r
 
 // Whether a row's stored value is checked at all (text and fixed lines are not).
 inline bool checked_row(const cat::Line& l) {
-  if (l.imp == cat::Imp::Skip) return false;
+  if (l.imp == cat::Imp::Skip || l.imp == cat::Imp::Instance) return false;
   switch (l.fmt) {
     case cat::Fmt::Text:
     case cat::Fmt::Raw:
     case cat::Fmt::Literal:
       return false;
-    case cat::Fmt::Num:
-      // Instance numbers come from the record table; the 21 number lines
-      // (KeyNumber) store theirs.
-      return l.f.header || l.f.off != 4 || l.imp != cat::Imp::Default;
     case cat::Fmt::Choice:
       return l.test != cat::Test::Eq1;
     default:

@@ -250,7 +250,7 @@ void read_key_number(State& st, std::string_view line, int record, int64_t insta
 // curve's code).
 void read_value(State& st, const Line& l, std::string_view line, std::string_view value, int record, int k,
                 const std::optional<int64_t>& number, const std::optional<int64_t>& exact) {
-  if (l.imp == Imp::Skip) return;
+  if (l.imp == Imp::Skip || l.imp == Imp::Instance) return;
   if (l.imp == Imp::KeyNumber) {
     read_key_number(st, line, record, number.value_or(static_cast<int16_t>(value_short(line))));
     return;
@@ -276,7 +276,6 @@ void read_value(State& st, const Line& l, std::string_view line, std::string_vie
   }
   switch (l.fmt) {
     case Fmt::Num:
-      if (!l.f.header && l.f.off == 4) return;  // instance numbers come from the record table
       store(st, l, record, read_number(line, l, l.imp == Imp::Int));
       return;
     case Fmt::WideByte:
@@ -422,7 +421,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     }
     const std::string_view value = fields.value;
     check::ReadLine* noted = nullptr;
-    if (!l.f.header || l.imp != Imp::Skip) {  // header bookkeeping bytes are not settings
+    if (!l.bookkeeping) {  // bookkeeping bytes are not settings
       const bool joined = line.data() == st.joined.data();
       noted = &st.findings.read({number, found_name, joined ? st.findings.keep(value) : value, &g,
                                  static_cast<uint16_t>(i), static_cast<int16_t>(k)});

@@ -436,7 +436,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
   const cat::Group& g = *ref.group;
   const size_t index = static_cast<size_t>(ref.line - g.lines.data());
   check::ReadLine* noted = nullptr;
-  if (!l.f.header || l.imp != cat::Imp::Skip) {  // header bookkeeping bytes are not settings
+  if (!l.bookkeeping) {  // bookkeeping bytes are not settings
     const int k = ref.record < 0 ? 0 : ref.record - g.first_record;
     noted = &findings_.read({number, name, line.data() == joined_.data() ? findings_.keep(value) : value, &g,
                              static_cast<uint16_t>(index), static_cast<int16_t>(k)});
