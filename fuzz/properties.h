@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/catalogue.h"
 #include "compare/compare.h"
 #include "export/export.h"
 #include "import/import.h"
@@ -19,18 +20,11 @@ namespace setxfer::fuzz {
   std::abort();
 }
 
-// Settings that an export and import cannot give back as they were, and why.
+// Settings that an export and import cannot give back as they were: those
+// whose catalogue row states a loss.
 inline bool may_change(const SettingDiff& d) {
-  const std::string& n = d.name;
-  auto ends_with = [&](std::string_view s) { return n.size() >= s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0; };
-  if (d.key == "SS") {
-    return n == "COMMENT"        // its 255th byte is not kept
-           || n == "VT VX RATIO";  // the plain header tail holds fixed bytes there
-  }
-  if (n.find("ZONE NUMBER") != std::string::npos && d.key != "21") return true;  // instance numbers are fixed
-  if (ends_with("POLARIZING QUANTITY")) return true;                 // a code without a text reads as 0
-  if (n == "25S SYNC CHECK PHASE") return true;  // follows VT codes above 2, which read back as 0
-  return false;
+  const cat::Line* row = cat::row_named(d.key, d.name);
+  return row != nullptr && cat::loss_of(*row) != cat::Loss::None;
 }
 
 // A settings file that exports must import again, differ from the original

@@ -502,7 +502,10 @@ TEST(ImportChecks, RowsThatStoreNothingAreMarkedOnTheRow) {
         EXPECT_TRUE(l.f.header);
         EXPECT_FALSE(check::checked_row(l));
       }
-      const bool at_instance = !l.f.header && l.f.record < 0 && l.f.off == kInstanceOffset && l.fmt == cat::Fmt::Num;
+      // Every row at a record's instance number (a number, or a choice of
+      // texts for the 24DT zone numbers).
+      const bool at_instance = !l.f.header && l.f.record < 0 && l.f.off == kInstanceOffset &&
+                               (l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::Choice);
       EXPECT_EQ(at_instance && l.imp != cat::Imp::KeyNumber, l.imp == cat::Imp::Instance) << l.name.view();
       if (l.imp == cat::Imp::Instance) {
         ++instances;
@@ -511,7 +514,7 @@ TEST(ImportChecks, RowsThatStoreNothingAreMarkedOnTheRow) {
     }
   }
   EXPECT_EQ(bookkeeping, (std::vector<std::string>{"HDCHECK", "CHECKSUM", "FILEFORMAT", "RELAYType", "TRANS CONNECTION"}));
-  EXPECT_EQ(instances, 27U);
+  EXPECT_EQ(instances, 28U);
 }
 
 // ---------------------------------------------------------------------------

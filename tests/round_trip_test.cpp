@@ -1,10 +1,11 @@
 // Whole settings files through export and own-layout import: every field a
-// setting line carries comes back bit for bit, and the settings that cannot
-// come back are exactly the ones listed below, each with its reason.
+// setting line carries comes back bit for bit, and the settings that do not
+// come back are on rows whose catalogue entry says why.
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "catalogue/catalogue.h"
 #include "compare/compare.h"
 #include "export/export.h"
 #include "import/import.h"
@@ -14,29 +15,11 @@
 namespace setxfer::test {
 namespace {
 
-// Settings (key and name; "*" for any key) that export and import cannot
-// give back as they were, and why.
-struct NotCarried {
-  const char* key;
-  const char* name_part;
-  const char* reason;
-};
-const NotCarried kNotCarried[] = {
-    {"*", "ZONE NUMBER", "instance numbers come from the record table, not from the text (21 excepted)"},
-    {"SS", "COMMENT", "the importer keeps 254 of the 255 bytes; the last becomes 0"},
-    {"SS", "VT VX RATIO", "the plain header tail (EXTIOFLAG 0000) holds fixed bytes where the word would be"},
-    {"67NIT", "POLARIZING QUANTITY", "codes other than 0, 1, 2 write no line and read back as 0"},
-    {"25S", "25S SYNC CHECK PHASE", "follows VT codes above 2, which the system line writes as Line to Line (0)"},
-};
-
-const NotCarried* reason_for(const SettingDiff& d) {
-  for (const NotCarried& n : kNotCarried) {
-    if ((std::string_view(n.key) == "*" ? d.key != "21" : d.key == n.key) &&
-        d.name.find(n.name_part) != std::string::npos) {
-      return &n;
-    }
-  }
-  return nullptr;
+// Why a changed setting could not come back: the loss its catalogue row
+// states, None for a setting that should have come back.
+cat::Loss loss_for(const SettingDiff& d) {
+  const cat::Line* row = cat::row_named(d.key, d.name);
+  return row == nullptr ? cat::Loss::None : cat::loss_of(*row);
 }
 
 struct Variant {
@@ -72,7 +55,7 @@ void expect_warnings(std::string_view from, const std::string& text) {
 }
 
 TEST(RoundTrip, EveryCarriedFieldComesBackAndOnlyTheListedSettingsChange) {
-  std::map<std::string, int> seen;  // which reasons the generated files exercised
+  std::map<cat::Loss, int> seen;  // which losses the generated files showed
   for (const Variant& v : kVariants) {
     const std::vector<uint8_t> mask = exact_mask(v.form, v.ext);
     for (gen::Values values : {gen::Values::Random, gen::Values::Edge, gen::Values::Realistic}) {
@@ -108,9 +91,9 @@ TEST(RoundTrip, EveryCarriedFieldComesBackAndOnlyTheListedSettingsChange) {
         const Comparison c = compare_settings(dat, back);
         ASSERT_TRUE(c.ok) << c.error;
         for (const SettingDiff& d : c.diffs) {
-          const NotCarried* why = reason_for(d);
-          ASSERT_NE(why, nullptr) << d.key << " " << d.name << ": [" << d.value_a << "] -> [" << d.value_b << "]";
-          ++seen[std::string(why->key) + " " + why->name_part];
+          const cat::Loss why = loss_for(d);
+          ASSERT_NE(why, cat::Loss::None) << d.key << " " << d.name << ": [" << d.value_a << "] -> [" << d.value_b << "]";
+          ++seen[why];
         }
 
         // The import says which settings did not come back: one warning
@@ -135,9 +118,10 @@ TEST(RoundTrip, EveryCarriedFieldComesBackAndOnlyTheListedSettingsChange) {
       }
     }
   }
-  // The generated files reach every listed reason, so none of them is dead.
-  for (const NotCarried& n : kNotCarried) {
-    EXPECT_GT(seen[std::string(n.key) + " " + n.name_part], 0) << n.key << " " << n.name_part << " never seen";
+  // The generated files reach every loss the catalogue states, so none of them is dead.
+  for (cat::Loss why : {cat::Loss::Instance, cat::Loss::CommentByte, cat::Loss::PlainTail, cat::Loss::CodeWithoutText,
+                        cat::Loss::VtCode}) {
+    EXPECT_GT(seen[why], 0) << cat::loss_reason(why) << ": never seen";
   }
 }
 

@@ -120,4 +120,39 @@ void append_element_list(std::string& out, const std::array<uint16_t, 5>& words)
   out.back() = '"';
 }
 
+std::string_view loss_reason(Loss why) {
+  switch (why) {
+    case Loss::None:
+      return {};
+    case Loss::Instance:
+      return "instance numbers come from the record table, not from the text";
+    case Loss::CommentByte:
+      return "the importer keeps 254 of the 255 bytes; the last becomes 0";
+    case Loss::PlainTail:
+      return "the plain header tail (EXTIOFLAG 0000) holds fixed bytes where the word would be";
+    case Loss::CodeWithoutText:
+      return "a code the line has no text for writes no line and reads back as 0";
+    case Loss::VtCode:
+      return "follows the VT configuration code, whose codes above 2 the system line writes as Line to Line (0)";
+  }
+  return {};
+}
+
+const Line* row_named(std::string_view key, std::string_view name) {
+  for (const Group& g : export_groups()) {
+    if (g.key.view() != key) continue;
+    for (int k = 0; k < g.count; ++k) {
+      for (const Line& l : g.lines) {
+        for (const Text& piece : {l.name, l.alt_name}) {
+          if (piece.empty()) continue;
+          std::string full(piece.view());
+          if (g.numbered && l.suffix) full += " " + std::to_string(g.first_number + k);
+          if (full == name) return &l;
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace setxfer::cat

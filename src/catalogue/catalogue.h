@@ -82,6 +82,17 @@ enum class Imp : uint8_t {
   Phase,        // 25S phase: 'PHASE C' or 'PHASE CA' 2, 'PHASE B' or 'PHASE BC' 1, other 0
 };
 
+// Why a row's value may not come back through an export and an import (the
+// comparison of a file with its round trip shows only such rows).
+enum class Loss : uint8_t {
+  None,
+  Instance,         // instance numbers come from the record table, not from the text
+  CommentByte,      // the importer keeps 254 of the 255 COMMENT bytes
+  PlainTail,        // the plain header tail holds fixed bytes where the word would be
+  CodeWithoutText,  // a code the line has no text for writes no line and reads back as 0
+  VtCode,           // written by the VT configuration code, whose codes above 2 read back as 0
+};
+
 // A stored field: header offset, or offset within the element's record.
 struct Field {
   uint16_t off = 0;
@@ -117,6 +128,7 @@ struct LineColumns {
   // written, read and not stored, and not a setting (not compared or listed
   // as one).
   bool bookkeeping = false;
+  Loss loss = Loss::None;  // besides the instance numbers (loss_of)
 };
 
 // A row of a table: its columns and its texts. Tables are written with
@@ -162,6 +174,7 @@ struct LineT : LineColumns {
   constexpr LineT alt_num(double n) const { LineT l = *this; l.alt_num10 = static_cast<int32_t>(n * 10 + 0.5); return l; }
   constexpr LineT reads(Imp i) const { LineT l = *this; l.imp = i; return l; }
   constexpr LineT as_bookkeeping() const { LineT l = reads(Imp::Skip); l.bookkeeping = true; return l; }
+  constexpr LineT loses(Loss why) const { LineT l = *this; l.loss = why; return l; }
   constexpr LineT also_at(int off) const { LineT l = *this; l.also = static_cast<int16_t>(off); return l; }
   constexpr LineT no_suffix() const { LineT l = *this; l.suffix = false; return l; }
   constexpr LineT plus_elem() const { LineT l = *this; l.num_plus_elem = true; return l; }
@@ -349,6 +362,15 @@ constexpr bool written_for_some_values(const Line& l) {
   if (l.cond == Cond::CurveOk || l.fmt == Fmt::Curve) return true;
   return l.fmt == Fmt::Choice && (l.test == Test::Code123 || l.test == Test::Code210);
 }
+
+// Why a row's value may not come back, and that reason in words.
+constexpr Loss loss_of(const Line& l) { return l.imp == Imp::Instance ? Loss::Instance : l.loss; }
+std::string_view loss_reason(Loss why);
+
+// The row that writes the setting line of this key and name (as the
+// exporter writes them, element number included), or null. Of two rows of
+// one name the first.
+const Line* row_named(std::string_view key, std::string_view name);
 
 // All groups in export (and own-layout import) order.
 std::span<const Group> export_groups();

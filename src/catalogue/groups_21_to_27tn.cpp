@@ -55,7 +55,7 @@ constexpr LineDef k21n3[] = {
 constexpr LineDef k24dt[] = {
     L(0, "DEF.TIME ZONE NUMBER", "DEFINITE TIME 1/DEFINITE TIME 2",
       choice_code(Test::Eq1, 4, "DEFINITE TIME #1", "DEFINITE TIME #2"), "")
-        .reads(Imp::Skip),
+        .reads(Imp::Instance),
     L(1, "DEF.TIME ZONE CHECK", kEnaDis, enable(6), ""),
     L(2, "DEF.TIME PICKUP", "100-200", num(10), "Percent").reads(Imp::Int),
     L(3, "DEF.TIME TIME DELAY", "1-8160", num(12), "Cycles").reads(Imp::Int),
@@ -96,11 +96,13 @@ constexpr LineDef k25s[] = {
     L(129, "25S SYNC CHECK PHASE", "PHASE A/PHASE B/PHASE C",
       choice_code(Test::Code21, 18, "PHASE C", "PHASE B", "PHASE A"), "")
         .when(Cond::VtPos)
-        .reads(Imp::Phase),
+        .reads(Imp::Phase)
+        .loses(Loss::VtCode),
     L(130, "25S SYNC CHECK PHASE", "PHASE AB/PHASE BC/PHASE CA",
       choice_code(Test::Code21, 18, "PHASE CA", "PHASE BC", "PHASE AB"), "")
         .when(Cond::VtNonPos)
-        .reads(Imp::Phase),
+        .reads(Imp::Phase)
+        .loses(Loss::VtCode),
     L(131, "SYN CHK INPUTS", "", inputs(6), ""),
     L(132, "SYN CHK OUTPUTS", "", outputs(8), ""),
     L(133, "SYN CHK EXTENDED INPUTS", "", ext_inputs(60), "").form_e(),

@@ -76,7 +76,7 @@ constexpr LineDef k67nit[] = {
     L(551, "RDOV INV.TIME DIRECTIONAL ELEMENT", kEnaDis, choice(16, "ENABLED", "DISABLED"), ""),
     L(552, "RDOV INV.TIME MAXIMUM SENSITIVITY ANGLE", "0-359", num(18), "Degrees"),
     L(553, "RDOV INV.TIME POLARIZING QUANTITY", "VX/VN/3V0",
-      choice_code(Test::Code210, 20, "VX", "VN", "3V0(Calculated)"), ""),
+      choice_code(Test::Code210, 20, "VX", "VN", "3V0(Calculated)"), "").loses(Loss::CodeWithoutText),
     L(554, "RDOV INV.TIME OPERATING CURRENT", "IN/3IO", choice(22, "IN", "3IO"), ""),
     L(555, "RDOV INV.TIME INPUTS", "", inputs(6), ""),
     L(556, "RDOV INV.TIME OUTPUTS", "", outputs(8), ""),

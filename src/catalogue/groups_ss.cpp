@@ -18,7 +18,7 @@ constexpr LineDef kLines[] = {
     L(0.7, "EXTIOFLAG", "", htext(195, 4), ""),
     L(0.8, "USERLINE 1", "", htext(201, 24), ""),
     L(0.9, "USERLINE 2", "", htext(227, 24), ""),
-    L(1, "COMMENT", "", hraw(257), ""),
+    L(1, "COMMENT", "", hraw(257), "").loses(Loss::CommentByte),
     L(1.1, "IMVAL", "", hwide(255), ""),
     L(1.2, "HDCHECK", "", hwide(256), "").as_bookkeeping(),  // the writer recomputes it
     L(1.5, "CHECKSUM", "", hnum(512, 1, true), "").as_bookkeeping(),
@@ -42,7 +42,7 @@ constexpr LineDef kLines[] = {
     L(16, "SEAL IN TIME 7", kSealRange, hnum(538, 2, true), "Cycles"),
     L(17, "VT W2 PHASE RATIO", "1-6550", at(uscaled(0, 1, 2), hdr(540, 2, false)), ""),
     L(18, "VT W2 GROUND RATIO", "1-6550", at(uscaled(0, 1, 2), hdr(542, 2, false)), ""),
-    L(19, "VT VX RATIO", "1-6550", at(uscaled(0, 1, 2), hdr(564, 2, false)), ""),
+    L(19, "VT VX RATIO", "1-6550", at(uscaled(0, 1, 2), hdr(564, 2, false)), "").loses(Loss::PlainTail),
     L(20, "CT W2 PHASE RATIO", "1-65500", hnum(546, 2, false), ""),
     L(21, "CT W2 GROUND RATIO", "1-65500", hnum(548, 2, false), ""),
     L(22, "ACTIVATE INPUT CONDITION", "0-65535", val(Fmt::InputCond, hdr(550, 2)), ""),
