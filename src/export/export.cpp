@@ -42,14 +42,7 @@ struct Source {
     const int r = f.record >= 0 ? f.record : record;
     p = (*s.records)[static_cast<size_t>(r)].data() + f.off;
   }
-  switch (f.width) {
-    case 1:
-      return f.sgn ? static_cast<int8_t>(p[0]) : p[0];
-    case 4:
-      return f.sgn ? static_cast<int32_t>(get32(p)) : static_cast<int64_t>(get32(p));
-    default:
-      return f.sgn ? static_cast<int16_t>(get16(p)) : get16(p);
-  }
+  return load_field(p, f.width, f.sgn);
 }
 
 bool written(const Source& s, const Line& l, int record, int k) {

@@ -101,6 +101,32 @@ inline void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// A stored field of `width` bytes (1, 2 or 4; any other width reads as 2),
+// little-endian: its value read signed or unsigned, and the low bits of a
+// value stored into it.
+inline int64_t load_field(const uint8_t* p, int width, bool sgn) {
+  switch (width) {
+    case 1:
+      return sgn ? static_cast<int8_t>(p[0]) : p[0];
+    case 4:
+      return sgn ? static_cast<int32_t>(get32(p)) : static_cast<int64_t>(get32(p));
+    default:
+      return sgn ? static_cast<int16_t>(get16(p)) : get16(p);
+  }
+}
+inline void store_field(uint8_t* p, int width, uint32_t v) {
+  switch (width) {
+    case 1:
+      p[0] = static_cast<uint8_t>(v);
+      return;
+    case 4:
+      put32(p, v);
+      return;
+    default:
+      put16(p, static_cast<uint16_t>(v));
+  }
+}
+
 // The complete settings file, checksum included. Byte 13 (the sixth RELAY
 // character) holds the record form's letter. EXTIOFLAG exactly "0000"
 // selects the plain header tail and the trailer "Exp0"; any other text the

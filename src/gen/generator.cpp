@@ -48,15 +48,7 @@ bool range_bounds(std::string_view r, int64_t& lo, int64_t& hi) {
   return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi) && lo <= hi;
 }
 
-void put(uint8_t* p, int width, int64_t v) {
-  if (width == 1) {
-    p[0] = static_cast<uint8_t>(v);
-  } else if (width == 4) {
-    put32(p, static_cast<uint32_t>(v));
-  } else {
-    put16(p, static_cast<uint16_t>(v));
-  }
-}
+void put(uint8_t* p, int width, int64_t v) { store_field(p, width, static_cast<uint32_t>(v)); }
 
 // A plausible stored value for one catalogue line.
 int64_t realistic(Rng& rng, const cat::Line& l) {

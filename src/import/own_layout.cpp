@@ -159,16 +159,7 @@ uint8_t* field_ptr(State& st, const Field& f, int record, int off) {
 }
 
 void store(State& st, const Line& l, int record, uint32_t v) {
-  auto put = [&](int off) {
-    uint8_t* p = field_ptr(st, l.f, record, off);
-    if (l.f.width == 1) {
-      p[0] = static_cast<uint8_t>(v);
-    } else if (l.f.width == 4) {
-      put32(p, v);
-    } else {
-      put16(p, static_cast<uint16_t>(v));
-    }
-  };
+  auto put = [&](int off) { store_field(field_ptr(st, l.f, record, off), l.f.width, v); };
   put(l.f.off);
   if (l.also >= 0) put(l.also);
 }

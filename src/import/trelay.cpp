@@ -356,15 +356,8 @@ bool Reader::read_row(const Group& g, size_t index) {
 }
 
 void Reader::store(const Ref& ref, int off, uint32_t v) {
-  const int width = ref.line->f.width;
   uint8_t* p = ref.record < 0 ? header_.bytes.data() + off : at(ref.record, off);
-  if (width == 1) {
-    p[0] = static_cast<uint8_t>(v);
-  } else if (width == 4) {
-    put32(p, v);
-  } else {
-    put16(p, static_cast<uint16_t>(v));
-  }
+  store_field(p, ref.line->f.width, v);
 }
 
 uint8_t choose(const ChoiceTable& t, std::string_view field) {
