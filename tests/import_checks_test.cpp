@@ -517,6 +517,26 @@ TEST(ImportChecks, RowsThatStoreNothingAreMarkedOnTheRow) {
   EXPECT_EQ(instances, 28U);
 }
 
+// A setting written by one of two rows names the other on each: the pairs
+// are whole, written under opposite conditions, and hold the same field.
+TEST(ImportChecks, AlternativeRowsComeInPairs) {
+  size_t pairs = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (size_t row = 0; row < g.lines.size(); ++row) {
+      const int other = cat::alternative_row(g, row);
+      if (other < 0) continue;
+      ASSERT_LT(static_cast<size_t>(other), g.lines.size());
+      EXPECT_EQ(cat::alternative_row(g, static_cast<size_t>(other)), static_cast<int>(row));
+      const cat::Line& a = g.lines[row];
+      const cat::Line& b = g.lines[static_cast<size_t>(other)];
+      EXPECT_NE(a.cond, b.cond);
+      EXPECT_EQ(a.f.off, b.f.off);
+      pairs += other > static_cast<int>(row);
+    }
+  }
+  EXPECT_EQ(pairs, 1U);  // the 25S phase
+}
+
 // ---------------------------------------------------------------------------
 // The command line: findings on standard error, the conversion as said.
 

@@ -129,6 +129,10 @@ struct LineColumns {
   // as one).
   bool bookkeeping = false;
   Loss loss = Loss::None;  // besides the instance numbers (loss_of)
+  // The row that writes this setting in its place when this one is not
+  // written: +1 the next row, -1 the previous (the two 25S phase rows, one
+  // for each sign of the VT configuration code); 0 none.
+  int8_t alternative = 0;
 };
 
 // A row of a table: its columns and its texts. Tables are written with
@@ -175,6 +179,8 @@ struct LineT : LineColumns {
   constexpr LineT reads(Imp i) const { LineT l = *this; l.imp = i; return l; }
   constexpr LineT as_bookkeeping() const { LineT l = reads(Imp::Skip); l.bookkeeping = true; return l; }
   constexpr LineT loses(Loss why) const { LineT l = *this; l.loss = why; return l; }
+  constexpr LineT or_next() const { LineT l = *this; l.alternative = 1; return l; }
+  constexpr LineT or_previous() const { LineT l = *this; l.alternative = -1; return l; }
   constexpr LineT also_at(int off) const { LineT l = *this; l.also = static_cast<int16_t>(off); return l; }
   constexpr LineT no_suffix() const { LineT l = *this; l.suffix = false; return l; }
   constexpr LineT plus_elem() const { LineT l = *this; l.num_plus_elem = true; return l; }
@@ -361,6 +367,13 @@ inline constexpr std::array<SharedWord, 3> kSharedWords{{{15, 2, 32}, {35, 3, 14
 constexpr bool written_for_some_values(const Line& l) {
   if (l.cond == Cond::CurveOk || l.fmt == Fmt::Curve) return true;
   return l.fmt == Fmt::Choice && (l.test == Test::Code123 || l.test == Test::Code210);
+}
+
+// The row of group g that writes the setting of row `row` in its place, or -1.
+template <class G>
+constexpr int alternative_row(const G& g, size_t row) {
+  const int a = g.lines[row].alternative;
+  return a == 0 ? -1 : static_cast<int>(row) + a;
 }
 
 // Why a row's value may not come back, and that reason in words.

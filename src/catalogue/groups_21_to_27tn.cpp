@@ -97,12 +97,14 @@ constexpr LineDef k25s[] = {
       choice_code(Test::Code21, 18, "PHASE C", "PHASE B", "PHASE A"), "")
         .when(Cond::VtPos)
         .reads(Imp::Phase)
-        .loses(Loss::VtCode),
+        .loses(Loss::VtCode)
+        .or_next(),
     L(130, "25S SYNC CHECK PHASE", "PHASE AB/PHASE BC/PHASE CA",
       choice_code(Test::Code21, 18, "PHASE CA", "PHASE BC", "PHASE AB"), "")
         .when(Cond::VtNonPos)
         .reads(Imp::Phase)
-        .loses(Loss::VtCode),
+        .loses(Loss::VtCode)
+        .or_previous(),
     L(131, "SYN CHK INPUTS", "", inputs(6), ""),
     L(132, "SYN CHK OUTPUTS", "", outputs(8), ""),
     L(133, "SYN CHK EXTENDED INPUTS", "", ext_inputs(60), "").form_e(),

@@ -668,9 +668,7 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         // A setting is one row, or the two 25S phase rows of which each
         // file writes one.
         size_t last = row;
-        if (g.lines[row].cond == Cond::VtPos && row + 1 < g.lines.size() && g.lines[row + 1].cond == Cond::VtNonPos) {
-          last = row + 1;
-        }
+        if (g.lines[row].alternative > 0) last = row + 1;
         const size_t first = row;
         row = last;
         const Line& l0 = g.lines[first];

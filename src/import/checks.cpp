@@ -619,17 +619,6 @@ bool same_setting(const Line& l, std::string_view a, std::string_view b) {
   return same_letters(a, b);
 }
 
-int pair_row(const cat::Group& g, size_t row) {
-  const cat::Cond c = g.lines[row].cond;
-  if (c == cat::Cond::VtPos && row + 1 < g.lines.size() && g.lines[row + 1].cond == cat::Cond::VtNonPos) {
-    return static_cast<int>(row + 1);
-  }
-  if (c == cat::Cond::VtNonPos && row > 0 && g.lines[row - 1].cond == cat::Cond::VtPos) {
-    return static_cast<int>(row - 1);
-  }
-  return -1;
-}
-
 void Findings::refuse(size_t line, std::string_view name, std::string_view value, std::string reason) {
   if (full()) return;
   ++refused_;
@@ -655,7 +644,7 @@ void Findings::read_back(std::string_view settings_file) {
     const cat::Line* shown = &l.group->lines[l.row];
     if (m == ReadBack::Match::NoLine) {
       // The other row of a setting written as one of two rows.
-      const int pair = pair_row(*l.group, l.row);
+      const int pair = cat::alternative_row(*l.group, l.row);
       if (pair >= 0) {
         out.clear();
         m = file.match(*l.group, static_cast<size_t>(pair), l.element, l.value, out);

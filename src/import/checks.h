@@ -91,10 +91,6 @@ std::string with_value(std::string_view line, std::string_view value);
 // ends as line feeds, up to the first zero byte).
 bool same_setting(const cat::Line& l, std::string_view a, std::string_view b);
 
-// The row that holds the other half of a setting written as one of two rows
-// (the 25S phase line), or -1.
-int pair_row(const cat::Group& g, size_t row);
-
 // A setting line an importer read: where it stands in the text, its value as
 // written, and its catalogue place (group in export order, row, element).
 struct ReadLine {

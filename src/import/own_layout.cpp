@@ -150,7 +150,7 @@ bool next_is(const State& st, const Expected& name) { return !st.lines.at_end() 
 // two 25S phase rows, of which a text carries one. Read when they stand in
 // the text.
 bool value_dependent(const Line& l) {
-  return cat::written_for_some_values(l) || l.cond == Cond::VtPos || l.cond == Cond::VtNonPos;
+  return cat::written_for_some_values(l) || l.alternative != 0;
 }
 
 uint8_t* field_ptr(State& st, const Field& f, int record, int off) {
@@ -423,7 +423,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     if (check::checked_row(l)) {
       check::Reading reading;
       if (l.imp == Imp::Phase) {
-        const int pair = check::pair_row(g, i);
+        const int pair = cat::alternative_row(g, i);
         if (pair >= 0) reading.pair = &g.lines[static_cast<size_t>(pair)];
       }
       check::Verdict v = check::check_value(l, value, reading);

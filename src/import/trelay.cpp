@@ -442,7 +442,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
     reading.signed_scale = true;
   }
   if (l.imp == cat::Imp::Phase) {
-    const int pair = check::pair_row(g, index);
+    const int pair = cat::alternative_row(g, index);
     if (pair >= 0) reading.pair = &g.lines[static_cast<size_t>(pair)];
   }
   check::Verdict v = check::check_value(l, value, reading);
