@@ -362,6 +362,10 @@ struct SharedWord {
 };
 inline constexpr std::array<SharedWord, 3> kSharedWords{{{15, 2, 32}, {35, 3, 14}, {0, 6, 54}}};
 
+// The shared word of the elements of this key (the word's first record is
+// the first record of the key's first group), or null.
+const SharedWord* shared_word_of(std::string_view key);
+
 // Whether the exporter writes the row only for some of its stored values
 // (curve and mode codes it has a text for), so that a text may lack it.
 constexpr bool written_for_some_values(const Line& l) {

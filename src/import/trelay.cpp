@@ -176,20 +176,15 @@ void Reader::begin(const Group& g) {
   kept_.clear();
   zone_checks_ = 0;
   switch (g.extra) {
-    case Extra::BlockEnables:
-      put16(at(15, 32), 0);
-      put16(at(16, 32), 0);
+    case Extra::SharedWord:
+      if (const cat::SharedWord* w = cat::shared_word_of(g.label)) {
+        for (int r = w->first_record; r < w->first_record + w->count; ++r) put16(at(r, w->off), 0);
+      }
       break;
     case Extra::LossOfField:
       put16(at(20, 6), 0);
       put16(at(21, 6), 0);
       vc_enable_ = {};
-      break;
-    case Extra::VoltageSelection:
-      put16(at(35, 14), 0);
-      break;
-    case Extra::TimerModes:
-      put16(at(0, 54), 0);
       break;
     case Extra::None:
       break;
@@ -198,8 +193,12 @@ void Reader::begin(const Group& g) {
 
 void Reader::finish(const Group& g) {
   switch (g.extra) {
-    case Extra::BlockEnables:
-      put16(at(16, 32), get16(at(15, 32)));
+    case Extra::SharedWord:
+      if (const cat::SharedWord* w = cat::shared_word_of(g.label)) {
+        for (int r = w->first_record + 1; r < w->first_record + w->count; ++r) {
+          put16(at(r, w->off), get16(at(w->first_record, w->off)));
+        }
+      }
       break;
     case Extra::LossOfField:
       // The VC inputs word: the VC INPUTS list (third and fourth kept line)
@@ -216,13 +215,6 @@ void Reader::finish(const Group& g) {
         put16(at(r, 8), get16(at(r, 24)));
         put16(at(r, 26), get16(at(r, 6)));
       }
-      break;
-    case Extra::VoltageSelection:
-      put16(at(36, 14), get16(at(35, 14)));
-      put16(at(37, 14), get16(at(35, 14)));
-      break;
-    case Extra::TimerModes:
-      for (int r = 1; r <= 5; ++r) put16(at(r, 54), get16(at(0, 54)));
       break;
     case Extra::None:
       break;

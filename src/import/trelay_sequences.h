@@ -273,10 +273,10 @@ constexpr RowDef R(std::string_view key, std::string_view piece, Elements e, int
 // What a group does besides its lines.
 enum class Extra : uint8_t {
   None,
-  BlockEnables,      // 27TN: block-enable word at 32 cleared first, record 15's copied to 16 at the end
+  SharedWord,        // the word the key's elements share (cat::shared_word_of: the 27TN block
+                     // enables, the 59 voltage selection, the XPRL timer modes): cleared first,
+                     // the first record's copied to the others at the end
   LossOfField,       // 40: inputs words at 6 cleared first; VC inputs and the word moves at the end
-  VoltageSelection,  // 59: selection mask (record 35, offset 14) copied to records 36 and 37
-  TimerModes,        // XPRL: timer-mode mask (record 0, offset 54) cleared first, copied to records 1 to 5
 };
 
 template <class S, class R>
