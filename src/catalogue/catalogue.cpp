@@ -155,15 +155,4 @@ const Line* row_named(std::string_view key, std::string_view name) {
   return nullptr;
 }
 
-const SharedWord* shared_word_of(std::string_view key) {
-  for (const Group& g : export_groups()) {
-    if (g.key.view() != key) continue;
-    for (const SharedWord& w : kSharedWords) {
-      if (w.first_record == g.first_record) return &w;
-    }
-    return nullptr;
-  }
-  return nullptr;
-}
-
 }  // namespace setxfer::cat

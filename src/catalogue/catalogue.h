@@ -356,15 +356,21 @@ using Group = GroupT<Text, Line>;
 // every record of the group then carries whole (27TN block enables, the 59
 // voltage selection, the XPRL timer modes).
 struct SharedWord {
+  std::array<char, 5> key;  // the elements' function key
   int first_record;
   int count;
   int off;
 };
-inline constexpr std::array<SharedWord, 3> kSharedWords{{{15, 2, 32}, {35, 3, 14}, {0, 6, 54}}};
+inline constexpr std::array<SharedWord, 3> kSharedWords{
+    {{{"27TN"}, 15, 2, 32}, {{"59"}, 35, 3, 14}, {{"XPRL"}, 0, 6, 54}}};
 
-// The shared word of the elements of this key (the word's first record is
-// the first record of the key's first group), or null.
-const SharedWord* shared_word_of(std::string_view key);
+// The shared word of the elements of this key, or null.
+constexpr const SharedWord* shared_word_of(std::string_view key) {
+  for (const SharedWord& w : kSharedWords) {
+    if (std::string_view(w.key.data()) == key) return &w;
+  }
+  return nullptr;
+}
 
 // Whether the exporter writes the row only for some of its stored values
 // (curve and mode codes it has a text for), so that a text may lack it.
