@@ -9,13 +9,14 @@
 //   end not counted;
 // - list lines: "None" or items of the row's list, in any order, with or
 //   without double quotes, blanks inside an item not counted.
-// A value that passes is handed to the importer in the form the exporter
-// would have written it, so that the importers' readings stay as they are.
+// A number or list that passes is stored from the check's value; any other
+// value is handed to the importer in the form the exporter would have
+// written it, so that the importers' readings stay as they are.
 //
-// Both importers note each setting line they read (ReadLines); after the file
-// is written, every noted line is compared, as a setting, with the value the
-// exporter writes for it from the new file, and each one that does not come
-// back gives a "reads back as" finding.
+// Both importers note each setting line they read (Findings::read); after the
+// file is written, every noted line is compared, as a setting, with the value
+// the exporter writes for it from the new file, and each one that does not
+// come back gives a "reads back as" finding.
 #pragma once
 
 #include <cstddef>
