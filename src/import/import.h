@@ -4,7 +4,8 @@
 // order) and the TRELAY layout (grouped by key, sorted by name). Both check
 // every line's setting name against the one expected at its place, so a text
 // with a missing, extra or swapped line is refused instead of being read
-// shifted into the wrong settings.
+// shifted into the wrong settings; and every value against what its line can
+// carry, with a finding for each value refused or read back otherwise.
 #pragma once
 
 #include <setxfer/setxfer.h>

@@ -12,8 +12,10 @@
 // - lines that depend on a stored value (curve and mode lines, the 25S phase
 //   line) are read when the next line is that line.
 //
-// Each line's value is read with the inverse of the row's format, or with
-// the reading the row names in its `imp` column.
+// Each line's value is checked against its row (import/checks.h), then read
+// with the inverse of the row's format, or with the reading the row names in
+// its `imp` column. After the file is written, every line read is compared
+// with what the file gives back.
 #include <cstring>
 #include <string>
 

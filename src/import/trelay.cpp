@@ -14,7 +14,8 @@
 //   IMVAL is LATCH RELAY EXTENDED;
 // - curve and mode lines, which the exporter leaves out for codes it has no
 //   text for, are read when the next line is that line.
-// Lines after the last TCM line are not read.
+// Lines after the last TCM line are not read. Values are checked and read
+// back as in the own layout (import/checks.h).
 #include <array>
 #include <deque>
 #include <cstring>
