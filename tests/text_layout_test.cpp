@@ -221,7 +221,8 @@ TEST(TextLayout, LineFieldsAgreeWithTheFieldReaders) {
     const LineFields f = line_fields(l);
     EXPECT_EQ(f.name, line_name(l)) << l;
     EXPECT_EQ(f.value, text_value(l)) << l;
-    EXPECT_EQ(f.opened, opens_value(l)) << l;
+    const size_t start = value_start(l);
+    EXPECT_EQ(f.opened, start != std::string_view::npos && l[start - 1] == '\'') << l;
     EXPECT_EQ(f.whole, whole_setting_line(l)) << l;
     ++tried;
   };

@@ -19,8 +19,6 @@ size_t nth_comma(std::string_view line, int n) {
   return static_cast<size_t>(p - b);
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::string_view model_section_line(std::string_view extioflag, char form_byte) {
@@ -89,11 +87,6 @@ bool whole_setting_line(std::string_view line) {
   if (last_comma == std::string_view::npos || last_comma < start || line[last_comma - 1] != '\'') return false;
   const std::string_view unit = line.substr(last_comma + 1);
   return unit.size() >= 2 && unit.front() == '\'' && unit.back() == '\'';
-}
-
-bool opens_value(std::string_view line) {
-  const size_t start = value_start(line);
-  return start != std::string_view::npos && line[start - 1] == '\'';
 }
 
 namespace {
@@ -208,14 +201,6 @@ std::string_view trim_blanks(std::string_view s) {
   return s;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  a = trim_blanks(a);
-  b = trim_blanks(b);
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+bool same_name(std::string_view a, std::string_view b) { return same_letters(trim_blanks(a), trim_blanks(b)); }
 
 }  // namespace setxfer

@@ -7,6 +7,8 @@
 // line starts the unit.
 #pragma once
 
+#include <cstring>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,13 +43,10 @@ bool starts_setting_line(std::string_view line);
 // apostrophes after it. A text cut short inside its last line fails this.
 bool whole_setting_line(std::string_view line);
 
-// Whether a line opens its value field: an apostrophe after the third comma
-// (blanks before it aside). A header text that holds line feeds may stop
-// there, its value running on over the lines that follow.
-bool opens_value(std::string_view line);
-
 // The fields of a setting line found in one pass, as line_name(),
-// text_value(), opens_value() and whole_setting_line() give them.
+// text_value() and whole_setting_line() give them; `opened`: an apostrophe
+// opens the value field after the third comma (blanks before it aside), so
+// that a header text that holds line feeds may run on over the next lines.
 struct LineFields {
   std::string_view name;
   std::string_view value;
@@ -79,5 +78,17 @@ std::string_view value_field_view(std::string_view line);
 // either end do not count.
 bool same_name(std::string_view a, std::string_view b);
 std::string_view trim_blanks(std::string_view s);
+
+// The same comparison on texts whose blanks count: letter case does not.
+inline bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
 
 }  // namespace setxfer

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "formats/text_layout.h"
 #include "import/trelay_sequences.h"
 
 namespace setxfer::trelay {
@@ -39,17 +40,6 @@ std::vector<RefPlace> resolve_places();
 
 // The same places as compiled into the importer.
 std::span<const RefPlace> ref_places();
-
-// Names already trimmed of blanks at either end, compared without regard to
-// letter case.
-inline bool same_trimmed(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0) return true;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (names::lower(a[i]) != names::lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The decimal digits of v, as std::to_chars writes them; out holds 12.
 inline size_t put_number(char* out, int v) {
@@ -99,7 +89,7 @@ struct Ref {
   bool named(std::string_view t) const {
     const size_t b = base.size();
     if (t.size() != b + (blank ? 1 : 0) + digits) return false;
-    if (!same_trimmed(t.substr(0, b), base)) return false;
+    if (!same_letters(t.substr(0, b), base)) return false;
     if (blank && t[b] != ' ') return false;
     const char* d = t.data() + b + (blank ? 1 : 0);
     for (size_t i = 0; i < digits; ++i) {

@@ -43,7 +43,7 @@ struct PieceTest {
 
 PieceTest piece_test(std::string_view name, std::string_view piece, std::string_view piece_trimmed) {
   PieceTest t;
-  if (same_trimmed(trimmed(name), piece_trimmed)) {
+  if (same_letters(trimmed(name), piece_trimmed)) {
     t.same = true;
     return t;
   }
@@ -51,7 +51,7 @@ PieceTest piece_test(std::string_view name, std::string_view piece, std::string_
   while (!c.empty() && c.back() == ' ') c.remove_suffix(1);
   if (!piece.empty() && piece.front() != ' ') c = trimmed(c);
   if (c.size() <= piece.size() + 1 || c[piece.size()] != ' ') return t;
-  if (!piece.empty() && !same_trimmed(trimmed(c.substr(0, piece.size())), piece_trimmed)) return t;
+  if (!piece.empty() && !same_letters(trimmed(c.substr(0, piece.size())), piece_trimmed)) return t;
   t.rest = c.substr(piece.size() + 1);
   t.numbered = all_digits(t.rest);
   return t;
