@@ -385,6 +385,12 @@ constexpr int alternative_row(const G& g, size_t row) {
   const int a = g.lines[row].alternative;
   return a == 0 ? -1 : static_cast<int>(row) + a;
 }
+// The same row itself, or null.
+template <class G>
+constexpr const auto* alternative_of(const G& g, size_t row) {
+  const int a = alternative_row(g, row);
+  return a < 0 ? nullptr : &g.lines[static_cast<size_t>(a)];
+}
 
 // Why a row's value may not come back, and that reason in words.
 constexpr Loss loss_of(const Line& l) { return l.imp == Imp::Instance ? Loss::Instance : l.loss; }

@@ -168,18 +168,6 @@ void store(State& st, const Line& l, int record, uint32_t v) {
 
 uint16_t stored16(State& st, const Line& l, int record) { return get16(field_ptr(st, l.f, record, l.f.off)); }
 
-// A whole number for a field of the row's width: 16-bit signed words read as
-// 16-bit numbers; unsigned words and bytes take the low bits of a 32-bit
-// number; 32-bit fields any number from -2147483648 to 4294967295.
-uint32_t read_number(std::string_view line, const Line& l, bool force_int) {
-  const std::string_view num = [&] {
-    const size_t p = value_start(line);
-    return p == std::string_view::npos ? std::string_view{} : line.substr(p);
-  }();
-  if (l.f.width == 2 && l.f.sgn && !force_int) return static_cast<uint16_t>(read_short(num).value_or(0));
-  return read_whole_of_width(num, l.f.width);
-}
-
 // A choice by its form: the one the check found it exactly to be, or the
 // first one it is.
 void read_choice(State& st, const Line& l, std::string_view value, int record, int k,
@@ -262,24 +250,23 @@ void read_value(State& st, const Line& l, std::string_view line, std::string_vie
     return;
   }
   if (l.imp == Imp::Phase) {
-    const std::string_view f = value;
-    const uint32_t code = (f == "PHASE C" || f == "PHASE CA") ? 2 : (f == "PHASE B" || f == "PHASE BC") ? 1 : 0;
+    const uint32_t code = (value == "PHASE C" || value == "PHASE CA")   ? 2
+                          : (value == "PHASE B" || value == "PHASE BC") ? 1
+                                                                         : 0;
     store(st, l, record, code);
     return;
   }
   switch (l.fmt) {
     case Fmt::Num:
-      store(st, l, record, read_number(line, l, l.imp == Imp::Int));
-      return;
     case Fmt::WideByte:
-      store(st, l, record, read_number(line, l, true));
-      return;
-    case Fmt::Scaled: {
-      const size_t p = value_start(line);
-      const float f = p == std::string_view::npos ? 0.0f : read_float(line.substr(p)).value_or(0.0f);
-      store(st, l, record, l.f.sgn ? scale_signed(f, l.scale) : scale_unsigned(f, l.scale));
-      return;
-    }
+    case Fmt::Scaled:
+    case Fmt::Inputs:
+    case Fmt::Outputs:
+    case Fmt::ExtInputs:
+    case Fmt::ExtOutputs:
+    case Fmt::Initiate:
+    case Fmt::InputCond:
+      return;  // checked rows, stored from the check above
     case Fmt::Text:
       st.header.texts[static_cast<size_t>(header_text_at(l.f.off))] = std::string(value);
       return;
@@ -293,32 +280,6 @@ void read_value(State& st, const Line& l, std::string_view line, std::string_vie
       return;
     case Fmt::Enable:
       st.enable = exact ? *exact == 0 : value.find("Enabled") != std::string_view::npos;
-      return;
-    case Fmt::Inputs: {
-      const std::string_view list = value;
-      if (l.imp == Imp::InputsPlain) {
-        store(st, l, record, parse_inputs_enable(list, ""));
-      } else if (l.imp == Imp::InputsKeep7) {
-        store(st, l, record, (parse_inputs_enable(list, "") & 0x7F) | (stored16(st, l, record) & 0x80));
-      } else {
-        store(st, l, record, parse_inputs_enable(list, st.enable ? "Enabled" : ""));
-      }
-      return;
-    }
-    case Fmt::Outputs:
-      store(st, l, record, parse_outputs(value));
-      return;
-    case Fmt::ExtInputs:
-      store(st, l, record, parse_ext_inputs(value));
-      return;
-    case Fmt::ExtOutputs:
-      store(st, l, record, parse_ext_outputs(value));
-      return;
-    case Fmt::Initiate:
-      store(st, l, record, parse_initiate_inputs(value));
-      return;
-    case Fmt::InputCond:
-      store(st, l, record, parse_input_condition(value));
       return;
     case Fmt::Curve: {
       uint32_t code = exact ? static_cast<uint32_t>(*exact) : 0;
@@ -424,10 +385,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     std::optional<int64_t> exact;
     if (check::checked_row(l)) {
       check::Reading reading;
-      if (l.imp == Imp::Phase) {
-        const int pair = cat::alternative_row(g, i);
-        if (pair >= 0) reading.pair = &g.lines[static_cast<size_t>(pair)];
-      }
+      reading.pair = cat::alternative_of(g, i);
       check::Verdict v = check::check_value(l, value, reading);
       if (!v.ok) {
         st.findings.refuse(number, found_name, value, std::move(v.reason));

@@ -434,10 +434,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
   if (row.kind == Kind::TenthsSigned || row.kind == Kind::HundredthsSigned || row.kind == Kind::ThousandthsSigned) {
     reading.signed_scale = true;
   }
-  if (l.imp == cat::Imp::Phase) {
-    const int pair = cat::alternative_row(g, index);
-    if (pair >= 0) reading.pair = &g.lines[static_cast<size_t>(pair)];
-  }
+  reading.pair = cat::alternative_of(g, index);
   check::Verdict v = check::check_value(l, value, reading);
   if (!v.exact && (row.kind == Kind::Choice || row.kind == Kind::MaskBit || row.kind == Kind::VcEnable)) {
     // The texts this row matches count only for a value that is not exactly
