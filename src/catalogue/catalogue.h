@@ -444,6 +444,7 @@ constexpr std::array<GroupIndexEntry, kGroupCount> group_index() {
 #undef END_GROUP
   return out;
 }
+inline constexpr std::array<GroupIndexEntry, kGroupCount> kGroupIndex = group_index();
 
 // The row of an identity and its group.
 const Line& row_of(Id id);
