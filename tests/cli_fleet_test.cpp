@@ -737,7 +737,7 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   }
   EXPECT_EQ(rows.size() - 1, want.size());
   for (const auto& row : rows) EXPECT_NE(row[2], "HDCHECK");
-  EXPECT_GT(differing, 100u);  // form A against form E
+  EXPECT_EQ(differing, 653u);  // form A against form E
   // The changed settings show in G3's column.
   bool freq = false;
   bool comment_seen = false;

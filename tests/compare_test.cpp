@@ -143,14 +143,15 @@ TEST(Compare, EachChangedByteIsASettingOrCountedApart) {
     Form form;
     const char* ext;
     size_t stride;  // every byte, or every stride-th (the count is then not checked)
+    size_t unlisted;  // bytes no setting is read from
   };
-  for (const Case& k : {Case{Form::E, "0001", 1}, Case{Form::A, "0000", 5}, Case{Form::E, "0000", 7}}) {
+  for (const Case& k : {Case{Form::E, "0001", 1, 3240}, Case{Form::A, "0000", 5, 2644}, Case{Form::E, "0000", 7, 3274}}) {
     SCOPED_TRACE(std::string(k.form == Form::E ? "form E " : "form A ") + k.ext);
     const std::string base = gen::make_settings_file({6, k.form, k.ext, gen::Values::Random, false});
     const Comparison same = compare_settings(base, base);
     ASSERT_TRUE(same.ok);
     EXPECT_EQ(same.unlisted_differ, 0u);
-    EXPECT_GT(same.unlisted_bytes, 0u);
+    EXPECT_EQ(same.unlisted_bytes, k.unlisted);
     size_t counted = 0;
     for (size_t at = 0; at < base.size(); at += k.stride) {
       if (at == kFormByteOffset) continue;  // another form is another layout

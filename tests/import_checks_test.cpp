@@ -253,7 +253,7 @@ TEST(ImportChecks, EveryRefusedValueIsReportedInTextOrderAtMostAHundred) {
     for (int i = 0; i < 3; ++i) c3 = l.find(',', i == 0 ? 0 : c3 + 1);
     flooded += l.substr(0, c3 + 1) + "'abc'" + l.substr(l.rfind(',')) + "\r\n";
   }
-  ASSERT_GT(refusable, 150U);
+  ASSERT_EQ(refusable, 177U);
   const ImportResult r = import_text(flooded);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.findings.size(), check::Findings::kMaxRefused);
@@ -486,7 +486,7 @@ TEST(ImportChecks, EveryRowAcceptsWhatTheExporterWritesAndRefusesJustOutside) {
       }
     }
   }
-  EXPECT_GT(rows, 450U);  // the rows (an element's lines once), not the lines of a text
+  EXPECT_EQ(rows, 483U);  // the rows (an element's lines once), not the lines of a text
 }
 
 // The rows whose value no conversion takes from a text say so themselves:
@@ -595,7 +595,7 @@ TEST(ImportChecks, NumbersAsTheExporterWritesThemStoreWhatTheirReadingGives) {
       }
     }
   }
-  EXPECT_GT(seen.size(), 2U);
+  EXPECT_EQ(seen.size(), 8U);
   for (const cat::Group& g : cat::export_groups()) {
     for (const cat::Line& l : g.lines) {
       if (!check::checked_row(l) || l.fmt != cat::Fmt::Num) continue;
@@ -655,7 +655,7 @@ TEST(ImportChecks, AValueComparedAtItsLevelReadsBackAsItsTextDoes) {
       }
     }
   }
-  EXPECT_GT(exact, 3000U);
+  EXPECT_EQ(exact, 11633U);
 }
 
 TEST(ImportChecksProgram, ARefusedTextIsNotConvertedAndAWarnedOneIs) {

@@ -388,7 +388,13 @@ bool is_number(std::string_view v) {
 // one reads as 0. (Lines whose value is not stored, such as the zone
 // numbers, take anything and warn that it reads back otherwise.)
 TEST(TextInput, ANumberThatDoesNotParseIsRefusedOnItsLineAndAnEmptyOneReadsZero) {
-  for (const Sample* s : {&form_e(), &form_a(), trelay_samples()[0]}) {
+  struct Case {
+    const Sample* sample;
+    size_t tried;    // number lines edited
+    size_t refused;  // bad values refused
+  };
+  for (const Case& c : {Case{&form_e(), 337, 509}, Case{&form_a(), 322, 460}, Case{trelay_samples()[0], 337, 490}}) {
+    const Sample* s = c.sample;
     SCOPED_TRACE(s->what);
     const Lines& ls = s->lines;
     size_t tried = 0;
@@ -434,8 +440,8 @@ TEST(TextInput, ANumberThatDoesNotParseIsRefusedOnItsLineAndAnEmptyOneReadsZero)
         }
       }
     }
-    EXPECT_GT(tried, 200U);
-    EXPECT_GT(refused, 180U);
+    EXPECT_EQ(tried, c.tried);
+    EXPECT_EQ(refused, c.refused);
   }
 }
 

@@ -236,7 +236,7 @@ TEST(TextLayout, LineFieldsAgreeWithTheFieldReaders) {
       }
     }
   }
-  EXPECT_GT(tried, 1000U);
+  EXPECT_EQ(tried, 1776U);
 }
 
 }  // namespace
