@@ -15,6 +15,7 @@
 #include "formats/text_layout.h"
 #include "gen/generator.h"
 #include "import/import.h"
+#include "support/catalogue_support.h"
 #include "support/support.h"
 
 namespace setxfer::test {
@@ -26,13 +27,6 @@ constexpr int kRecords[] = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 57, 58};
 
 constexpr size_t kCtFlag = 516;
 constexpr size_t kVtCode = 518;
-
-// A 16-bit record word (record >= 0) or a header byte (record -1) to set.
-struct Poke {
-  int record;
-  int off;
-  int value;
-};
 
 gen::Image base_image(Form form = Form::E, const std::string& ext = "0001") {
   gen::Options o;
@@ -46,40 +40,10 @@ gen::Image base_image(Form form = Form::E, const std::string& ext = "0001") {
   return img;
 }
 
-void poke(gen::Image& img, const Poke& p) {
-  if (p.record < 0) {
-    img.header.bytes[static_cast<size_t>(p.off)] = static_cast<uint8_t>(p.value);
-  } else {
-    put16(&img.records[static_cast<size_t>(p.record)][static_cast<size_t>(p.off)], static_cast<uint16_t>(p.value));
-  }
-}
-
 std::string file_of(const gen::Image& img) { return write_settings_file(img.header, img.records, img.form); }
 
-std::string key_of(std::string_view line) {
-  const size_t a = line.find(",'");
-  const size_t b = line.find("'=");
-  if (a == std::string_view::npos || b == std::string_view::npos || b < a + 2) return {};
-  return std::string(line.substr(a + 2, b - a - 2));
-}
-
-bool our_key(std::string_view key) {
-  for (std::string_view k : kKeys) {
-    if (k == key) return true;
-  }
-  return false;
-}
-
 // The lines of these groups, in file order.
-std::vector<std::string> our_lines(std::string_view text) {
-  std::vector<std::string> out;
-  for (std::string& l : lines_of(text)) {
-    if (our_key(key_of(l))) out.push_back(std::move(l));
-  }
-  return out;
-}
-
-std::string number_of(std::string_view line) { return std::string(line.substr(0, line.find(','))); }
+std::vector<std::string> our_lines(std::string_view text) { return lines_keyed(text, kKeys); }
 
 // The line of these groups with setting number `num`, or empty.
 std::string line_numbered(std::string_view text, std::string_view num) {
@@ -87,26 +51,6 @@ std::string line_numbered(std::string_view text, std::string_view num) {
     if (number_of(l) == num) return l;
   }
   return {};
-}
-
-// The text with the value of the group line numbered `num` replaced.
-std::string with_value(const std::string& text, std::string_view num, std::string_view value) {
-  const std::string old = line_numbered(text, num);
-  EXPECT_FALSE(old.empty()) << "no line " << num;
-  size_t c3 = 0;
-  for (int i = 0; i < 3; ++i) c3 = old.find(',', i == 0 ? 0 : c3 + 1);
-  const size_t last = old.rfind(',');
-  const std::string line = old.substr(0, c3 + 1) + "'" + std::string(value) + "'" + old.substr(last);
-  std::string out = text;
-  out.replace(out.find(old + "\r\n"), old.size(), line);
-  return out;
-}
-
-uint16_t word_at(const std::string& dat, int record, int off) {
-  const size_t rs = dat.size() == file_size(Form::E) ? kRecordSizeE : kRecordSizeA;
-  const auto* p = reinterpret_cast<const uint8_t*>(dat.data()) + kHeaderSize + static_cast<size_t>(record) * rs +
-                  static_cast<size_t>(off);
-  return get16(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -122,11 +66,11 @@ struct LineCase {
 TEST(Catalogue21To27tnExport, LinesFromStoredBytes) {
   const std::vector<LineCase> cases = {
       // 21
-      {"diameter, 5 A range", {{-1, 516, 1}, {6, 10, 1234}}, "47",
+      {"diameter, 5 A range", {{kHeader, 516, 1}, {6, 10, 1234}}, "47",
        "47,'21'='PHS DIST CIRCLE DIAMETER 1','1-1000','123.40','Ohms'"},
-      {"diameter, 1 A range", {{-1, 516, 0}, {6, 10, 1234}}, "47",
+      {"diameter, 1 A range", {{kHeader, 516, 0}, {6, 10, 1234}}, "47",
        "47,'21'='PHS DIST CIRCLE DIAMETER 1','5-5000','123.40','Ohms'"},
-      {"negative offset, 1 A range", {{-1, 516, 0}, {7, 12, -23}}, "64",
+      {"negative offset, 1 A range", {{kHeader, 516, 0}, {7, 12, -23}}, "64",
        "64,'21'='PHS DIST OFFSET 2','-5000 to 5000','-2.30','Ohms'"},
       {"supervision current in hundredths", {{6, 22, 250}}, "55",
        "55,'21'='PHS DIST OVERCURRENT SUPERVISION 1','1-90','2.50','Amps'"},
@@ -178,21 +122,21 @@ TEST(Catalogue21To27tnExport, LinesFromStoredBytes) {
        "127,'25S'='SYN CHK DELTA FREQUENCY','1-500','0.050','Ohms'"},
       {"negative delta frequency", {{57, 26, -1}}, "127",
        "127,'25S'='SYN CHK DELTA FREQUENCY','1-500','-0.001','Ohms'"},
-      {"VT 2, phase 2", {{-1, 518, 2}, {57, 18, 2}}, "129",
+      {"VT 2, phase 2", {{kHeader, 518, 2}, {57, 18, 2}}, "129",
        "129,'25S'='25S SYNC CHECK PHASE','PHASE A/PHASE B/PHASE C','PHASE C',''"},
-      {"VT 1, phase 1", {{-1, 518, 1}, {57, 18, 1}}, "129",
+      {"VT 1, phase 1", {{kHeader, 518, 1}, {57, 18, 1}}, "129",
        "129,'25S'='25S SYNC CHECK PHASE','PHASE A/PHASE B/PHASE C','PHASE B',''"},
-      {"VT 1, phase 0", {{-1, 518, 1}, {57, 18, 0}}, "129",
+      {"VT 1, phase 0", {{kHeader, 518, 1}, {57, 18, 0}}, "129",
        "129,'25S'='25S SYNC CHECK PHASE','PHASE A/PHASE B/PHASE C','PHASE A',''"},
-      {"VT 2, phase word 0x0102", {{-1, 518, 2}, {57, 18, 0x0102}}, "129",
+      {"VT 2, phase word 0x0102", {{kHeader, 518, 2}, {57, 18, 0x0102}}, "129",
        "129,'25S'='25S SYNC CHECK PHASE','PHASE A/PHASE B/PHASE C','PHASE A',''"},
-      {"VT 127 is single phase", {{-1, 518, 127}, {57, 18, 2}}, "129",
+      {"VT 127 is single phase", {{kHeader, 518, 127}, {57, 18, 2}}, "129",
        "129,'25S'='25S SYNC CHECK PHASE','PHASE A/PHASE B/PHASE C','PHASE C',''"},
-      {"VT 0, phase 0", {{-1, 518, 0}, {57, 18, 0}}, "130",
+      {"VT 0, phase 0", {{kHeader, 518, 0}, {57, 18, 0}}, "130",
        "130,'25S'='25S SYNC CHECK PHASE','PHASE AB/PHASE BC/PHASE CA','PHASE AB',''"},
-      {"VT byte 0xFF is negative", {{-1, 518, 0xFF}, {57, 18, 2}}, "130",
+      {"VT byte 0xFF is negative", {{kHeader, 518, 0xFF}, {57, 18, 2}}, "130",
        "130,'25S'='25S SYNC CHECK PHASE','PHASE AB/PHASE BC/PHASE CA','PHASE CA',''"},
-      {"VT byte 0x80, phase 1", {{-1, 518, 0x80}, {57, 18, 1}}, "130",
+      {"VT byte 0x80, phase 1", {{kHeader, 518, 0x80}, {57, 18, 1}}, "130",
        "130,'25S'='25S SYNC CHECK PHASE','PHASE AB/PHASE BC/PHASE CA','PHASE BC',''"},
       // 25D
       {"25D zone check, misspelt range", {{58, 6, 0x80}}, "135",
@@ -320,7 +264,7 @@ TEST(Catalogue21To27tnExport, SettingNumbersAndLineCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form == Form::E ? "form E " : "form A ") + c.ext + " VT " + std::to_string(c.vt));
     gen::Image img = base_image(c.form, c.ext);
-    poke(img, {-1, 518, c.vt});
+    poke(img, {kHeader, 518, c.vt});
     const std::string text = export_ok(file_of(img));
 
     std::vector<int> expected = numbers(45, 218, c.form == Form::A ? form_a_missing : std::vector<int>{});
@@ -341,12 +285,12 @@ TEST(Catalogue21To27tnExport, SettingNumbersAndLineCounts) {
       EXPECT_EQ(key_of(l), key_for(expected[i])) << l;
     }
     if (all.size() > first + c.count) {
-      EXPECT_FALSE(our_key(key_of(all[first + c.count]))) << all[first + c.count];
+      EXPECT_FALSE(keyed(all[first + c.count], kKeys)) << all[first + c.count];
     }
 
     // Element numbers of the looped groups follow the setting numbers.
     for (const std::string& l : our_lines(text)) {
-      const int n = std::stoi(number_of(l));
+      const int n = std::stoi(std::string(number_of(l)));
       const std::string name = std::string(line_name(l));
       int elem = 0;
       if (n >= 45 && n <= 76) elem = (n - 45) / 16 + 1;
@@ -421,7 +365,7 @@ TEST(Catalogue21To27tnImport, StoredWords) {
     gen::Image img = base_image();
     for (const Poke& p : c.pokes) poke(img, p);
     std::string text = export_ok(file_of(img));
-    if (c.num != nullptr) text = with_value(text, c.num, c.value);
+    if (c.num != nullptr) text = with_value_numbered(text, {}, c.num, c.value);
     const std::string back = import_ok(text);
     EXPECT_EQ(word_at(back, c.record, c.off), static_cast<uint16_t>(c.expected));
   }
@@ -454,13 +398,13 @@ TEST(Catalogue21To27tnImport, PhaseTexts) {
   };
   for (const auto& [vt, num] : {std::pair{1, "129"}, std::pair{0, "130"}}) {
     gen::Image img = base_image();
-    poke(img, {-1, 518, vt});
+    poke(img, {kHeader, 518, vt});
     poke(img, {57, 18, 0x0102});
     const std::string text = export_ok(file_of(img));
     ASSERT_FALSE(line_numbered(text, num).empty());
     for (const auto& [value, code] : texts) {
       SCOPED_TRACE(std::string("line ") + num + ", " + value);
-      EXPECT_EQ(word_at(import_ok(with_value(text, num, value)), 57, 18), code);
+      EXPECT_EQ(word_at(import_ok(with_value_numbered(text, {}, num, value)), 57, 18), code);
     }
   }
 }
@@ -478,13 +422,13 @@ TEST(Catalogue21To27tnImport, BlockEnableWordShared) {
 
   // Bit 9 set by line 202 (read under its name without the blank), bit 0
   // cleared by line 176.
-  back = import_ok(with_value(with_value(text, "202", "ENABLED"), "176", "DISABLED"));
+  back = import_ok(with_value_numbered(with_value_numbered(text, {}, "202", "ENABLED"), {}, "176", "DISABLED"));
   EXPECT_EQ(word_at(back, 15, 32), 0x4340);
   EXPECT_EQ(word_at(back, 16, 32), 0x4340);
 
   // And the other way: the name with the blank, now disabled.
   poke(img, {16, 32, 0x0200});
-  back = import_ok(with_value(export_ok(file_of(img)), "202", "DISABLED"));
+  back = import_ok(with_value_numbered(export_ok(file_of(img)), {}, "202", "DISABLED"));
   EXPECT_EQ(word_at(back, 16, 32), word_at(back, 15, 32));
   EXPECT_EQ(word_at(back, 16, 32) & 0x0200, 0);
 }
@@ -504,7 +448,7 @@ TEST(Catalogue21To27tnImport, SwappedBandLinesAreRefused) {
 // the imported file has code 0 and the phase pair line; the phase code stays.
 TEST(Catalogue21To27tnImport, VtCodeAboveTwo) {
   gen::Image img = base_image();
-  poke(img, {-1, 518, 5});
+  poke(img, {kHeader, 518, 5});
   poke(img, {57, 18, 2});
   const std::string text = export_ok(file_of(img));
   EXPECT_EQ(value_of(line_numbered(text, "129")), "PHASE C");

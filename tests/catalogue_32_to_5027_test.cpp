@@ -18,6 +18,7 @@
 #include "formats/text_layout.h"
 #include "gen/generator.h"
 #include "import/import.h"
+#include "support/catalogue_support.h"
 #include "support/support.h"
 
 namespace setxfer::test {
@@ -26,12 +27,6 @@ namespace {
 constexpr int kFirstRecord = 17;  // 32 #1
 constexpr int kLastRecord = 32;   // 50N
 const std::set<std::string, std::less<>> kKeys{"32", "40", "46DT", "46IT", "49", "50", "50BF", "50DT", "50N", "50/27"};
-
-struct Poke {
-  int record;
-  int off;
-  uint16_t word;
-};
 
 // A generated settings file with realistic values, some record words set,
 // and the CT rating flag (header byte 516) as given (-1: as generated).
@@ -43,7 +38,7 @@ std::string settings_with(const std::vector<Poke>& pokes, int ct = -1, Form form
   o.extioflag = extioflag;
   o.values = gen::Values::Realistic;
   gen::Image img = gen::make_image(o);
-  for (const Poke& p : pokes) put16(&img.records[static_cast<size_t>(p.record)][static_cast<size_t>(p.off)], p.word);
+  poke(img, pokes);
   if (ct >= 0) img.header.bytes[516] = static_cast<uint8_t>(ct);
   return write_settings_file(img.header, img.records, img.form);
 }
@@ -56,26 +51,8 @@ std::vector<std::string> lines_named(std::string_view text, std::string_view nam
   return out;
 }
 
-std::string_view key_of(std::string_view line) {
-  const size_t a = line.find(",'");
-  const size_t b = line.find("'=", a == std::string_view::npos ? 0 : a);
-  if (a == std::string_view::npos || b == std::string_view::npos) return {};
-  return line.substr(a + 2, b - a - 2);
-}
-
 // The lines of these groups, in text order.
-std::vector<std::string> group_lines(std::string_view text) {
-  std::vector<std::string> out;
-  for (std::string_view l : split_lines(text)) {
-    if (kKeys.count(key_of(l))) out.emplace_back(l);
-  }
-  return out;
-}
-
-uint16_t word_at(std::string_view dat, Form form, int record, int off) {
-  const size_t at = kHeaderSize + static_cast<size_t>(record) * record_size(form) + static_cast<size_t>(off);
-  return get16(reinterpret_cast<const uint8_t*>(dat.data()) + at);
-}
+std::vector<std::string> group_lines(std::string_view text) { return lines_keyed(text, kKeys); }
 
 // ---------------------------------------------------------------------------
 // Export: stored words and the lines they give.
@@ -460,44 +437,16 @@ INSTANTIATE_TEST_SUITE_P(Forms, Numbers32To5027, testing::Combine(testing::Value
 // ---------------------------------------------------------------------------
 // Import: where the reading is more than the inverse of the line.
 
-// The text with the value field of the line named `name` replaced (and its
-// setting number, when given).
-std::string with_value(std::string_view text, std::string_view name, std::string_view value,
-                       std::string_view number = {}) {
-  std::string out;
-  int found = 0;
-  for (std::string_view l : split_lines(text)) {
-    std::string line(l);
-    if (line_name(l) == name) {
-      ++found;
-      const size_t start = value_start(l);
-      const size_t end = l.rfind("','");
-      line = std::string(l.substr(0, start)) + std::string(value) + std::string(l.substr(end));
-      if (!number.empty()) line = std::string(number) + line.substr(line.find(','));
-    }
-    out += line;
-    out += "\r\n";
-  }
-  EXPECT_EQ(found, 1) << name;
-  return out;
-}
-
 struct Edit {
   const char* name;
   const char* value;
   const char* number = "";
 };
 
-struct Stored {
-  int record;
-  int off;
-  uint16_t word;
-};
-
 struct ImportCase {
   const char* what;
   std::vector<Edit> edits;
-  std::vector<Stored> stored;
+  std::vector<Poke> stored;
 };
 
 const std::vector<ImportCase> kImportCases = {
@@ -594,11 +543,11 @@ TEST(Catalogue32To5027, ImportReadings) {
   for (const ImportCase& c : kImportCases) {
     SCOPED_TRACE(c.what);
     std::string text = base;
-    for (const Edit& e : c.edits) text = with_value(text, e.name, e.value, e.number);
+    for (const Edit& e : c.edits) text = with_value_named(text, e.name, e.value, e.number);
     const std::string dat = import_ok(text);
     ASSERT_EQ(dat.size(), file_size(Form::E));
-    for (const Stored& s : c.stored) {
-      EXPECT_EQ(word_at(dat, Form::E, s.record, s.off), s.word) << "record " << s.record << " offset " << s.off;
+    for (const Poke& s : c.stored) {
+      EXPECT_EQ(word_at(dat, s.record, s.off), s.value) << "record " << s.record << " offset " << s.off;
     }
   }
 }
@@ -612,8 +561,8 @@ TEST(Catalogue32To5027, VcEnableRoundTrip) {
       EXPECT_EQ(lines_named(text, "VC1").at(0).substr(0, 4), (vc1 & 0x80) ? "259," : "260,");
       EXPECT_EQ(lines_named(text, "VC2").at(0).substr(0, 4), "276,");
       const std::string dat = import_ok(text);
-      EXPECT_EQ(word_at(dat, Form::E, 20, 22), vc1);
-      EXPECT_EQ(word_at(dat, Form::E, 21, 22), vc2);
+      EXPECT_EQ(word_at(dat, 20, 22), vc1);
+      EXPECT_EQ(word_at(dat, 21, 22), vc2);
     }
   }
 }
@@ -659,14 +608,14 @@ TEST_P(RoundTrip32To5027, RecordsAndLinesComeBack) {
   }
   // The VC enable bits, read back from the VC1 / VC2 choice.
   for (int r : {20, 21}) {
-    EXPECT_EQ(word_at(dat, p.kind.form, r, 22) & 0x80, word_at(back, p.kind.form, r, 22) & 0x80) << "record " << r;
+    EXPECT_EQ(word_at(dat, r, 22) & 0x80, word_at(back, r, 22) & 0x80) << "record " << r;
   }
   // The words the importer stores twice.
   struct Copy {
     int record, off, copy;
   };
   for (const Copy& c : {Copy{20, 26, 6}, Copy{21, 26, 6}, Copy{20, 24, 8}, Copy{21, 24, 8}, Copy{29, 6, 26}, Copy{29, 8, 28}}) {
-    EXPECT_EQ(word_at(back, p.kind.form, c.record, c.copy), word_at(back, p.kind.form, c.record, c.off))
+    EXPECT_EQ(word_at(back, c.record, c.copy), word_at(back, c.record, c.off))
         << "record " << c.record << " offsets " << c.off << " and " << c.copy;
   }
 
