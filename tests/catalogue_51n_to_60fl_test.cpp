@@ -17,6 +17,7 @@
 #include "formats/settings_file.h"
 #include "gen/generator.h"
 #include "import/import.h"
+#include "support/catalogue_support.h"
 #include "support/support.h"
 
 namespace setxfer::test {
@@ -25,12 +26,6 @@ namespace {
 constexpr std::array<std::string_view, 7> kKeys{"51N", "51V", "59", "59D", "59N", "59X", "60FL"};
 // The records these groups own.
 constexpr std::array<int, 12> kRecords{33, 34, 35, 36, 37, 59, 38, 39, 40, 69, 70, 41};
-
-struct Poke {
-  int record;
-  int off;
-  uint16_t word;
-};
 
 gen::Image image(Form form = Form::E, const std::string& ext = "0001", uint64_t seed = 1) {
   gen::Options o;
@@ -41,34 +36,19 @@ gen::Image image(Form form = Form::E, const std::string& ext = "0001", uint64_t 
   return gen::make_image(o);
 }
 
-void set(gen::Image& img, const Poke& p) { put16(&img.records[static_cast<size_t>(p.record)][static_cast<size_t>(p.off)], p.word); }
-
 std::string dat_of(const gen::Image& img) { return write_settings_file(img.header, img.records, img.form); }
 std::string export_image(const gen::Image& img) { return export_ok(dat_of(img)); }
 
-std::string key_of(std::string_view line) {
-  const size_t c = line.find(',');
-  const size_t eq = line.find("'=");
-  if (c == std::string_view::npos || eq == std::string_view::npos || eq < c + 2) return {};
-  return std::string(line.substr(c + 2, eq - c - 2));
-}
-std::string number_of(std::string_view line) { return std::string(line.substr(0, line.find(','))); }
-
-bool our_key(std::string_view k) { return std::find(kKeys.begin(), kKeys.end(), k) != kKeys.end(); }
-
 // The lines of these groups, in text order.
-std::vector<std::string> our_lines(std::string_view text) {
-  std::vector<std::string> out;
-  for (std::string& l : lines_of(text)) {
-    if (our_key(key_of(l))) out.push_back(std::move(l));
-  }
-  return out;
-}
+std::vector<std::string> our_lines(std::string_view text) { return lines_keyed(text, kKeys); }
+
+// "key:number" of a line.
+std::string place_of(std::string_view line) { return std::string(key_of(line)) + ":" + std::string(number_of(line)); }
 
 // "key:number" of every line of these groups.
 std::vector<std::string> numbering(std::string_view text) {
   std::vector<std::string> out;
-  for (const std::string& l : our_lines(text)) out.push_back(key_of(l) + ":" + number_of(l));
+  for (const std::string& l : our_lines(text)) out.push_back(place_of(l));
   return out;
 }
 
@@ -80,41 +60,13 @@ std::string line_at(std::string_view text, std::string_view key, std::string_vie
   return {};
 }
 
-std::string join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
-
-// The text with the value field of one line replaced.
-std::string with_value(std::string_view text, std::string_view key, std::string_view number, std::string_view value) {
-  std::vector<std::string> lines = lines_of(text);
-  bool found = false;
-  for (std::string& l : lines) {
-    if (key_of(l) != key || number_of(l) != number) continue;
-    size_t p = 0;
-    for (int i = 0; i < 3; ++i) p = l.find(',', p) + 1;
-    l = l.substr(0, p) + "'" + std::string(value) + "'" + l.substr(l.rfind(','));
-    found = true;
-    break;
-  }
-  EXPECT_TRUE(found) << key << " " << number;
-  return join(lines);
-}
-
 // The text without the given "key:number" lines.
 std::string without(std::string_view text, const std::set<std::string>& gone) {
   std::vector<std::string> kept;
   for (std::string& l : lines_of(text)) {
-    if (!gone.count(key_of(l) + ":" + number_of(l))) kept.push_back(std::move(l));
+    if (!gone.count(place_of(l))) kept.push_back(std::move(l));
   }
-  return join(kept);
-}
-
-uint16_t word_at(std::string_view dat, int record, int off) {
-  const Form form = dat[kFormByteOffset] == 'E' ? Form::E : Form::A;
-  const size_t at = kHeaderSize + static_cast<size_t>(record) * record_size(form) + static_cast<size_t>(off);
-  return get16(reinterpret_cast<const uint8_t*>(dat.data()) + at);
+  return join_lines(kept);
 }
 
 // A realistic form E image whose records of these groups hold nothing but
@@ -147,7 +99,7 @@ TEST(Catalogue51nTo60fl, FormELinesOfAKnownImage) {
            {69, 10, 50}, {70, 10, 1800}, {70, 12, 0x7FFF},                                     // 59X
            {41, 6, 0x0080}, {41, 10, 120}, {41, 12, 0x2500}, {41, 64, 0x0081},                 // 60FL
        }) {
-    set(img, p);
+    poke(img, p);
   }
   const std::string expected = R"(388,'51N'='INV.TIME NEUOV ZONE NUMBER','','1',''
 389,'51N'='INV.TIME NEUOV ZONE CHECK','','Enabled',''
@@ -280,7 +232,7 @@ TEST_P(ExportedLine, FromStoredBytes) {
   const LineCase& c = GetParam();
   gen::Image img = quiet_image();
   img.header.bytes[516] = c.ct5 ? 1 : 0;
-  for (const Poke& p : c.pokes) set(img, p);
+  for (const Poke& p : c.pokes) poke(img, p);
   EXPECT_EQ(line_at(export_image(img), c.key, c.number), c.line);
 }
 
@@ -413,8 +365,8 @@ TEST_P(LineSet, SettingNumbersInOrder) {
   const ShapeCase& c = GetParam();
   gen::Image img = image(c.form, c.form == Form::E ? "0001" : "0000");
   // Codes that write every line, then the case's changes.
-  for (const Poke& p : std::vector<Poke>{{33, 12, 3}, {34, 12, 10}, {34, 18, 2}}) set(img, p);
-  for (const Poke& p : c.pokes) set(img, p);
+  for (const Poke& p : std::vector<Poke>{{33, 12, 3}, {34, 12, 10}, {34, 18, 2}}) poke(img, p);
+  for (const Poke& p : c.pokes) poke(img, p);
   std::vector<std::string> want;
   for (const std::string& n : full_numbering(c.form)) {
     if (std::find(c.missing.begin(), c.missing.end(), n) == c.missing.end()) want.push_back(n);
@@ -445,7 +397,7 @@ TEST(Catalogue51nTo60fl, LineCountsByForm) {
   gen::Image e = image(Form::E, "0001");
   gen::Image a = image(Form::A, "0000");
   for (gen::Image* img : {&e, &a}) {
-    for (const Poke& p : std::vector<Poke>{{33, 12, 3}, {34, 12, 10}, {34, 18, 2}}) set(*img, p);
+    for (const Poke& p : std::vector<Poke>{{33, 12, 3}, {34, 12, 10}, {34, 18, 2}}) poke(*img, p);
   }
   EXPECT_EQ(our_lines(export_image(e)).size(), 108U);
   EXPECT_EQ(our_lines(export_image(a)).size(), 83U);
@@ -457,7 +409,7 @@ TEST(Catalogue51nTo60fl, LineCountsByForm) {
 // A text of a realistic form E file with every line of these groups.
 std::string full_text() {
   gen::Image img = image();
-  for (const Poke& p : std::vector<Poke>{{33, 12, 3}, {34, 12, 10}, {34, 18, 2}}) set(img, p);
+  for (const Poke& p : std::vector<Poke>{{33, 12, 3}, {34, 12, 10}, {34, 18, 2}}) poke(img, p);
   return export_image(img);
 }
 
@@ -476,7 +428,7 @@ class ImportedValue : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ImportedValue, StoredWord) {
   const ReadCase& c = GetParam();
-  const std::string dat = import_ok(with_value(full_text(), c.key, c.number, c.value));
+  const std::string dat = import_ok(with_value_numbered(full_text(), c.key, c.number, c.value));
   EXPECT_EQ(word_at(dat, c.record, c.off), c.word) << c.key << " " << c.number << " '" << c.value << "'";
 }
 
@@ -531,9 +483,9 @@ TEST(Catalogue51nTo60fl, VoltageSelectionWordInAllThreeRecords) {
   };
   const std::string text = full_text();
   for (const Case& c : cases) {
-    std::string t = with_value(text, "59", "416", c.values[0]);
-    t = with_value(t, "59", "428", c.values[1]);
-    t = with_value(t, "59", "440", c.values[2]);
+    std::string t = with_value_numbered(text, "59", "416", c.values[0]);
+    t = with_value_numbered(t, "59", "428", c.values[1]);
+    t = with_value_numbered(t, "59", "440", c.values[2]);
     const std::string dat = import_ok(t);
     for (int r : {35, 36, 37}) EXPECT_EQ(word_at(dat, r, 14), c.word) << "record " << r << ", word " << c.word;
     // Written back, each element shows its own bit again.
@@ -560,7 +512,7 @@ TEST(Catalogue51nTo60fl, MissingConditionalLinesReadAsZero) {
       {{"51N:391", "51N:392", "51V:401", "51V:403"}, {{33, 12}, {33, 14}, {34, 12}, {34, 18}}},
   };
   gen::Image img = image();
-  for (const Poke& p : std::vector<Poke>{{33, 12, 3}, {33, 14, 700}, {34, 12, 10}, {34, 18, 2}}) set(img, p);
+  for (const Poke& p : std::vector<Poke>{{33, 12, 3}, {33, 14, 700}, {34, 12, 10}, {34, 18, 2}}) poke(img, p);
   const std::string text = export_image(img);
   const std::string whole = import_ok(text);
   for (const Case& c : cases) {
