@@ -14,43 +14,17 @@
 #include "formats/text_layout.h"
 #include "gen/generator.h"
 #include "import/import.h"
+#include "support/catalogue_support.h"
 #include "support/support.h"
 
 namespace setxfer::test {
 namespace {
-
-constexpr int kHeader = -1;  // Poke::record for a header byte
-
-// One stored field set before export (or checked after import).
-struct Poke {
-  int record;  // record number, or kHeader
-  int off;
-  int width;   // 1, 2 or 4 bytes, little-endian
-  uint32_t value;
-};
 
 // Record numbers.
 constexpr int k64B = 42, k64F1 = 43, k64F2 = 44, k64S = 45, k78 = 46, k81n1 = 47, k81R1 = 51, k67NDT = 60,
               k67NIT = 61, k81A1 = 62;
 
 const std::set<std::string, std::less<>> kKeys{"64B", "64F", "64S", "67NDT", "67NIT", "78", "81", "81A", "81R"};
-
-uint8_t* field_at(gen::Image& img, int record, int off) {
-  return record == kHeader ? img.header.bytes.data() + off : img.records[static_cast<size_t>(record)].data() + off;
-}
-
-void apply(gen::Image& img, const std::vector<Poke>& pokes) {
-  for (const Poke& p : pokes) {
-    uint8_t* at = field_at(img, p.record, p.off);
-    if (p.width == 1) {
-      at[0] = static_cast<uint8_t>(p.value);
-    } else if (p.width == 4) {
-      put32(at, p.value);
-    } else {
-      put16(at, static_cast<uint16_t>(p.value));
-    }
-  }
-}
 
 gen::Options options(uint64_t seed, Form form, std::string ext, gen::Values values) {
   gen::Options o;
@@ -65,66 +39,13 @@ gen::Options options(uint64_t seed, Form form, std::string ext, gen::Values valu
 // the pokes.
 std::string settings_with(const std::vector<Poke>& pokes, Form form = Form::E) {
   gen::Image img = gen::make_image(options(11, form, "0001", gen::Values::Realistic));
-  apply(img, {{kHeader, 516, 1, 1}, {k67NIT, 14, 2, 5}, {k67NIT, 20, 2, 2}});
-  apply(img, pokes);
+  poke(img, {{kHeader, 516, 1, 1}, {k67NIT, 14, 2, 5}, {k67NIT, 20, 2, 2}});
+  poke(img, pokes);
   return write_settings_file(img.header, img.records, img.form);
 }
 
-std::string_view key_of(std::string_view line) {
-  const size_t a = line.find(",'");
-  if (a == std::string_view::npos) return {};
-  const size_t b = line.find('\'', a + 2);
-  return b == std::string_view::npos ? std::string_view{} : line.substr(a + 2, b - a - 2);
-}
-
-std::string_view number_of(std::string_view line) { return line.substr(0, line.find(',')); }
-
 // The lines of these groups, in text order.
-std::vector<std::string> own_lines(std::string_view text) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines_of(text)) {
-    if (kKeys.count(key_of(l))) out.push_back(l);
-  }
-  return out;
-}
-
-uint32_t read_back(std::string_view file, Form form, int record, int off, int width) {
-  const auto* p = reinterpret_cast<const uint8_t*>(file.data()) + kHeaderSize +
-                  static_cast<size_t>(record) * record_size(form) + static_cast<size_t>(off);
-  return width == 4 ? get32(p) : width == 1 ? p[0] : get16(p);
-}
-
-// The text with the value field of the line named `name` replaced.
-std::string with_value(std::string_view text, std::string_view name, std::string_view value) {
-  std::string out;
-  bool found = false;
-  for (std::string_view l : split_lines(text)) {
-    std::string line(l);
-    if (line_name(l) == name) {
-      size_t third = 0;
-      for (int i = 0; i < 3; ++i) third = line.find(',', third) + 1;
-      const size_t last = line.rfind(',');
-      line = line.substr(0, third) + "'" + std::string(value) + "'" + line.substr(last);
-      found = true;
-    }
-    out += line;
-    out += "\r\n";
-  }
-  EXPECT_TRUE(found) << name;
-  return out;
-}
-
-std::string without_lines(std::string_view text, const std::vector<std::string_view>& names) {
-  std::string out;
-  for (std::string_view l : split_lines(text)) {
-    bool drop = false;
-    for (std::string_view n : names) drop = drop || line_name(l) == n;
-    if (drop) continue;
-    out += l;
-    out += "\r\n";
-  }
-  return out;
-}
+std::vector<std::string> own_lines(std::string_view text) { return lines_keyed(text, kKeys); }
 
 // ---------------------------------------------------------------------------
 // Export: stored field -> line.
@@ -324,7 +245,7 @@ TEST(Catalogue64bTo81r, LineCountsAndSettingNumbers) {
   for (const Want& w : {Want{Form::E, "0001", 177}, Want{Form::E, "0000", 177}, Want{Form::A, "0001", 139}}) {
     SCOPED_TRACE(std::string(w.form == Form::E ? "form E " : "form A ") + w.ext);
     gen::Image img = gen::make_image(options(5, w.form, w.ext, gen::Values::Realistic));
-    apply(img, {{k67NIT, 14, 2, 3}, {k67NIT, 20, 2, 1}});
+    poke(img, {{k67NIT, 14, 2, 3}, {k67NIT, 20, 2, 1}});
     const std::string text = export_ok(write_settings_file(img.header, img.records, img.form));
     const std::vector<std::string> lines = own_lines(text);
     ASSERT_EQ(lines.size(), w.count);
@@ -430,9 +351,9 @@ TEST(Catalogue64bTo81r, LineValuesAreStoredSo) {
   };
   for (const ImportCase& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " = " + c.value);
-    const std::string back = import_ok(with_value(text, c.name, c.value));
+    const std::string back = import_ok(with_value_named(text, c.name, c.value));
     ASSERT_FALSE(back.empty());
-    EXPECT_EQ(read_back(back, Form::E, c.want.record, c.want.off, c.want.width), c.want.value);
+    EXPECT_EQ(field_at(back, c.want.record, c.want.off, c.want.width), c.want.value);
   }
 }
 
@@ -448,12 +369,12 @@ TEST(Catalogue64bTo81r, AbsentCurveAndPolarizingLinesReadAsZero) {
   };
   for (const Case& c : {Case{{}, 5, 2}, Case{{curve}, 0, 2}, Case{{polar}, 5, 0}, Case{{curve, polar}, 0, 0}}) {
     SCOPED_TRACE(testing::PrintToString(c.removed.size()) + " line(s) removed");
-    const std::string back = import_ok(without_lines(text, c.removed));
+    const std::string back = import_ok(without_named(text, c.removed));
     ASSERT_FALSE(back.empty());
-    EXPECT_EQ(read_back(back, Form::E, k67NIT, 14, 2), c.curve_code);
-    EXPECT_EQ(read_back(back, Form::E, k67NIT, 20, 2), c.polar_code);
-    EXPECT_EQ(read_back(back, Form::E, k67NIT, 18, 2), 123U);
-    EXPECT_EQ(read_back(back, Form::E, k67NIT, 22, 2), 1U);
+    EXPECT_EQ(field_at(back, k67NIT, 14, 2), c.curve_code);
+    EXPECT_EQ(field_at(back, k67NIT, 20, 2), c.polar_code);
+    EXPECT_EQ(field_at(back, k67NIT, 18, 2), 123U);
+    EXPECT_EQ(field_at(back, k67NIT, 22, 2), 1U);
   }
 }
 
@@ -482,7 +403,7 @@ TEST(Catalogue64bTo81r, LinesOutOfStepAreRefused) {
          return t;
        }(),
        "expected \"FGNDPRO. XTENDED OUTPUTS\", found \"FGNDPRO. EXTENDED OUTPUTS\""},
-      {"81A #1 low band missing", without_lines(text, {"ACC. LOW BAND 1"}),
+      {"81A #1 low band missing", without_named(text, {"ACC. LOW BAND 1"}),
        "expected \"ACC. LOW BAND 1\", found \"ACC. TIME DELAY 1\""},
       {"81A #2 with a high band",
        [&] {
@@ -545,7 +466,7 @@ TEST(Catalogue64bTo81r, GeneratedFilesComeBack) {
         // exporter leaves its line out, the importer then stores 0, and the
         // second export writes that 0.
         std::vector<std::string> want = own_lines(t1);
-        const auto polar = static_cast<int16_t>(read_back(x, v.form, k67NIT, 20, 2));
+        const auto polar = static_cast<int16_t>(field_at(x, k67NIT, 20, 2));
         if (polar < 0 || polar > 2) {
           auto it = want.begin();
           while (it != want.end() && number_of(*it) != "552") ++it;
