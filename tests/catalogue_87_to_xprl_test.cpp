@@ -15,6 +15,7 @@
 #include "formats/text_layout.h"
 #include "gen/generator.h"
 #include "import/import.h"
+#include "support/catalogue_support.h"
 #include "support/support.h"
 
 namespace setxfer::test {
@@ -42,72 +43,11 @@ gen::Image image(Form form = Form::E, std::string ext = "0001", uint64_t seed = 
   return gen::make_image(o);
 }
 
-void poke(gen::Image& img, int record, int off, uint16_t w) {
-  put16(img.records[static_cast<size_t>(record)].data() + off, w);
-}
-
 std::string dat_of(const gen::Image& img) { return write_settings_file(img.header, img.records, img.form); }
 std::string text_of(const gen::Image& img) { return export_ok(dat_of(img)); }
 
-uint16_t word_in(std::string_view dat, Form form, int record, int off) {
-  return get16(reinterpret_cast<const uint8_t*>(dat.data()) + kHeaderSize +
-               static_cast<size_t>(record) * record_size(form) + static_cast<size_t>(off));
-}
-
-// The text's key field of a setting line: "87" for 677,'87'='...'.
-std::string_view key_of(std::string_view line) {
-  const size_t a = line.find(",'");
-  const size_t b = line.find("'='");
-  if (a == std::string_view::npos || b == std::string_view::npos) return {};
-  return line.substr(a + 2, b - a - 2);
-}
-bool ours(std::string_view line) {
-  for (std::string_view k : kKeys) {
-    if (key_of(line) == k) return true;
-  }
-  return false;
-}
-
 // The lines of these groups, in text order.
-std::vector<std::string> our_lines(std::string_view text) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines_of(text)) {
-    if (ours(l)) out.push_back(l);
-  }
-  return out;
-}
-
-// The text with the value field of the one line containing `anchor` set to
-// `field` (apostrophes included).
-std::string with_value(std::string_view text, std::string_view anchor, std::string_view field) {
-  const size_t at = text.find(anchor);
-  if (at == std::string_view::npos || text.find(anchor, at + 1) != std::string_view::npos) {
-    ADD_FAILURE() << "no single line contains " << anchor;
-    return std::string(text);
-  }
-  const size_t begin = text.rfind('\n', at) + 1;
-  const size_t end = text.find("\r\n", at);
-  const std::string_view line = text.substr(begin, end - begin);
-  const size_t open = value_start(line) - 1;
-  const size_t unit = line.rfind(',');
-  std::string out(text.substr(0, begin));
-  out += line.substr(0, open);
-  out += field;
-  out += line.substr(unit);
-  out += text.substr(end);
-  return out;
-}
-
-std::string without_line(std::string_view text, std::string_view anchor) {
-  const size_t at = text.find(anchor);
-  if (at == std::string_view::npos) {
-    ADD_FAILURE() << "no line contains " << anchor;
-    return std::string(text);
-  }
-  const size_t begin = text.rfind('\n', at) + 1;
-  const size_t end = text.find("\r\n", at) + 2;
-  return std::string(text.substr(0, begin)) + std::string(text.substr(end));
-}
+std::vector<std::string> our_lines(std::string_view text) { return lines_keyed(text, kKeys); }
 
 // ---------------------------------------------------------------------------
 // Stored words to lines.
@@ -180,7 +120,7 @@ constexpr StoredCase kStored[] = {
 TEST(Catalogue87ToXprl, StoredWordsGiveTheirLines) {
   for (const StoredCase& c : kStored) {
     gen::Image img = image();
-    poke(img, c.record, c.off, c.word);
+    poke(img, {c.record, c.off, c.word});
     img.header.bytes[516] = c.ct;
     const std::string text = text_of(img);
     EXPECT_EQ(line_named(text, line_name(c.line)), c.line)
@@ -203,7 +143,7 @@ TEST(Catalogue87ToXprl, BreakerTimingMethodLinesShowOneFlag) {
   };
   for (const Case& c : kCases) {
     gen::Image img = image();
-    poke(img, 56, 24, c.flag);
+    poke(img, {56, 24, c.flag});
     const std::vector<std::string> lines = lines_of(text_of(img));
     std::vector<std::string> timing;
     for (const std::string& l : lines) {
@@ -251,8 +191,8 @@ TEST(Catalogue87ToXprl, InitiatingFunctionLists) {
     const int own = c.timeout ? 34 : 18;
     const int other = c.timeout ? 18 : 34;
     for (int w = 0; w < 5; ++w) {
-      poke(img, record, own + 2 * w, c.words[static_cast<size_t>(w)]);
-      poke(img, record, other + 2 * w, 0);
+      poke(img, {record, own + 2 * w, c.words[static_cast<size_t>(w)]});
+      poke(img, {record, other + 2 * w, 0});
     }
     const std::string text = text_of(img);
     EXPECT_EQ(line_named(text, line_name(c.line)), c.line) << c.line;
@@ -281,7 +221,7 @@ TEST(Catalogue87ToXprl, EachGateTestsItsOwnTimerBit) {
   };
   for (const Case& c : kCases) {
     gen::Image img = image();
-    for (int r = 0; r < 6; ++r) poke(img, r, 54, c.words[static_cast<size_t>(r)]);
+    for (int r = 0; r < 6; ++r) poke(img, {r, 54, c.words[static_cast<size_t>(r)]});
     const std::string text = text_of(img);
     for (int n = 1; n <= 6; ++n) {
       const std::string expected = std::to_string(729 + 22 * (n - 1) + 9) + ",'XPRL'='DROPOUT OR RESET TIMER " +
@@ -297,7 +237,7 @@ TEST(Catalogue87ToXprl, EachGateTestsItsOwnTimerBit) {
 TEST(Catalogue87ToXprl, FormAGatesWriteTheirFormELinesFromZero) {
   gen::Image img = image(Form::A);
   for (int r = 0; r < 6; ++r) {
-    for (int off : {52, 54, 56}) poke(img, r, off, 0xFFFF);
+    for (int off : {52, 54, 56}) poke(img, {r, off, 0xFFFF});
   }
   const std::string text = text_of(img);
   for (int n = 1; n <= 6; ++n) {
@@ -341,8 +281,8 @@ TEST(Catalogue87ToXprl, SettingNumbersAndLineCountsPerForm) {
       gen::Image img = image(form);
       for (int r = 0; r < 6; ++r) {
         for (int w = 0; w < 5; ++w) {
-          poke(img, r, 18 + 2 * w, lists ? 1 : 0);
-          poke(img, r, 34 + 2 * w, lists ? 1 : 0);
+          poke(img, {r, 18 + 2 * w, lists ? 1 : 0});
+          poke(img, {r, 34 + 2 * w, lists ? 1 : 0});
         }
       }
       const std::vector<std::string> lines = our_lines(text_of(img));
@@ -382,7 +322,7 @@ TEST(Catalogue87ToXprl, GroupOrderAndTheLastLine) {
   };
   for (const Case& c : kCases) {
     gen::Image img = image(c.form, std::string(c.ext));
-    for (int w = 0; w < 5; ++w) poke(img, 5, 34 + 2 * w, w == 4 ? c.timeout6 : 0);
+    for (int w = 0; w < 5; ++w) poke(img, {5, 34 + 2 * w, w == 4 ? c.timeout6 : 0});
     const std::string text = text_of(img);
     const std::vector<std::string> lines = lines_of(text);
     ASSERT_FALSE(lines.empty());
@@ -408,76 +348,76 @@ TEST(Catalogue87ToXprl, GroupOrderAndTheLastLine) {
 // A realistic form E text whose gate 1 carries "INITIATE VIA COMM PORT 1".
 std::string base_text(Form form = Form::E) {
   gen::Image img = image(form, "0001", 11);
-  poke(img, 0, 30, 0);
+  poke(img, {0, 30, 0});
   return text_of(img);
 }
 
 struct ReadCase {
   std::string_view anchor;  // a piece of the line to change
-  std::string_view field;   // its new value field
+  std::string_view field;   // its new value
   int record;
   int off;
   uint16_t stored;
 };
 
 constexpr ReadCase kReads[] = {
-    {"='PHSDIFF.CUR PICKUP 1',", "'-0.010'", 53, 10, 0xFFFF},
-    {"='PHSDIFF.CUR PICKUP 2',", "'300.000'", 54, 10, 30000},
-    {"='PHSDIFF.CUR TIME DELAY 2',", "'8160'", 54, 12, 8160},
-    {"='PHSDIFF.CUR PERCENT SLOPE 1',", "'-7'", 53, 14, 0xFFF9},
-    {"='PHSDIFF.CUR PHASE CT CORRECTION 2',", "'0.070'", 54, 16, 7},
-    {"='GNDDIFF.CUR PICKUP',", "'10.000'", 55, 10, 1000},
-    {"='GNDDIFF.CUR CT CORRECTION',", "'7.990'", 55, 12, 799},
-    {"='GNDDIFF.CUR TIME DELAY',", "'8160'", 55, 14, 8160},
-    {"='BrkMn PICKUP',", "'50000'", 56, 10, 50000},
-    {"='BrkMn PICKUP',", "'65535'", 56, 10, 0xFFFF},
-    {"='BrkMn TIME DELAY',", "'6553.500'", 56, 12, 0xFFFF},
-    {"='BrkMn TIME DELAY',", "'8.000'", 56, 12, 80},
-    {"='BrkMn Phase A',", "'40000'", 56, 18, 40000},
-    {"='BrkMn PHASE B',", "'32768'", 56, 20, 0x8000},
-    {"='BrkMn PHASE C',", "'65535'", 56, 22, 0xFFFF},
-    {"='BrkMn INPUT INITIATE',", "'\"1,6\"'", 56, 14, 0x2100},
-    {"='BrkMn OUTPUT INITIATE',", "'\"1,8\"'", 56, 16, 0x0081},
-    {"='BrkMn INPUT INITIATE EXTENDED',", "'\"14\"'", 56, 64, 0x0080},
-    {"='BrkMn OUTPUT INITIATE EXTENDED',", "'\"9,23\"'", 56, 62, 0x4001},
-    {"='TCM TIME DELAY',", "'-5'", 68, 10, 0xFFFB},
-    {"='TIME DELAY 3',", "'8160'", 2, 10, 8160},
-    {"='GATE CONFIG 4',", "'255'", 3, 16, 255},
-    {"='DROPOUT OR RESETDELAY 1',", "'65500'", 0, 52, 65500},
-    {"='NEW GATE CONFIG 6',", "'65535'", 5, 56, 0xFFFF},
-    {"='PROFILE NUMBER 1',", "'NA'", 0, 28, 0},
-    {"='PROFILE NUMBER 2',", "'1'", 1, 28, 1},
-    {"='PROFILE NUMBER 3',", "'3'", 2, 28, 3},
-    {"='PROFILE NUMBER 6',", "'4'", 5, 28, 4},
-    {"='PROFILE NUMBER 4',", "'5'", 3, 28, 5},
-    {"='PROFILE NUMBER 4',", "'0'", 3, 28, 0},
-    {"='PROFILE NUMBER 5',", "'na'", 4, 28, 0},
-    {"='INITIATE VIA COMM PORT 1',", "'ENABLED'", 0, 30, 1},
-    {"='INITIATE VIA COMM PORT 1',", "'DISABLED'", 0, 30, 0},
-    {"='INITIATE VIA COMM PORT 1',", "'Enabled'", 0, 30, 1},
-    {"='BLOCK VIA COMM PORT 2',", "'ENABLED'", 1, 32, 1},
-    {"='BLOCK VIA COMM PORT 2',", "'DISABLED'", 1, 32, 0},
-    {"='INITIALIZING INPUTS 1',", "'\"1,2,3,4,5,6\"'", 0, 12, 0x3F00},
-    {"='INITIALIZING OUTPUTS 2',", "'\"2,5\"'", 1, 14, 0x0012},
-    {"='INITIALIZING EXTENDED INPUTS 3',", "'\"7,8\"'", 2, 64, 0x0003},
-    {"='INITIALIZING EXTENDED OUTPUTS 4',", "'\"9,23\"'", 3, 62, 0x4001},
+    {"='PHSDIFF.CUR PICKUP 1',", "-0.010", 53, 10, 0xFFFF},
+    {"='PHSDIFF.CUR PICKUP 2',", "300.000", 54, 10, 30000},
+    {"='PHSDIFF.CUR TIME DELAY 2',", "8160", 54, 12, 8160},
+    {"='PHSDIFF.CUR PERCENT SLOPE 1',", "-7", 53, 14, 0xFFF9},
+    {"='PHSDIFF.CUR PHASE CT CORRECTION 2',", "0.070", 54, 16, 7},
+    {"='GNDDIFF.CUR PICKUP',", "10.000", 55, 10, 1000},
+    {"='GNDDIFF.CUR CT CORRECTION',", "7.990", 55, 12, 799},
+    {"='GNDDIFF.CUR TIME DELAY',", "8160", 55, 14, 8160},
+    {"='BrkMn PICKUP',", "50000", 56, 10, 50000},
+    {"='BrkMn PICKUP',", "65535", 56, 10, 0xFFFF},
+    {"='BrkMn TIME DELAY',", "6553.500", 56, 12, 0xFFFF},
+    {"='BrkMn TIME DELAY',", "8.000", 56, 12, 80},
+    {"='BrkMn Phase A',", "40000", 56, 18, 40000},
+    {"='BrkMn PHASE B',", "32768", 56, 20, 0x8000},
+    {"='BrkMn PHASE C',", "65535", 56, 22, 0xFFFF},
+    {"='BrkMn INPUT INITIATE',", "\"1,6\"", 56, 14, 0x2100},
+    {"='BrkMn OUTPUT INITIATE',", "\"1,8\"", 56, 16, 0x0081},
+    {"='BrkMn INPUT INITIATE EXTENDED',", "\"14\"", 56, 64, 0x0080},
+    {"='BrkMn OUTPUT INITIATE EXTENDED',", "\"9,23\"", 56, 62, 0x4001},
+    {"='TCM TIME DELAY',", "-5", 68, 10, 0xFFFB},
+    {"='TIME DELAY 3',", "8160", 2, 10, 8160},
+    {"='GATE CONFIG 4',", "255", 3, 16, 255},
+    {"='DROPOUT OR RESETDELAY 1',", "65500", 0, 52, 65500},
+    {"='NEW GATE CONFIG 6',", "65535", 5, 56, 0xFFFF},
+    {"='PROFILE NUMBER 1',", "NA", 0, 28, 0},
+    {"='PROFILE NUMBER 2',", "1", 1, 28, 1},
+    {"='PROFILE NUMBER 3',", "3", 2, 28, 3},
+    {"='PROFILE NUMBER 6',", "4", 5, 28, 4},
+    {"='PROFILE NUMBER 4',", "5", 3, 28, 5},
+    {"='PROFILE NUMBER 4',", "0", 3, 28, 0},
+    {"='PROFILE NUMBER 5',", "na", 4, 28, 0},
+    {"='INITIATE VIA COMM PORT 1',", "ENABLED", 0, 30, 1},
+    {"='INITIATE VIA COMM PORT 1',", "DISABLED", 0, 30, 0},
+    {"='INITIATE VIA COMM PORT 1',", "Enabled", 0, 30, 1},
+    {"='BLOCK VIA COMM PORT 2',", "ENABLED", 1, 32, 1},
+    {"='BLOCK VIA COMM PORT 2',", "DISABLED", 1, 32, 0},
+    {"='INITIALIZING INPUTS 1',", "\"1,2,3,4,5,6\"", 0, 12, 0x3F00},
+    {"='INITIALIZING OUTPUTS 2',", "\"2,5\"", 1, 14, 0x0012},
+    {"='INITIALIZING EXTENDED INPUTS 3',", "\"7,8\"", 2, 64, 0x0003},
+    {"='INITIALIZING EXTENDED OUTPUTS 4',", "\"9,23\"", 3, 62, 0x4001},
 };
 
 TEST(Catalogue87ToXprl, LinesGiveTheirStoredWords) {
   const std::string text = base_text();
   for (const ReadCase& c : kReads) {
-    const std::string dat = import_ok(with_value(text, c.anchor, c.field));
-    EXPECT_EQ(word_in(dat, Form::E, c.record, c.off), c.stored) << c.anchor << c.field;
+    const std::string dat = import_ok(with_value_containing(text, c.anchor, c.field));
+    EXPECT_EQ(word_at(dat, c.record, c.off), c.stored) << c.anchor << c.field;
   }
 }
 
 TEST(Catalogue87ToXprl, BothCommPortNamesAreRead) {
   gen::Image img = image();
-  poke(img, 3, 30, 1);
+  poke(img, {3, 30, 1});
   const std::string text = text_of(img);
   ASSERT_NE(text.find("='Initiate VIA COMM PORT 4',"), std::string::npos);
-  EXPECT_EQ(word_in(import_ok(text), Form::E, 3, 30), 1);
-  EXPECT_EQ(word_in(import_ok(with_value(text, "='Initiate VIA COMM PORT 4',", "'DISABLED'")), Form::E, 3, 30), 0);
+  EXPECT_EQ(word_at(import_ok(text), 3, 30), 1);
+  EXPECT_EQ(word_at(import_ok(with_value_containing(text, "='Initiate VIA COMM PORT 4',", "DISABLED")), 3, 30), 0);
 }
 
 TEST(Catalogue87ToXprl, SecondTimingMethodLineDecides) {
@@ -486,12 +426,12 @@ TEST(Catalogue87ToXprl, SecondTimingMethodLineDecides) {
     uint16_t stored;
   };
   constexpr Case kCases[] = {
-      {"'I^2T'", "'KA^2'", 1}, {"'I^2T'", "'KA'", 0}, {"'IT'", "'KA^2'", 1}, {"'IT'", "'KA'", 0}};
+      {"I^2T", "KA^2", 1}, {"I^2T", "KA", 0}, {"IT", "KA^2", 1}, {"IT", "KA", 0}};
   const std::string text = base_text();
   for (const Case& c : kCases) {
-    std::string t = with_value(text, "'BrkMn TIMING METHOD SELECT','I^2T/IT',", c.first);
-    t = with_value(t, "'BrkMn TIMING METHOD SELECT','KA^2/KA',", c.second);
-    EXPECT_EQ(word_in(import_ok(t), Form::E, 56, 24), c.stored) << c.first << " " << c.second;
+    std::string t = with_value_containing(text, "'BrkMn TIMING METHOD SELECT','I^2T/IT',", c.first);
+    t = with_value_containing(t, "'BrkMn TIMING METHOD SELECT','KA^2/KA',", c.second);
+    EXPECT_EQ(word_at(import_ok(t), 56, 24), c.stored) << c.first << " " << c.second;
   }
 }
 
@@ -500,13 +440,13 @@ TEST(Catalogue87ToXprl, ElementNamesSetMaskBits) {
     std::string_view field;
     std::array<uint16_t, 5> words;
   };
-  const std::string all = "'" + std::string(kAllNames) + "'";
+  const std::string all(kAllNames);
   const Case kCases[] = {
-      {"'None'", {0, 0, 0, 0, 0}},
-      {"'\" 21 #1, 24IT, 81A #6\"'", {0x0011, 0, 0, 0, 0x0800}},
-      {"'\" 87 GD, TC\"'", {0, 0, 0x0200, 0x0800, 0}},
-      {"'\" 87 #1, 87 #2, 27 #3\"'", {0, 0, 0x4100, 0x0040, 0}},
-      {"'\" XPRL #6, 50/27, 21 #3\"'", {0, 0x0041, 0, 0, 0x0020}},
+      {"None", {0, 0, 0, 0, 0}},
+      {"\" 21 #1, 24IT, 81A #6\"", {0x0011, 0, 0, 0, 0x0800}},
+      {"\" 87 GD, TC\"", {0, 0, 0x0200, 0x0800, 0}},
+      {"\" 87 #1, 87 #2, 27 #3\"", {0, 0, 0x4100, 0x0040, 0}},
+      {"\" XPRL #6, 50/27, 21 #3\"", {0, 0x0041, 0, 0, 0x0020}},
       {all, {0xFFFF, 0xFFFF, 0xCFFF, 0xFBFF, 0x0FFF}},
   };
   const std::string text = base_text();
@@ -514,9 +454,9 @@ TEST(Catalogue87ToXprl, ElementNamesSetMaskBits) {
     for (bool timeout : {false, true}) {
       const std::string_view anchor =
           timeout ? "='INITIATING FUNCTION TIMEOUT 5'," : "='INITIATING FUNCTION PICKUP 5',";
-      const std::string dat = import_ok(with_value(text, anchor, c.field));
+      const std::string dat = import_ok(with_value_containing(text, anchor, c.field));
       for (int w = 0; w < 5; ++w) {
-        EXPECT_EQ(word_in(dat, Form::E, 4, (timeout ? 34 : 18) + 2 * w), c.words[static_cast<size_t>(w)])
+        EXPECT_EQ(word_at(dat, 4, (timeout ? 34 : 18) + 2 * w), c.words[static_cast<size_t>(w)])
             << c.field << (timeout ? " timeout" : " pickup") << " word " << w;
       }
     }
@@ -541,11 +481,11 @@ TEST(Catalogue87ToXprl, TimerModesMakeOneSharedWord) {
   for (const Case& c : kCases) {
     std::string t = text;
     for (int n = 1; n <= 6; ++n) {
-      t = with_value(t, "='DROPOUT OR RESET TIMER " + std::to_string(n) + "',",
-                     c.dropout[static_cast<size_t>(n - 1)] ? "'DROPOUT TIMER'" : "'RESET TIMER'");
+      t = with_value_containing(t, "='DROPOUT OR RESET TIMER " + std::to_string(n) + "',",
+                                c.dropout[static_cast<size_t>(n - 1)] ? "DROPOUT TIMER" : "RESET TIMER");
     }
     const std::string dat = import_ok(t);
-    for (int r = 0; r < 6; ++r) EXPECT_EQ(word_in(dat, Form::E, r, 54), c.word) << "record " << r;
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(word_at(dat, r, 54), c.word) << "record " << r;
   }
 }
 
@@ -556,9 +496,9 @@ TEST(Catalogue87ToXprl, FormAGateLinesAreReadAndDropped) {
   std::string t = text;
   for (int n = 1; n <= 6; ++n) {
     const std::string s = std::to_string(n);
-    t = with_value(t, "='DROPOUT OR RESETDELAY " + s + "',", "'65500'");
-    t = with_value(t, "='NEW GATE CONFIG " + s + "',", "'77'");
-    t = with_value(t, "='DROPOUT OR RESET TIMER " + s + "',", "'DROPOUT TIMER'");
+    t = with_value_containing(t, "='DROPOUT OR RESETDELAY " + s + "',", "65500");
+    t = with_value_containing(t, "='NEW GATE CONFIG " + s + "',", "77");
+    t = with_value_containing(t, "='DROPOUT OR RESET TIMER " + s + "',", "DROPOUT TIMER");
   }
   const std::string dat = import_ok(t);
   EXPECT_EQ(dat.size(), file_size(Form::A));
@@ -572,11 +512,11 @@ TEST(Catalogue87ToXprl, LinesOutOfStepAreRefused) {
   };
   const std::string text = base_text();
   const Case kCases[] = {
-      {without_line(text, "='TCM ZONE NUMBER',"), "expected \"TCM ZONE NUMBER\", found \"TCM ZONE CHECK\""},
-      {without_line(text, "='BrkMn Phase A',"), "expected \"BrkMn Phase A\", found \"BrkMn PHASE B\""},
-      {without_line(text, "='INITIATING FUNCTION TIMEOUT 6',"),
+      {without_containing(text, "='TCM ZONE NUMBER',"), "expected \"TCM ZONE NUMBER\", found \"TCM ZONE CHECK\""},
+      {without_containing(text, "='BrkMn Phase A',"), "expected \"BrkMn Phase A\", found \"BrkMn PHASE B\""},
+      {without_containing(text, "='INITIATING FUNCTION TIMEOUT 6',"),
        "expected \"INITIATING FUNCTION TIMEOUT 6\", found the end of the text"},
-      {without_line(text, "='DROPOUT OR RESET TIMER 3',"), "expected \"DROPOUT OR RESET TIMER 3\", found \"INPUTS 3\""},
+      {without_containing(text, "='DROPOUT OR RESET TIMER 3',"), "expected \"DROPOUT OR RESET TIMER 3\", found \"INPUTS 3\""},
   };
   for (const Case& c : kCases) {
     const ImportResult r = import_text(c.text);
@@ -619,8 +559,8 @@ TEST(Catalogue87ToXprl, RoundTripOverGeneratedFiles) {
         EXPECT_EQ(lost, "");
         if (v.form == Form::E) {
           uint16_t timers = 0;
-          for (int r = 0; r < 6; ++r) timers |= word_in(dat, v.form, r, 54) & (1U << r);
-          for (int r = 0; r < 6; ++r) EXPECT_EQ(word_in(back, v.form, r, 54), timers) << "record " << r;
+          for (int r = 0; r < 6; ++r) timers |= word_at(dat, r, 54) & (1U << r);
+          for (int r = 0; r < 6; ++r) EXPECT_EQ(word_at(back, r, 54), timers) << "record " << r;
         }
 
         const std::vector<std::string> first = our_lines(text);
