@@ -186,13 +186,6 @@ TEST(TrelayInput, CutInsideALineIsRefused) {
   for (const Sample* s : trelay_samples()) check_cuts_inside_lines(*s, 211);
 }
 
-std::string_view key_of(std::string_view line) {
-  const size_t open = line.find(",'");
-  if (open == std::string_view::npos) return {};
-  const size_t close = line.find('\'', open + 2);
-  return close == std::string_view::npos ? std::string_view{} : line.substr(open + 2, close - open - 2);
-}
-
 // Lines where an importer decides what follows, edited at every position
 // whatever the step: the first and last line of each key's group, the
 // value-dependent lines, the line after the three PHS DIST CIRCLE DIAMETER

@@ -19,6 +19,7 @@
 #include "import/import.h"
 #include "import/trelay_refs.h"
 #include "import/trelay_sequences.h"
+#include "support/catalogue_support.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
 
@@ -54,16 +55,6 @@ void set_value(std::vector<SettingLine>& lines, std::string_view name, std::stri
 
 // Line number of vector index i in the text: after the thirteen heading lines.
 size_t line_number(size_t i) { return trelay::kHeadingLines + i + 1; }
-
-// A field of a settings file: record -1 is the header.
-uint32_t field(const std::string& file, int record, int off, int width) {
-  const Form form = file.size() == file_size(Form::E) ? Form::E : Form::A;
-  const size_t at = record < 0 ? static_cast<size_t>(off)
-                               : kHeaderSize + static_cast<size_t>(record) * record_size(form) + static_cast<size_t>(off);
-  uint32_t v = 0;
-  for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(file[at + static_cast<size_t>(i)]);
-  return v;
-}
 
 std::string import_trelay_ok(const std::vector<SettingLine>& lines) {
   const ImportResult r = import_trelay(trelay_text(lines));
@@ -346,24 +337,18 @@ struct Edit {
   const char* value;
   int nth = 0;
 };
-struct Expect {
-  int record;  // -1: header
-  int off;
-  int width;
-  uint32_t value;
-};
 struct Case {
   const char* what;
   std::vector<Edit> edits;
-  std::vector<Expect> expect;
+  std::vector<Poke> expect;
 };
 
 TEST_F(TrelayLines, ValuesAreStoredAsTheSequenceSays) {
   const std::vector<Case> cases = {
       {"RELAYType is taken from its line, not from the form",
        {{"RELAYType", "7"}},
-       {{-1, 514, 1, 7}}},
-      {"RELAYType keeps the low 8 bits", {{"RELAYType", "-1"}}, {{-1, 514, 1, 0xFF}}},
+       {{kHeader, 514, 1, 7}}},
+      {"RELAYType keeps the low 8 bits", {{"RELAYType", "-1"}}, {{kHeader, 514, 1, 0xFF}}},
       {"21: each zone check goes with the INPUTS line of its element",
        {{"PHS DIST INPUTS 1", "\"1\""},
         {"PHS DIST INPUTS 2", "\"2\""},
@@ -484,10 +469,10 @@ TEST_F(TrelayLines, ValuesAreStoredAsTheSequenceSays) {
         {"CT 2ND RATING", "1"},
         {"NOMINAL VOLTAGE", "-2.3"},
         {"IMVAL", "65480"}},
-       {{-1, 555, 1, 1}, {-1, 518, 1, 1}, {-1, 557, 1, 1}, {-1, 516, 1, 0}, {-1, 520, 2, 0xFFE9}, {-1, 255, 1, 200}}},
+       {{kHeader, 555, 1, 1}, {kHeader, 518, 1, 1}, {kHeader, 557, 1, 1}, {kHeader, 516, 1, 0}, {kHeader, 520, 2, 0xFFE9}, {kHeader, 255, 1, 200}}},
       {"extended seal-in times stored by their number, read in text order",
        {{"SEAL IN TIME EXTENDED 10", "777"}, {"SEAL IN TIME EXTENDED 2", "-5"}, {"SEAL IN TIME 7", "8160"}},
-       {{-1, 586, 2, 777}, {-1, 570, 2, 0xFFFB}, {-1, 538, 2, 8160}}},
+       {{kHeader, 586, 2, 777}, {kHeader, 570, 2, 0xFFFB}, {kHeader, 538, 2, 8160}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -495,8 +480,8 @@ TEST_F(TrelayLines, ValuesAreStoredAsTheSequenceSays) {
     for (const Edit& e : c.edits) set_value(edited, e.name, e.value, e.nth);
     const std::string dat = import_trelay_ok(edited);
     ASSERT_EQ(dat.size(), file_size(Form::E));
-    for (const Expect& x : c.expect) {
-      EXPECT_EQ(field(dat, x.record, x.off, x.width), x.value) << "record " << x.record << " offset " << x.off;
+    for (const Poke& x : c.expect) {
+      EXPECT_EQ(field_at(dat, x.record, x.off, x.width), x.value) << "record " << x.record << " offset " << x.off;
     }
   }
 }
@@ -523,11 +508,11 @@ TEST_F(TrelayLines, FormTestLooksAtTheWholeLineAfterTheCircleDiameters) {
   std::vector<SettingLine> a = trelay_order(exported(Form::A, "0000"));
   const std::string dat = import_trelay_ok(a);
   EXPECT_EQ(dat.size(), file_size(Form::A));
-  EXPECT_EQ(field(dat, -1, 514, 1), 7U);
+  EXPECT_EQ(field_at(dat, kHeader, 514, 1), 7U);
 
   // RELAYType 8 in a form A text: the byte follows the line.
   set_value(a, "RELAYType", "8");
-  EXPECT_EQ(field(import_trelay_ok(a), -1, 514, 1), 8U);
+  EXPECT_EQ(field_at(import_trelay_ok(a), kHeader, 514, 1), 8U);
 
   // "EXTENDED" in the value of that line makes the text form E, whose
   // EXTENDED lines are then missing.
@@ -643,9 +628,9 @@ TEST(TrelayImport, CurveAndModeLinesLeftOutForTheirCodesImport) {
   const std::vector<SettingLine> order = trelay_order(text);
   EXPECT_EQ(order.size() + trelay::kHeadingLines, 871U - 6);
   const std::string dat = import_trelay_ok(order);
-  for (const Expect& x : std::vector<Expect>{{33, 12, 2, 0}, {33, 14, 2, 0}, {34, 12, 2, 0}, {34, 18, 2, 0},
+  for (const Poke& x : std::vector<Poke>{{33, 12, 2, 0}, {33, 14, 2, 0}, {34, 12, 2, 0}, {34, 18, 2, 0},
                                              {61, 14, 2, 0}, {61, 20, 2, 0}}) {
-    EXPECT_EQ(field(dat, x.record, x.off, x.width), x.value) << "record " << x.record << " offset " << x.off;
+    EXPECT_EQ(field_at(dat, x.record, x.off, x.width), x.value) << "record " << x.record << " offset " << x.off;
   }
 }
 

@@ -28,6 +28,7 @@
 #include "formats/text_layout.h"
 #include "gen/generator.h"
 #include "import/import.h"
+#include "support/catalogue_support.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
 
@@ -153,13 +154,6 @@ inline std::string join(const Lines& ls, std::string_view eol = "\r\n") {
 }
 
 inline std::string name_of(std::string_view line) { return std::string(trim_blanks(line_name(line))); }
-
-// The line with its value (between the value's apostrophes) replaced.
-inline std::string with_value(std::string_view line, std::string_view value) {
-  const std::string_view v = text_value(line);
-  const size_t from = static_cast<size_t>(v.data() - line.data());
-  return std::string(line.substr(0, from)) + std::string(value) + std::string(line.substr(from + v.size()));
-}
 
 inline size_t index_named(const Lines& ls, std::string_view name) {
   for (size_t i = 0; i < ls.size(); ++i) {

@@ -37,15 +37,6 @@ uint32_t field_at(std::string_view dat, int record, int off, int width) {
   return width == 4 ? get32(p) : width == 1 ? p[0] : get16(p);
 }
 
-std::string_view key_of(std::string_view line) {
-  const size_t open = line.find(",'");
-  if (open == std::string_view::npos) return {};
-  const size_t close = line.find('\'', open + 2);
-  return close == std::string_view::npos ? std::string_view{} : line.substr(open + 2, close - open - 2);
-}
-
-std::string_view number_of(std::string_view line) { return line.substr(0, line.find(',')); }
-
 std::string join_lines(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) {

@@ -46,9 +46,14 @@ inline uint16_t word_at(std::string_view dat, int record, int off) {
 }
 
 // The key of a setting line: "21" for 47,'21'='...'; empty for other lines.
-std::string_view key_of(std::string_view line);
+inline std::string_view key_of(std::string_view line) {
+  const size_t open = line.find(",'");
+  if (open == std::string_view::npos) return {};
+  const size_t close = line.find('\'', open + 2);
+  return close == std::string_view::npos ? std::string_view{} : line.substr(open + 2, close - open - 2);
+}
 // The setting number of a line: "47" for 47,'21'='...'.
-std::string_view number_of(std::string_view line);
+inline std::string_view number_of(std::string_view line) { return line.substr(0, line.find(',')); }
 
 // Whether the line's key is one of `keys`.
 template <class Keys>

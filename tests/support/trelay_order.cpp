@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "formats/text_layout.h"
+#include "support/catalogue_support.h"
 
 namespace setxfer::test {
 namespace {
@@ -19,13 +20,6 @@ bool starts_setting_line(std::string_view line) {
   if (i >= line.size() || line[i] != '\'') return false;
   const size_t close = line.find('\'', i + 1);
   return close != std::string_view::npos && close + 1 < line.size() && line[close + 1] == '=';
-}
-
-std::string key_of(std::string_view line) {
-  const size_t open = line.find('\'');
-  const size_t close = open == std::string_view::npos ? open : line.find('\'', open + 1);
-  if (close == std::string_view::npos) return {};
-  return std::string(line.substr(open + 1, close - open - 1));
 }
 
 char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -101,7 +95,7 @@ std::vector<SettingLine> setting_lines(std::string_view exported) {
       if (!started) continue;
     }
     if (starts_setting_line(line) || out.empty()) {
-      out.push_back({key_of(line), std::string(line_name(line)), std::string(line)});
+      out.push_back({std::string(key_of(line)), std::string(line_name(line)), std::string(line)});
     } else {
       // A line feed inside a header text: the line goes on.
       out.back().text += "\r\n";
