@@ -400,7 +400,7 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
 // such a user; empty optional when that cannot be arranged.
 std::optional<std::string> as_plain_user(std::string& why) {
   if (::geteuid() != 0) return std::string();
-  if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+  if (run_shell(".", "command -v setpriv").status != 0) {
     why = "the tests run as root, who may write any file, and setpriv is not there to run the program as another user";
     return std::nullopt;
   }
@@ -410,7 +410,7 @@ std::optional<std::string> as_plain_user(std::string& why) {
 // Whether the program, run with `user`, may work in `dir` (its folders on the
 // way may be closed to others, as a home folder is).
 bool may_work_in(const std::string& dir, const std::string& user) {
-  return user.empty() || std::system(("cd " + sh_quote(dir) + " && " + user + " test -w . -a -x .").c_str()) == 0;
+  return user.empty() || run_shell(dir, user + " test -w . -a -x .").status == 0;
 }
 
 TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
@@ -534,7 +534,7 @@ TEST_F(Fleets, AWrongChecksumIsWarnedOfAndTheFileConverted) {
 // modules.
 
 bool have_python() {
-  static const bool have = std::system("python3 -c 'import json, csv' >/dev/null 2>&1") == 0;
+  static const bool have = run_shell(".", "python3 -c 'import json, csv'").status == 0;
   return have;
 }
 constexpr const char* kNoPython = "python3 with its json and csv modules is not installed (.ci/run installs it)";
@@ -542,11 +542,11 @@ constexpr const char* kNoPython = "python3 with its json and csv modules is not 
 // Runs a Python program on the files; its standard output as bytes.
 std::string python(const std::string& dir, const std::string& program, const std::vector<std::string>& files) {
   write_file(dir + "/read.py", program);
-  std::string cmd = "cd " + sh_quote(dir) + " && python3 read.py";
+  std::string cmd = "python3 read.py";
   for (const std::string& f : files) cmd += " " + sh_quote(f);
-  cmd += " >py.out";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  return read_file(dir + "/py.out");
+  const Result r = run_shell(dir, cmd);
+  EXPECT_EQ(r.status, 0) << cmd << "\n" << r.err;
+  return r.out;
 }
 
 // Reads JSON documents and writes, for each file F, F.rec: every string as

@@ -115,7 +115,7 @@ TEST_F(Cli, RcArgumentPrintsNoticeAndTheRunGoesOn) {
 }
 
 TEST_F(Cli, RcAsTheProgramNamePrintsTheNoticeToo) {
-  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash to set the program name";
+  if (run_shell(".", "command -v bash").status != 0) GTEST_SKIP() << "no bash to set the program name";
   TempDir dir;
   write_file(dir.file("a.dat"), settings_file());
   const Result r = run_in(dir.path, {"a.dat"}, {}, "bash -c 'exec -a /rc \"$0\" \"$@\"'");

@@ -7,12 +7,10 @@
 // Half the kills come at a random time within a run's usual duration; the
 // other half a random few microseconds after the program creates a file in
 // the folder, which is when it writes the new target.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "gen/generator.h"
+#include "support/program.h"
 #include "support/support.h"
 
 namespace setxfer::test {
@@ -34,48 +33,14 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Child {
-  pid_t pid = -1;
-};
-
 // Starts the program in `dir` with `args`, standard input from `stdin_name`
 // and both output streams to /dev/null.
-Child start(const std::string& dir, const std::vector<std::string>& args, const std::string& stdin_name) {
-  std::vector<std::string> argv_s = {SETXFER_EXE};
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  Child c;
-  c.pid = fork();
-  if (c.pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    const int in = open(stdin_name.c_str(), O_RDONLY);
-    const int null = open("/dev/null", O_WRONLY);
-    if (in < 0 || null < 0) _exit(126);
-    dup2(in, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return c;
+int start(const std::string& dir, const std::vector<std::string>& args, const std::string& stdin_name) {
+  return start_process({dir, program_argv(args), stdin_name, "", ""});
 }
 
 // Exit status, or -signal.
-int finish(const Child& c) {
-  int raw = 0;
-  waitpid(c.pid, &raw, 0);
-  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) return -WTERMSIG(raw);
-  return -1000;
-}
-
-std::set<std::string> listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
-}
+int finish(int pid) { return wait_process(pid).status; }
 
 std::string last_extension(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -145,7 +110,7 @@ TEST(KilledConversion, TheTargetIsAsItWasOrCompleteAndNothingLeftTripsALaterRun)
       char buf[4096];
       while (read(notify, buf, sizeof buf) > 0) {
       }
-      const Child c = start(dir.path, {d.input}, answer);
+      const int pid = start(dir.path, {d.input}, answer);
       if (on_create) {
         pollfd p{notify, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(longest * 3000) + 50) > 0) {
@@ -155,8 +120,8 @@ TEST(KilledConversion, TheTargetIsAsItWasOrCompleteAndNothingLeftTripsALaterRun)
       } else {
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<uint64_t>(longest * 1.2e6 + 1)));
       }
-      kill(c.pid, SIGKILL);
-      const int status = finish(c);
+      kill(pid, SIGKILL);
+      const int status = finish(pid);
 
       const std::string now = read_file(target);
       ASSERT_TRUE(now == d.old_target || now == d.new_target)

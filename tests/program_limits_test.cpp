@@ -2,7 +2,6 @@
 // by every refusal, and huge inputs and lines take bounded time and memory.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "formats/text_layout.h"
 #include "import/import.h"
 #include "support/bad_input.h"
+#include "support/program.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
 
@@ -57,65 +57,21 @@ ProgramRun run_program(const std::string& dir, const std::vector<std::string>& a
   TempDir io;
   write_file(io.file("stdin"), input);
   const bool timed = have_time_tool();
-  std::vector<std::string> argv_s;
-  if (timed) argv_s = {"/usr/bin/time", "-f", "%M", "-o", io.file("rss"), "--"};
-  argv_s.push_back(SETXFER_EXE);
-  argv_s.insert(argv_s.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string in_name = io.file("stdin");
-  const std::string out_name = io.file("stdout");
-  const std::string err_name = io.file("stderr");
+  std::vector<std::string> argv;
+  if (timed) argv = {"/usr/bin/time", "-f", "%M", "-o", io.file("rss"), "--"};
+  for (std::string& a : program_argv(args)) argv.push_back(std::move(a));
+  Launch l{dir, argv, io.file("stdin"), io.file("stdout"), io.file("stderr")};
+  // A runaway program fails instead of taking the machine.
+  if (!kSanitized) l.address_space = uint64_t{4} << 30;
+  l.file_size_blocks = lim.file_size_blocks;
 
   const auto t0 = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    const int in = open(in_name.c_str(), O_RDONLY);
-    const int out = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0) _exit(126);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    // A runaway program fails instead of taking the machine.
-    if (!kSanitized) {
-      rlimit as{size_t{4} << 30, size_t{4} << 30};
-      setrlimit(RLIMIT_AS, &as);
-    }
-    if (lim.file_size_blocks >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit fs_lim{static_cast<rlim_t>(lim.file_size_blocks) * 512, static_cast<rlim_t>(lim.file_size_blocks) * 512};
-      setrlimit(RLIMIT_FSIZE, &fs_lim);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  const Ended e = wait_process(start_process(l), lim.seconds);
   ProgramRun r;
-  if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
-    return r;
-  }
-  int raw = 0;
-  rusage ru{};
-  while (true) {
-    const pid_t got = wait4(pid, &raw, WNOHANG, &ru);
-    if (got == pid) break;
-    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > lim.seconds) {
-      r.timed_out = true;
-      kill(-pid, SIGKILL);
-      kill(pid, SIGKILL);
-      wait4(pid, &raw, 0, &ru);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  if (WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) r.status = -WTERMSIG(raw);
-  r.peak_kb = ru.ru_maxrss;
+  r.status = e.status;
+  r.timed_out = e.timed_out;
+  r.peak_kb = e.peak_kb;
   if (timed) {
     const std::string rss = read_file(io.file("rss"));
     // The last line holds the figure; a line before it tells of a signal.
@@ -127,15 +83,9 @@ ProgramRun run_program(const std::string& dir, const std::vector<std::string>& a
       r.status = -std::stoi(rss.substr(p));
     }
   }
-  r.out = read_file(out_name);
-  r.err = read_file(err_name);
+  r.out = read_file(io.file("stdout"));
+  r.err = read_file(io.file("stderr"));
   return r;
-}
-
-std::set<std::string> listing(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
 }
 
 struct FileStamp {

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "catalogue/catalogue.h"
 #include "export/export.h"
@@ -142,20 +148,92 @@ std::string sh_quote(std::string_view s) {
   return q + "'";
 }
 
-Result run_in(const std::string& dir, const std::vector<std::string>& args, std::string_view input,
-              std::string_view shell_prefix) {
+std::vector<std::string> program_argv(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {SETXFER_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+int start_process(const Launch& l) {
+  std::vector<std::string> argv_s = l.argv;
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto name = [](const std::string& n) { return n.empty() ? std::string("/dev/null") : n; };
+  const std::string in = name(l.in);
+  const std::string out = name(l.out);
+  const std::string err = name(l.err);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    if (chdir(l.dir.c_str()) != 0) _exit(126);
+    const int fd_in = open(in.c_str(), O_RDONLY);
+    const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(126);
+    dup2(fd_in, 0);
+    dup2(fd_out, 1);
+    dup2(fd_err, 2);
+    if (l.address_space > 0) {
+      const rlimit as{l.address_space, l.address_space};
+      setrlimit(RLIMIT_AS, &as);
+    }
+    if (l.file_size_blocks >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const auto bytes = static_cast<rlim_t>(l.file_size_blocks) * 512;
+      const rlimit fs_lim{bytes, bytes};
+      setrlimit(RLIMIT_FSIZE, &fs_lim);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (pid < 0) ADD_FAILURE() << "cannot start " << l.argv.at(0);
+  return pid;
+}
+
+Ended wait_process(int pid, double seconds) {
+  Ended e;
+  if (pid < 0) return e;
+  int raw = 0;
+  rusage ru{};
+  if (seconds <= 0) {
+    wait4(pid, &raw, 0, &ru);
+  } else {
+    const auto t0 = std::chrono::steady_clock::now();
+    while (wait4(pid, &raw, WNOHANG, &ru) != pid) {
+      if (std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() > seconds) {
+        e.timed_out = true;
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+        wait4(pid, &raw, 0, &ru);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  if (WIFEXITED(raw)) e.status = WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) e.status = -WTERMSIG(raw);
+  e.peak_kb = ru.ru_maxrss;
+  return e;
+}
+
+Result run_shell(const std::string& dir, const std::string& command, std::string_view input) {
   TempDir io;
   write_file(io.file("stdin"), input);
-  std::string cmd = "cd " + sh_quote(dir) + " && " + std::string(shell_prefix) + " ";
-  cmd += sh_quote(SETXFER_EXE);
-  for (const std::string& a : args) cmd += " " + sh_quote(a);
-  cmd += " <" + sh_quote(io.file("stdin")) + " >" + sh_quote(io.file("stdout")) + " 2>" + sh_quote(io.file("stderr"));
-  const int raw = std::system(cmd.c_str());
+  const Ended e = wait_process(
+      start_process({dir, {"/bin/sh", "-c", command}, io.file("stdin"), io.file("stdout"), io.file("stderr")}));
   Result r;
-  if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+  if (e.status >= 0) r.status = e.status;
   r.out = read_file(io.file("stdout"));
   r.err = read_file(io.file("stderr"));
   return r;
+}
+
+Result run_in(const std::string& dir, const std::vector<std::string>& args, std::string_view input,
+              std::string_view shell_prefix) {
+  std::string cmd = std::string(shell_prefix) + " " + sh_quote(SETXFER_EXE);
+  for (const std::string& a : args) cmd += " " + sh_quote(a);
+  return run_shell(dir, cmd, input);
 }
 
 }  // namespace setxfer::test

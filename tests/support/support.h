@@ -1,5 +1,6 @@
-// Test helpers: generated files, conversions that must succeed, and the
-// bits of a settings file that the catalogue carries exactly.
+// Test helpers: generated files, conversions that must succeed, the bits of
+// a settings file that the catalogue carries exactly, and the one way the
+// tests start a process (the built program, or shell text).
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,35 @@ struct TempDir {
 std::string read_file(const std::string& name);
 void write_file(const std::string& name, std::string_view bytes);
 
+// The one way the tests start a process: in `dir`, with `argv` (the program
+// first), its standard streams from and to files (empty: /dev/null), in a
+// process group of its own, with the limits given.
+struct Launch {
+  std::string dir;
+  std::vector<std::string> argv;
+  std::string in;
+  std::string out;
+  std::string err;
+  uint64_t address_space = 0;  // RLIMIT_AS in bytes; 0: none
+  long file_size_blocks = -1;  // RLIMIT_FSIZE in 512-byte blocks, SIGXFSZ ignored; -1: none
+};
+
+// The built program and `args` after its name, as an argv.
+std::vector<std::string> program_argv(const std::vector<std::string>& args);
+
+// Starts the process; -1 (and a test failure) when it cannot be started.
+int start_process(const Launch& l);
+
+// How a process ended.
+struct Ended {
+  int status = -1000;      // exit status, or -signal when a signal ended it
+  bool timed_out = false;  // killed, with its process group, after the time allowed
+  long peak_kb = -1;       // its peak resident memory
+};
+
+// Waits for the process, at most `seconds` (0: as long as it takes).
+Ended wait_process(int pid, double seconds = 0);
+
 // A run of the built program: its exit status (0 to 255; -1000 when it did
 // not exit) and what it wrote.
 struct Result {
@@ -50,9 +80,12 @@ struct Result {
   std::string err;
 };
 
+// Runs shell text in `dir` with `input` as standard input.
+Result run_shell(const std::string& dir, const std::string& command, std::string_view input = {});
+
 // Runs the program in `dir` with `args` after the program name and `input`
-// as standard input. `shell_prefix` is shell text put before the program
-// (limits, or a wrapper that sets the program name).
+// as standard input, through the shell. `shell_prefix` is shell text put
+// before the program (limits, or a wrapper that sets the program name).
 Result run_in(const std::string& dir, const std::vector<std::string>& args, std::string_view input = {},
               std::string_view shell_prefix = {});
 
