@@ -29,18 +29,11 @@ constexpr size_t kCtFlag = 516;
 constexpr size_t kVtCode = 518;
 
 gen::Image base_image(Form form = Form::E, const std::string& ext = "0001") {
-  gen::Options o;
-  o.seed = 7;
-  o.form = form;
-  o.extioflag = ext;
-  o.values = gen::Values::Realistic;
-  gen::Image img = gen::make_image(o);
+  gen::Image img = generated_image(form, ext);
   img.header.bytes[kCtFlag] = 1;
   img.header.bytes[kVtCode] = 1;
   return img;
 }
-
-std::string file_of(const gen::Image& img) { return write_settings_file(img.header, img.records, img.form); }
 
 // The lines of these groups, in file order.
 std::vector<std::string> our_lines(std::string_view text) { return lines_keyed(text, kKeys); }

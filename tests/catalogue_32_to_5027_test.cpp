@@ -32,15 +32,10 @@ const std::set<std::string, std::less<>> kKeys{"32", "40", "46DT", "46IT", "49",
 // and the CT rating flag (header byte 516) as given (-1: as generated).
 std::string settings_with(const std::vector<Poke>& pokes, int ct = -1, Form form = Form::E,
                           const std::string& extioflag = "0001") {
-  gen::Options o;
-  o.seed = 7;
-  o.form = form;
-  o.extioflag = extioflag;
-  o.values = gen::Values::Realistic;
-  gen::Image img = gen::make_image(o);
+  gen::Image img = generated_image(form, extioflag);
   poke(img, pokes);
   if (ct >= 0) img.header.bytes[516] = static_cast<uint8_t>(ct);
-  return write_settings_file(img.header, img.records, img.form);
+  return file_of(img);
 }
 
 std::vector<std::string> lines_named(std::string_view text, std::string_view name) {

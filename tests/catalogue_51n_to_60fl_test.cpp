@@ -28,16 +28,10 @@ constexpr std::array<std::string_view, 7> kKeys{"51N", "51V", "59", "59D", "59N"
 constexpr std::array<int, 12> kRecords{33, 34, 35, 36, 37, 59, 38, 39, 40, 69, 70, 41};
 
 gen::Image image(Form form = Form::E, const std::string& ext = "0001", uint64_t seed = 1) {
-  gen::Options o;
-  o.seed = seed;
-  o.form = form;
-  o.extioflag = ext;
-  o.values = gen::Values::Realistic;
-  return gen::make_image(o);
+  return generated_image(form, ext, seed);
 }
 
-std::string dat_of(const gen::Image& img) { return write_settings_file(img.header, img.records, img.form); }
-std::string export_image(const gen::Image& img) { return export_ok(dat_of(img)); }
+std::string export_image(const gen::Image& img) { return export_ok(file_of(img)); }
 
 // The lines of these groups, in text order.
 std::vector<std::string> our_lines(std::string_view text) { return lines_keyed(text, kKeys); }

@@ -26,22 +26,13 @@ constexpr int k64B = 42, k64F1 = 43, k64F2 = 44, k64S = 45, k78 = 46, k81n1 = 47
 
 const std::set<std::string, std::less<>> kKeys{"64B", "64F", "64S", "67NDT", "67NIT", "78", "81", "81A", "81R"};
 
-gen::Options options(uint64_t seed, Form form, std::string ext, gen::Values values) {
-  gen::Options o;
-  o.seed = seed;
-  o.form = form;
-  o.extioflag = std::move(ext);
-  o.values = values;
-  return o;
-}
-
 // A realistic file with a 5 A CT, a valid curve and polarizing code, then
 // the pokes.
 std::string settings_with(const std::vector<Poke>& pokes, Form form = Form::E) {
-  gen::Image img = gen::make_image(options(11, form, "0001", gen::Values::Realistic));
+  gen::Image img = generated_image(form, "0001", 11);
   poke(img, {{kHeader, 516, 1, 1}, {k67NIT, 14, 2, 5}, {k67NIT, 20, 2, 2}});
   poke(img, pokes);
-  return write_settings_file(img.header, img.records, img.form);
+  return file_of(img);
 }
 
 // The lines of these groups, in text order.
@@ -244,9 +235,9 @@ TEST(Catalogue64bTo81r, LineCountsAndSettingNumbers) {
   };
   for (const Want& w : {Want{Form::E, "0001", 177}, Want{Form::E, "0000", 177}, Want{Form::A, "0001", 139}}) {
     SCOPED_TRACE(std::string(w.form == Form::E ? "form E " : "form A ") + w.ext);
-    gen::Image img = gen::make_image(options(5, w.form, w.ext, gen::Values::Realistic));
+    gen::Image img = generated_image(w.form, w.ext, 5);
     poke(img, {{k67NIT, 14, 2, 3}, {k67NIT, 20, 2, 1}});
-    const std::string text = export_ok(write_settings_file(img.header, img.records, img.form));
+    const std::string text = export_ok(file_of(img));
     const std::vector<std::string> lines = own_lines(text);
     ASSERT_EQ(lines.size(), w.count);
 
@@ -445,7 +436,7 @@ TEST(Catalogue64bTo81r, GeneratedFilesComeBack) {
       for (uint64_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(std::string(v.form == Form::E ? "form E " : "form A ") + v.ext + " values " +
                      std::to_string(static_cast<int>(values)) + " seed " + std::to_string(seed));
-        const std::string x = gen::make_settings_file(options(seed, v.form, v.ext, values));
+        const std::string x = file_of(generated_image(v.form, v.ext, seed, values));
         const std::string t1 = export_ok(x);
         const std::string y = import_ok(t1);
         ASSERT_EQ(y.size(), x.size());

@@ -33,18 +33,7 @@ constexpr std::string_view kAllNames =
 constexpr std::array<int, 11> kRecords{0, 1, 2, 3, 4, 5, 53, 54, 55, 56, 68};
 constexpr std::array<std::string_view, 5> kKeys{"87", "87GD", "BM", "TCM", "XPRL"};
 
-gen::Image image(Form form = Form::E, std::string ext = "0001", uint64_t seed = 7,
-                 gen::Values values = gen::Values::Realistic) {
-  gen::Options o;
-  o.seed = seed;
-  o.form = form;
-  o.extioflag = std::move(ext);
-  o.values = values;
-  return gen::make_image(o);
-}
-
-std::string dat_of(const gen::Image& img) { return write_settings_file(img.header, img.records, img.form); }
-std::string text_of(const gen::Image& img) { return export_ok(dat_of(img)); }
+std::string text_of(const gen::Image& img) { return export_ok(file_of(img)); }
 
 // The lines of these groups, in text order.
 std::vector<std::string> our_lines(std::string_view text) { return lines_keyed(text, kKeys); }
@@ -119,7 +108,7 @@ constexpr StoredCase kStored[] = {
 
 TEST(Catalogue87ToXprl, StoredWordsGiveTheirLines) {
   for (const StoredCase& c : kStored) {
-    gen::Image img = image();
+    gen::Image img = generated_image();
     poke(img, {c.record, c.off, c.word});
     img.header.bytes[516] = c.ct;
     const std::string text = text_of(img);
@@ -142,7 +131,7 @@ TEST(Catalogue87ToXprl, BreakerTimingMethodLinesShowOneFlag) {
        "713,'BM'='BrkMn TIMING METHOD SELECT','KA^2/KA','KA^2',''"},
   };
   for (const Case& c : kCases) {
-    gen::Image img = image();
+    gen::Image img = generated_image();
     poke(img, {56, 24, c.flag});
     const std::vector<std::string> lines = lines_of(text_of(img));
     std::vector<std::string> timing;
@@ -186,7 +175,7 @@ const MaskCase kMasks[] = {
 
 TEST(Catalogue87ToXprl, InitiatingFunctionLists) {
   for (const MaskCase& c : kMasks) {
-    gen::Image img = image();
+    gen::Image img = generated_image();
     const int record = c.gate - 1;
     const int own = c.timeout ? 34 : 18;
     const int other = c.timeout ? 18 : 34;
@@ -220,7 +209,7 @@ TEST(Catalogue87ToXprl, EachGateTestsItsOwnTimerBit) {
       {{1, 0, 4, 0, 0x10, 0}, {true, false, true, false, true, false}},
   };
   for (const Case& c : kCases) {
-    gen::Image img = image();
+    gen::Image img = generated_image();
     for (int r = 0; r < 6; ++r) poke(img, {r, 54, c.words[static_cast<size_t>(r)]});
     const std::string text = text_of(img);
     for (int n = 1; n <= 6; ++n) {
@@ -235,7 +224,7 @@ TEST(Catalogue87ToXprl, EachGateTestsItsOwnTimerBit) {
 // A form A record has no bytes 52 to 57: the three lines that read them are
 // written all the same, from zero.
 TEST(Catalogue87ToXprl, FormAGatesWriteTheirFormELinesFromZero) {
-  gen::Image img = image(Form::A);
+  gen::Image img = generated_image(Form::A);
   for (int r = 0; r < 6; ++r) {
     for (int off : {52, 54, 56}) poke(img, {r, off, 0xFFFF});
   }
@@ -278,7 +267,7 @@ TEST(Catalogue87ToXprl, SettingNumbersAndLineCountsPerForm) {
   for (Form form : {Form::E, Form::A}) {
     for (bool lists : {false, true}) {
       SCOPED_TRACE(std::string(form == Form::E ? "form E" : "form A") + (lists ? ", lists" : ", None"));
-      gen::Image img = image(form);
+      gen::Image img = generated_image(form);
       for (int r = 0; r < 6; ++r) {
         for (int w = 0; w < 5; ++w) {
           poke(img, {r, 18 + 2 * w, lists ? 1 : 0});
@@ -321,7 +310,7 @@ TEST(Catalogue87ToXprl, GroupOrderAndTheLastLine) {
       {Form::A, "0001", 0x0001, "860,'XPRL'='INITIATING FUNCTION TIMEOUT 6','','\" XPRL #1\"',''"},
   };
   for (const Case& c : kCases) {
-    gen::Image img = image(c.form, std::string(c.ext));
+    gen::Image img = generated_image(c.form, std::string(c.ext));
     for (int w = 0; w < 5; ++w) poke(img, {5, 34 + 2 * w, w == 4 ? c.timeout6 : 0});
     const std::string text = text_of(img);
     const std::vector<std::string> lines = lines_of(text);
@@ -347,7 +336,7 @@ TEST(Catalogue87ToXprl, GroupOrderAndTheLastLine) {
 
 // A realistic form E text whose gate 1 carries "INITIATE VIA COMM PORT 1".
 std::string base_text(Form form = Form::E) {
-  gen::Image img = image(form, "0001", 11);
+  gen::Image img = generated_image(form, "0001", 11);
   poke(img, {0, 30, 0});
   return text_of(img);
 }
@@ -412,7 +401,7 @@ TEST(Catalogue87ToXprl, LinesGiveTheirStoredWords) {
 }
 
 TEST(Catalogue87ToXprl, BothCommPortNamesAreRead) {
-  gen::Image img = image();
+  gen::Image img = generated_image();
   poke(img, {3, 30, 1});
   const std::string text = text_of(img);
   ASSERT_NE(text.find("='Initiate VIA COMM PORT 4',"), std::string::npos);
@@ -541,8 +530,8 @@ TEST(Catalogue87ToXprl, RoundTripOverGeneratedFiles) {
       for (uint64_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("form " + std::string(v.form == Form::E ? "E" : "A") + " " + std::string(v.ext) + " values " +
                      std::to_string(static_cast<int>(values)) + " seed " + std::to_string(seed));
-        const gen::Image img = image(v.form, std::string(v.ext), seed, values);
-        const std::string dat = dat_of(img);
+        const gen::Image img = generated_image(v.form, std::string(v.ext), seed, values);
+        const std::string dat = file_of(img);
         const std::string text = export_ok(dat);
         const std::string back = import_ok(text);
         ASSERT_EQ(back.size(), dat.size());

@@ -8,6 +8,17 @@
 
 namespace setxfer::test {
 
+gen::Image generated_image(Form form, const std::string& ext, uint64_t seed, gen::Values values) {
+  gen::Options o;
+  o.seed = seed;
+  o.form = form;
+  o.extioflag = ext;
+  o.values = values;
+  return gen::make_image(o);
+}
+
+std::string file_of(const gen::Image& img) { return write_settings_file(img.header, img.records, img.form); }
+
 void poke(gen::Image& img, const Poke& p) {
   uint8_t* at = p.record == kHeader ? img.header.bytes.data() + p.off
                                     : img.records[static_cast<size_t>(p.record)].data() + p.off;

@@ -34,6 +34,13 @@ struct Poke {
         value(w == 1 ? static_cast<uint8_t>(v) : w == 2 ? static_cast<uint16_t>(v) : static_cast<uint32_t>(v)) {}
 };
 
+// A generated image of the given form, EXTIOFLAG and seed; realistic
+// values unless told otherwise.
+gen::Image generated_image(Form form = Form::E, const std::string& ext = "0001", uint64_t seed = 7,
+                           gen::Values values = gen::Values::Realistic);
+// The settings file an image gives.
+std::string file_of(const gen::Image& img);
+
 // Sets the field in the image.
 void poke(gen::Image& img, const Poke& p);
 void poke(gen::Image& img, const std::vector<Poke>& pokes);
