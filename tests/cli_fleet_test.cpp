@@ -98,16 +98,7 @@ TEST_F(Fleets, ArgumentsThatFormNoOptionCommandAreFileNames) {
       {{"a.dat", "--yes"}, kBanner + kWrongTypes, "", 0},
       {{"a.dat", "--json"}, kBanner + kWrongTypes, "", 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(command_line(c.args));
-    TempDir dir;
-    write_file(dir.file("a.dat"), fleet().g1);
-    const Result r = run_in(dir.path, c.args, "y\n");
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(listing(dir.path), Names{"a.dat"});
-  }
+  for (const Case& c : cases) expect_run_beside_a_dat(fleet().g1, c.args, "y\n", c.out, c.err, c.status);
 }
 
 // ---------------------------------------------------------------------------

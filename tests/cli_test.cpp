@@ -32,16 +32,7 @@ TEST_F(Cli, NoFileOrFourAndMorePrintUsageOnStandardError) {
       {"/rc", "/rc", "/rc", "/rc"},  // the count is checked before any "/rc"
       {"--help", "-h", "--version", "x"},
   };
-  for (const Args& args : cases) {
-    SCOPED_TRACE(command_line(args));
-    TempDir dir;
-    write_file(dir.file("a.dat"), settings_file());
-    const Result r = run_in(dir.path, args);
-    EXPECT_EQ(r.out, kBanner);
-    EXPECT_EQ(r.err, kUsage);
-    EXPECT_EQ(r.status, kFailed);
-    EXPECT_EQ(listing(dir.path), Names{"a.dat"});
-  }
+  for (const Args& args : cases) expect_run_beside_a_dat(settings_file(), args, {}, kBanner, kUsage, kFailed);
 }
 
 TEST_F(Cli, HelpAndVersionOnlyAsTheSoleArgument) {
@@ -62,16 +53,7 @@ TEST_F(Cli, HelpAndVersionOnlyAsTheSoleArgument) {
       {{"--HELP"}, kBanner, cannot_open("--HELP"), kFailed},
       {{"-H"}, kBanner, cannot_open("-H"), kFailed},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(command_line(c.args));
-    TempDir dir;
-    write_file(dir.file("a.dat"), settings_file());
-    const Result r = run_in(dir.path, c.args);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(listing(dir.path), Names{"a.dat"});
-  }
+  for (const Case& c : cases) expect_run_beside_a_dat(settings_file(), c.args, {}, c.out, c.err, c.status);
 }
 
 // ---------------------------------------------------------------------------
@@ -134,14 +116,7 @@ TEST_F(Cli, MissingInputGivesCannotOpenOnStandardError) {
       {"b.dat", "out.txt"}, {"nope.dat", "x.txt", "y.txt"}, {"my file.dat"}, {"sub/a.dat"},
   };
   for (const Args& args : cases) {
-    SCOPED_TRACE(command_line(args));
-    TempDir dir;
-    write_file(dir.file("a.dat"), settings_file());
-    const Result r = run_in(dir.path, args);
-    EXPECT_EQ(r.out, kBanner);
-    EXPECT_EQ(r.err, cannot_open(args[0]));
-    EXPECT_EQ(r.status, kFailed);
-    EXPECT_EQ(listing(dir.path), Names{"a.dat"});
+    expect_run_beside_a_dat(settings_file(), args, {}, kBanner, cannot_open(args[0]), kFailed);
   }
 }
 

@@ -1,11 +1,14 @@
 // Helpers for running the built program as a user does (with run_in() of
 // support.h): argument lists, how a command line reads, the files a run
-// leaves in a folder.
+// leaves in a folder, and a run checked beside a lone a.dat.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/support.h"
@@ -27,6 +30,20 @@ inline Names listing(const std::string& dir) {
   Names names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
+}
+
+// Runs the program with `args` in a folder holding a.dat alone (`dat`) and
+// checks what it prints, its exit status, and that a.dat is still alone.
+inline void expect_run_beside_a_dat(const std::string& dat, const Args& args, std::string_view input,
+                                    const std::string& out, const std::string& err, int status) {
+  SCOPED_TRACE(command_line(args));
+  TempDir dir;
+  write_file(dir.file("a.dat"), dat);
+  const Result r = run_in(dir.path, args, input);
+  EXPECT_EQ(r.out, out);
+  EXPECT_EQ(r.err, err);
+  EXPECT_EQ(r.status, status);
+  EXPECT_EQ(listing(dir.path), Names{"a.dat"});
 }
 
 }  // namespace setxfer::test
