@@ -37,8 +37,6 @@ namespace setxfer {
 namespace trelay {
 namespace {
 
-// The places of every row element's line, in reading order.
-const std::span<const RefPlace> kRefPlaces = ref_places();
 
 // The most elements of a run.
 constexpr size_t kMaxRun = std::tuple_size_v<decltype(Elements::n)>;
@@ -51,8 +49,9 @@ constexpr size_t kMaxLines = 1 << 14;
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // The lines of a run of `count` elements whose first place is `first`.
-const Ref* run_refs(size_t first, size_t count, std::array<Ref, kMaxRun>& out, std::span<const cat::Group> groups) {
-  for (size_t e = 0; e < count; ++e) set_place(out[e], kRefPlaces[first + e], groups);
+const Ref* run_refs(const RefPlace* first, size_t count, std::array<Ref, kMaxRun>& out,
+                   std::span<const cat::Group> groups) {
+  for (size_t e = 0; e < count; ++e) set_place(out[e], first[e], groups);
   return out.data();
 }
 
@@ -121,6 +120,7 @@ class Reader {
   std::string_view trimmed_name_;  // fields_.name without blanks at either end
   std::string joined_;
   const std::span<const cat::Group> groups_ = cat::export_groups();
+  const RefPlace* const places_ = ref_places().data();  // of every row element, in reading order
   size_t first_ref_ = 0;  // the place of the first element of the row being read
   std::array<Ref, kMaxRun> refs_;       // the lines of the row being read
   std::array<Ref, kMaxRun> next_refs_;  // the lines of the row after it
@@ -268,12 +268,13 @@ std::string_view Reader::joined_text(std::string_view first, const Ref* next) {
 
 bool Reader::read_row(const Group& g, size_t index) {
   const Row& row = g.rows[index];
-  const cat::Cond cond = cat::row_of(row.lines[0]).cond;
+  const RefPlace& first = places_[first_ref_];
+  const cat::Cond cond = groups_[static_cast<size_t>(first.group)].lines[static_cast<size_t>(first.line)].cond;
   if ((row.form_e || cond == cat::Cond::FormE) && !form_e_) return true;
   const bool ext_line = cond == cat::Cond::ExtSys;
   if (ext_line && ext_known_ && !ext_sys_) return true;
   // The lines of the run, in reading order.
-  const Ref* refs = run_refs(first_ref_, row.elements.count, refs_, groups_);
+  const Ref* refs = run_refs(&first, row.elements.count, refs_, groups_);
   const size_t count = row.elements.count;
   if (ext_line) {
     if (!ext_known_) {
@@ -316,7 +317,7 @@ bool Reader::read_row(const Group& g, size_t index) {
       // A header text that holds line feeds runs on up to the next setting line.
       const Ref* next = nullptr;
       if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
-        next = run_refs(first_ref_ + count, g.rows[index + 1].elements.count, next_refs_, groups_);
+        next = run_refs(&first + count, g.rows[index + 1].elements.count, next_refs_, groups_);
       }
       const std::string_view first = line;
       line = joined_text(line, next);
@@ -590,7 +591,7 @@ std::vector<std::string> expected_names(Form form, bool ext_sys) {
       for (size_t i = 0; i < row.elements.count; ++i, ++at) {
         if (!read) continue;
         Ref ref;
-        set_place(ref, kRefPlaces[at]);
+        set_place(ref, ref_places()[at]);
         names.push_back(ref.name());
       }
     }
