@@ -202,8 +202,9 @@ constexpr RowDef k32[] = {
 
 // 40, records 20 and 21. Kept lines: LOSF INPUTS 1 and 2 (first, second),
 // LOSF VC INPUTS 1 and 2 (third, fourth); the end step of the group uses the
-// last two. The outputs and the zone-checked inputs word are read into 8 and
-// 6 and moved at the end (Extra::LossOfField).
+// last two. The VC outputs and the zone-checked inputs word are also stored
+// where the catalogue keeps their copies (8 and 6); a VC1 or VC2 line sets
+// the enable of the VC inputs word kept before it.
 constexpr RowDef k40[] = {
     R(Id::TimeDelay1, two, K::Short).plus(Id::TimeDelay2),
     R(Id::LosfCircleDiameter1, two, K::Tenths).plus(Id::LosfCircleDiameter2),
@@ -212,15 +213,15 @@ constexpr RowDef k40[] = {
     ext_out(Id::LosfExtendedOutputs1, two).plus(Id::LosfExtendedOutputs2),
     R(Id::LosfInputs1, two, K::Kept).plus(Id::LosfInputs2),
     R(Id::LosfOffset1, two, K::TenthsSigned).plus(Id::LosfOffset2),
-    R(Id::LosfOutputs1, two, K::Outputs).stored_at(8).plus(Id::LosfOutputs2),
+    R(Id::LosfOutputs1, two, K::Outputs).plus(Id::LosfOutputs2),
     R(Id::LosfPosseqvcontrol1, elems({1}), K::Short),
     R(Id::LosfPosseqvcontrol2, elems({2}), K::Int),
     R(Id::LosfTimeDelayWithVoltageControl1, two, K::Short).plus(Id::LosfTimeDelayWithVoltageControl2),
     R(Id::LosfVcExtendedInputs1, two, K::ExtInputs).plus(Id::LosfVcExtendedInputs2),
     R(Id::LosfVcExtendedOutputs1, two, K::ExtOutputs).plus(Id::LosfVcExtendedOutputs2),
     R(Id::LosfVcInputs1, two, K::Kept).plus(Id::LosfVcInputs2),
-    R(Id::LosfVcOutputs1, two, K::Outputs).plus(Id::LosfVcOutputs2),
-    R(Id::LosfZoneCheck1, two, K::ZoneCheck).stored_at(6).plus(Id::LosfZoneCheck2),
+    R(Id::LosfVcOutputs1, two, K::Outputs).plus(Id::LosfVcOutputs2).with_copy(),
+    R(Id::LosfZoneCheck1, two, K::ZoneCheck).plus(Id::LosfZoneCheck2).with_copy(),
     R(Id::LosfZoneNumber1, two, K::Skip).plus(Id::LosfZoneNumber2),
     R(Id::Vc1, elems({1}), K::VcEnable).with(kExactFlag),
     R(Id::Vc2, elems({2}), K::VcEnable).with(kExactFlag),
@@ -713,7 +714,7 @@ constexpr GroupDef kDefs[] = {
     {"27", k27},
     {"27TN", k27tn, Extra::SharedWord},
     {"32", k32},
-    {"40", k40, Extra::LossOfField},
+    {"40", k40},
     {"46DT", k46dt},
     {"46IT", k46it},
     {"49", k49},

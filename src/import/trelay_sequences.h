@@ -122,11 +122,14 @@ struct RowColumns {
   std::array<cat::Id, 2> lines{};
   uint8_t line_count = 1;
   Elements elements;
-  int16_t at = -1;         // where the value is stored, where it differs from the catalogue row's field
   Kind kind = Kind::Skip;
   bool form_e = false;     // read only from a form E text, though the exporter writes it for both forms
   bool any_order = false;  // the run's lines may stand in any order
   bool by_element = false; // zone check paired with the kept line of its own element
+  // The word is also stored where the catalogue row keeps a copy of it (its
+  // `also` column; for a zone check, the kept inputs row's), as the own
+  // layout stores it. Other rows leave the copies alone.
+  bool copy = false;
   // MaskBit: the word at offset mask_off of record mask_record; bit
   // mask_bit + mask_bit_step x (n - 1) for element n.
   int8_t mask_record = -1;
@@ -162,7 +165,7 @@ struct RowT : RowColumns {
     r.lines[r.line_count++] = next_table;
     return r;
   }
-  constexpr RowT stored_at(int off) const { RowT r = *this; r.at = static_cast<int16_t>(off); return r; }
+  constexpr RowT with_copy() const { RowT r = *this; r.copy = true; return r; }
   constexpr RowT with(const ChoiceTableT<S>& t) const { RowT r = *this; r.choice = t; return r; }
   constexpr RowT mask(int record, int off, int bit, int bit_step, const ChoiceTableT<S>& t) const {
     RowT r = *this;
@@ -192,7 +195,6 @@ enum class Extra : uint8_t {
   SharedWord,        // the word the key's elements share (cat::shared_word_of: the 27TN block
                      // enables, the 59 voltage selection, the XPRL timer modes): cleared first,
                      // the first record's copied to the others at the end
-  LossOfField,       // 40: inputs words at 6 cleared first; VC inputs and the word moves at the end
 };
 
 template <class S, class R>
