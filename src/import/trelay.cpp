@@ -103,7 +103,7 @@ class Reader {
   enum class Checked { Refused, Stored, Read };
   Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view name, std::string_view value,
                   std::string_view& line);
-  void apply(const Row& row, const Ref& ref, std::string_view line, int n);
+  void apply(const Row& row, const Ref& ref, std::string_view line);
   void store(const Row& row, const Ref& ref, uint32_t v);
   const Kept* kept_of(int record, int off) const;
   uint8_t* at(int record, int off) { return records_[static_cast<size_t>(record)].data() + off; }
@@ -132,6 +132,7 @@ class Reader {
   RecordImage records_ = blank_records();
   std::vector<Kept> kept_;
   size_t zone_checks_ = 0;
+  const cat::SharedWord* shared_ = nullptr;  // the word the group's elements share, if any
   std::string error_;
   check::Findings findings_;
   std::deque<std::string> rewritten_;  // checked values in the form the exporter writes them
@@ -174,18 +175,15 @@ bool Reader::run() {
 void Reader::begin(const Group& g) {
   kept_.clear();
   zone_checks_ = 0;
-  if (g.extra != Extra::SharedWord) return;
-  if (const cat::SharedWord* w = cat::shared_word_of(g.label)) {
-    for (int r = w->first_record; r < w->first_record + w->count; ++r) put16(at(r, w->off), 0);
-  }
+  shared_ = g.extra == Extra::SharedWord ? cat::shared_word_of(g.label) : nullptr;
+  if (shared_ == nullptr) return;
+  for (int r = shared_->first_record; r < shared_->first_record + shared_->count; ++r) put16(at(r, shared_->off), 0);
 }
 
-void Reader::finish(const Group& g) {
-  if (g.extra != Extra::SharedWord) return;
-  if (const cat::SharedWord* w = cat::shared_word_of(g.label)) {
-    for (int r = w->first_record + 1; r < w->first_record + w->count; ++r) {
-      put16(at(r, w->off), get16(at(w->first_record, w->off)));
-    }
+void Reader::finish(const Group&) {
+  if (shared_ == nullptr) return;
+  for (int r = shared_->first_record + 1; r < shared_->first_record + shared_->count; ++r) {
+    put16(at(r, shared_->off), get16(at(shared_->first_record, shared_->off)));
   }
 }
 
@@ -304,7 +302,7 @@ bool Reader::read_row(const Group& g, size_t index) {
       case Checked::Stored:
         break;
       case Checked::Read:
-        apply(row, ref, line, row.elements.n[which]);
+        apply(row, ref, line);
         break;
     }
   }
@@ -450,7 +448,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
 
 // Stores a line's value read from the line (a whole setting line: its value
 // field, value_field_view(), ends at the fourth comma).
-void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n) {
+void Reader::apply(const Row& row, const Ref& ref, std::string_view line) {
   const int off = ref.line->f.off;
   const bool sgn = ref.line->f.sgn;
   switch (row.kind) {
@@ -532,9 +530,12 @@ void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n)
       store(row, ref, choose(row.choice, value_field_view(line)));
       return;
     case Kind::MaskBit:
-      if (choose(row.choice, value_field_view(line)) == 1) {
-        uint8_t* w = at(row.mask_record, row.mask_off);
-        put16(w, static_cast<uint16_t>(get16(w) | (1U << (row.mask_bit + row.mask_bit_step * (n - 1)))));
+      // The row's bit of the shared word, built in the group's first record.
+      if (shared_ != nullptr && choose(row.choice, value_field_view(line)) == 1) {
+        const cat::Line& l = *ref.line;
+        const int k = ref.record - ref.group->first_record;
+        uint8_t* w = at(shared_->first_record, shared_->off);
+        put16(w, static_cast<uint16_t>(get16(w) | (1U << (l.bit + (l.bit_per_elem ? k : 0)))));
       }
       return;
     case Kind::ElementMask:

@@ -51,7 +51,7 @@ enum class Kind : uint8_t {
   Kept,          // kept for the group's zone-check lines; nothing stored yet
   ZoneCheck,     // value_inputs_enable(kept line, this line) at the row's offset
   Choice,        // the code of the row's choice table
-  MaskBit,       // the choice table's code 1 sets a bit of a word shared by the group
+  MaskBit,       // the choice table's code 1 sets the catalogue row's bit of the group's shared word
   ElementMask,   // initiating-function mask: element-list names found in the whole line
   VcEnable,      // exact flag; also notes "Enabled" / "Disabled" for the group's end step
   Text,          // header text: the value without its apostrophes
@@ -130,12 +130,6 @@ struct RowColumns {
   // `also` column; for a zone check, the kept inputs row's), as the own
   // layout stores it. Other rows leave the copies alone.
   bool copy = false;
-  // MaskBit: the word at offset mask_off of record mask_record; bit
-  // mask_bit + mask_bit_step x (n - 1) for element n.
-  int8_t mask_record = -1;
-  int16_t mask_off = 0;
-  int8_t mask_bit = 0;
-  int8_t mask_bit_step = 1;
 };
 
 // A row of a sequence table: its columns and its texts. Tables are written
@@ -167,15 +161,6 @@ struct RowT : RowColumns {
   }
   constexpr RowT with_copy() const { RowT r = *this; r.copy = true; return r; }
   constexpr RowT with(const ChoiceTableT<S>& t) const { RowT r = *this; r.choice = t; return r; }
-  constexpr RowT mask(int record, int off, int bit, int bit_step, const ChoiceTableT<S>& t) const {
-    RowT r = *this;
-    r.choice = t;
-    r.mask_record = static_cast<int8_t>(record);
-    r.mask_off = static_cast<int16_t>(off);
-    r.mask_bit = static_cast<int8_t>(bit);
-    r.mask_bit_step = static_cast<int8_t>(bit_step);
-    return r;
-  }
 };
 
 using RowDef = RowT<std::string_view>;
