@@ -99,7 +99,7 @@ using ChoiceTable = ChoiceTableT<Text>;
 // row's key (the catalogue's own numbering, such as 0 and 1 for 49, comes
 // from the catalogue). A system setup row reads one line, element 1.
 struct Elements {
-  std::array<uint8_t, 15> n{};
+  std::array<uint8_t, 6> n{};  // at most the six XPRL gates
   uint8_t count = 0;
 };
 
