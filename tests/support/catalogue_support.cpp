@@ -37,6 +37,7 @@ void poke(gen::Image& img, const std::vector<Poke>& pokes) {
 
 uint32_t field_at(std::string_view dat, int record, int off, int width) {
   const Form form = dat.size() > kFormByteOffset && dat[kFormByteOffset] == 'E' ? Form::E : Form::A;
+  EXPECT_EQ(dat.size(), file_size(form)) << "a settings file whose size is not that of its form";
   const size_t at = record == kHeader ? static_cast<size_t>(off)
                                       : kHeaderSize + static_cast<size_t>(record) * record_size(form) +
                                             static_cast<size_t>(off);

@@ -45,7 +45,8 @@ std::string file_of(const gen::Image& img);
 void poke(gen::Image& img, const Poke& p);
 void poke(gen::Image& img, const std::vector<Poke>& pokes);
 
-// The stored field of a settings file (its form read from the form byte).
+// The stored field of a settings file (its form read from the form byte; the
+// test fails unless the size is that form's).
 uint32_t field_at(std::string_view dat, int record, int off, int width = 2);
 // The 16-bit word at `off` of a record.
 inline uint16_t word_at(std::string_view dat, int record, int off) {
