@@ -15,6 +15,7 @@
 #include "gen/generator.h"
 #include "support/program.h"
 #include "support/support.h"
+#include "support/catalogue_support.h"
 #include "support/cli_fixture.h"
 
 namespace setxfer::test {
@@ -101,11 +102,6 @@ TEST_F(Cli, TextOutOfStepIsRefusedWithTheLineNumber) {
     ADD_FAILURE() << "no line " << name;
     return size_t{0};
   };
-  auto join = [](const std::vector<std::string>& ls) {
-    std::string s;
-    for (const std::string& l : ls) s += l + "\r\n";
-    return s;
-  };
   auto name_at = [&](size_t i) { return std::string(line_name(lines[i])); };
   auto error = [](size_t line_number, const std::string& expected, const std::string& found) {
     return "e.txt: line " + std::to_string(line_number) + ": expected \"" + expected + "\", found " + found + "\n";
@@ -121,26 +117,26 @@ TEST_F(Cli, TextOutOfStepIsRefusedWithTheLineNumber) {
     const size_t i = index_of("FILEFORMAT");
     std::vector<std::string> ls = lines;
     ls.erase(ls.begin() + static_cast<long>(i));
-    cases.push_back({"line removed", join(ls), error(i + 1, name_at(i), "\"" + name_at(i + 1) + "\"")});
+    cases.push_back({"line removed", join_lines(ls), error(i + 1, name_at(i), "\"" + name_at(i + 1) + "\"")});
   }
   {
     const size_t i = index_of("FREQUENCY");
     std::vector<std::string> ls = lines;
     std::swap(ls[i], ls[i + 1]);
-    cases.push_back({"two lines swapped", join(ls), error(i + 1, name_at(i), "\"" + name_at(i + 1) + "\"")});
+    cases.push_back({"two lines swapped", join_lines(ls), error(i + 1, name_at(i), "\"" + name_at(i + 1) + "\"")});
   }
   {
     const size_t i = index_of("FREQUENCY");
     std::vector<std::string> ls = lines;
     ls.insert(ls.begin() + static_cast<long>(i), lines[i]);
-    cases.push_back({"line doubled", join(ls), error(i + 2, name_at(i + 1), "\"" + name_at(i) + "\"")});
+    cases.push_back({"line doubled", join_lines(ls), error(i + 2, name_at(i + 1), "\"" + name_at(i) + "\"")});
   }
   {
     std::vector<std::string> ls = lines;
     ls.pop_back();
-    cases.push_back({"last line removed", join(ls), error(lines.size(), name_at(lines.size() - 1), "the end of the text")});
+    cases.push_back({"last line removed", join_lines(ls), error(lines.size(), name_at(lines.size() - 1), "the end of the text")});
   }
-  cases.push_back({"opening block alone", join(std::vector<std::string>(lines.begin(), lines.begin() + 6)), error(7, "VERSION", "the end of the text")});
+  cases.push_back({"opening block alone", join_lines(std::vector<std::string>(lines.begin(), lines.begin() + 6)), error(7, "VERSION", "the end of the text")});
   cases.push_back({"first line alone", "[ASPEN RELAY DATABASE]", error(2, "VERSION", "the end of the text")});
 
   for (const Case& c : cases) {

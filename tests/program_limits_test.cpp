@@ -121,7 +121,7 @@ TEST(Program, EveryRefusalLeavesAnExistingOutputAsItWas) {
   {
     Lines e = s.lines;
     e.erase(e.begin() + static_cast<long>(index_named(e, "FREQUENCY")));
-    cut_text = join(e);
+    cut_text = join_lines(e);
   }
   std::string bad_form = s.dat;
   bad_form[kFormByteOffset] = 'Q';
@@ -157,7 +157,7 @@ TEST(Program, EveryRefusalLeavesAnExistingOutputAsItWas) {
   const Sample& t = *trelay_samples()[0];
   Lines te = t.lines;
   te.erase(te.begin() + static_cast<long>(index_named(te, "FREQUENCY")));
-  cases.push_back({"a TRELAY text with a line missing", "a.txt", join(te), "a.dat", &other.dat, "y\n", -1, true});
+  cases.push_back({"a TRELAY text with a line missing", "a.txt", join_lines(te), "a.dat", &other.dat, "y\n", -1, true});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
@@ -286,7 +286,7 @@ TEST(Program, TenMegabyteLinesAreHandledInBoundedTimeAndMemory) {
     Lines e = s.lines;
     const size_t i = index_named(e, c.line);
     e[i] = with_value(e[i], c.value);
-    const std::string text = join(e);
+    const std::string text = join_lines(e);
     write_file(dir.file("a.txt"), text);
     const ImportResult want = import_text(text);
     const ProgramRun r = run_program(dir.path, {"a.txt"}, "", Limits{kHugeSeconds * 2, -1});
@@ -304,7 +304,7 @@ TEST(Program, TenMegabyteLinesAreHandledInBoundedTimeAndMemory) {
   Lines e = s.lines;
   const size_t i = index_named(e, "FREQUENCY");
   e[i] = "3,'SS'='" + std::string(kLong, 'F') + "','50/60','60','Hz'";
-  write_file(dir.file("n.txt"), join(e));
+  write_file(dir.file("n.txt"), join_lines(e));
   const ProgramRun r = run_program(dir.path, {"n.txt"}, "", Limits{kHugeSeconds * 2, -1});
   std::printf("[ figures  ] %-45s %6.2f s, peak %7ld KB, status %d\n", "a setting name of 10 MB", r.seconds, r.peak_kb,
               r.status);

@@ -109,7 +109,7 @@ void check_cuts_at_line_ends(const Sample& s, size_t step = 1) {
   for (size_t k = 0; k <= ls.size(); k += (k < s.first + 40 || k + 20 > ls.size()) ? 1 : step) {
     SCOPED_TRACE(testing::Message() << k << " lines kept");
     const Lines kept(ls.begin(), ls.begin() + static_cast<long>(k));
-    const ImportResult r = import_guarded(join(kept));
+    const ImportResult r = import_guarded(join_lines(kept));
     if (k == ls.size()) {
       ASSERT_TRUE(r.ok) << r.error;
       EXPECT_SAME_BYTES(r.settings_file, s.back);
@@ -161,7 +161,7 @@ void check_cuts_inside_lines(const Sample& s, size_t step) {
   for (size_t i = s.first + 1; i + 1 < ls.size(); i += step) sample.push_back(i);
   for (const size_t i : sample) {
     const Lines before(ls.begin(), ls.begin() + static_cast<long>(i));
-    const std::string head = join(before);
+    const std::string head = join_lines(before);
     for (size_t cut = 1; cut < ls[i].size(); ++cut) {
       SCOPED_TRACE(testing::Message() << "line " << i + 1 << " \"" << ls[i] << "\" cut after " << cut << " bytes");
       const ImportResult r = import_guarded(head + ls[i].substr(0, cut));
@@ -233,20 +233,20 @@ void check_edits(const Sample& s, size_t step) {
       e.erase(e.begin() + static_cast<long>(i));
       // Without LATCH RELAY EXTENDED the refusal comes where PULSE RELAY EXTENDED stands.
       const size_t late = same_name(name, "LATCH RELAY EXTENDED") && s.first == 13 ? 4 : 0;
-      expect_refused_at_or_same(import_guarded(join(e)), e, i, std::max(i + 1, run_end) + late, s, name);
+      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i, std::max(i + 1, run_end) + late, s, name);
     }
     {
       SCOPED_TRACE(testing::Message() << "line " << i + 1 << " (" << name << ") doubled");
       Lines e = ls;
       e.insert(e.begin() + static_cast<long>(i), ls[i]);
-      expect_refused_at_or_same(import_guarded(join(e)), e, i + 1, run_end + 1, s);
+      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i + 1, run_end + 1, s);
     }
     if (i + 1 < ls.size() && run_end == i && looks_like_setting_line(ls[i + 1])) {
       SCOPED_TRACE(testing::Message() << "lines " << i + 1 << " and " << i + 2 << " (" << name << ", "
                                       << name_of(ls[i + 1]) << ") swapped");
       Lines e = ls;
       std::swap(e[i], e[i + 1]);
-      expect_refused_at_or_same(import_guarded(join(e)), e, i, i + 1, s);
+      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i, i + 1, s);
     }
   }
 }
@@ -299,7 +299,7 @@ void check_swaps_of_one_name(const Sample& s, size_t pairs_expected) {
         Lines ls = s.lines;
         ls[i] = with_value(ls[i], a);
         ls[i + 1] = with_value(ls[i + 1], b);
-        const ImportResult whole = import_guarded(join(ls));
+        const ImportResult whole = import_guarded(join_lines(ls));
         ASSERT_TRUE(whole.ok) << whole.error;
         Sample edited = s;
         edited.lines = ls;
@@ -309,10 +309,10 @@ void check_swaps_of_one_name(const Sample& s, size_t pairs_expected) {
         exchanged[i + 1] = with_value(exchanged[i + 1], a);
         // Each value at the other's place: read there, or refused there
         // when it is none of that line's texts; the swap the same way.
-        const ImportResult by_place = import_guarded(join(exchanged));
+        const ImportResult by_place = import_guarded(join_lines(exchanged));
         ASSERT_TRUE(by_place.ok || !by_place.findings.empty()) << by_place.error;
         std::swap(ls[i], ls[i + 1]);
-        const ImportResult swapped = import_guarded(join(ls));
+        const ImportResult swapped = import_guarded(join_lines(ls));
         ASSERT_EQ(swapped.ok, by_place.ok) << swapped.error;
         EXPECT_EQ(swapped.settings_file, by_place.settings_file);
         ASSERT_EQ(swapped.findings.size(), by_place.findings.size());
@@ -397,7 +397,7 @@ TEST(TextInput, ANumberThatDoesNotParseIsRefusedOnItsLineAndAnEmptyOneReadsZero)
       ++tried;
       Lines zero = ls;
       zero[i] = with_value(ls[i], "0");
-      const ImportResult want = import_guarded(join(zero));
+      const ImportResult want = import_guarded(join_lines(zero));
       if (!want.ok) {
         // A choice whose texts are numbers ("60" and "50" for FREQUENCY).
         ASSERT_EQ(want.findings.size(), 1U) << want.error;
@@ -411,7 +411,7 @@ TEST(TextInput, ANumberThatDoesNotParseIsRefusedOnItsLineAndAnEmptyOneReadsZero)
         SCOPED_TRACE(testing::Message() << "line " << i + 1 << " (" << name_of(ls[i]) << ") value '" << v << "'");
         Lines e = ls;
         e[i] = with_value(ls[i], v);
-        const ImportResult r = import_guarded(join(e));
+        const ImportResult r = import_guarded(join_lines(e));
         if (!r.ok) {
           ++refused;
           ASSERT_EQ(r.findings.size(), 1U) << r.error;
@@ -449,10 +449,10 @@ TEST(TextInput, LineEndsDoNotMatter) {
       std::string text;
     };
     const std::vector<Case> cases = {
-        {"CR LF", join(s->lines)},
-        {"bare LF", join(s->lines, "\n")},
+        {"CR LF", join_lines(s->lines)},
+        {"bare LF", join_lines(s->lines, "\n")},
         {"mixed", mixed},
-        {"lines after the last one", join(s->lines) + "junk\r\n0,'XX'='NOTHING','','1',''\r\n\r\n"},
+        {"lines after the last one", join_lines(s->lines) + "junk\r\n0,'XX'='NOTHING','','1',''\r\n\r\n"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
@@ -461,7 +461,7 @@ TEST(TextInput, LineEndsDoNotMatter) {
       EXPECT_SAME_BYTES(r.settings_file, s->back);
     }
     // Carriage returns alone do not end lines: one line, refused.
-    const ImportResult cr = import_guarded(join(s->lines, "\r"));
+    const ImportResult cr = import_guarded(join_lines(s->lines, "\r"));
     EXPECT_FALSE(cr.ok);
   }
 }
@@ -542,10 +542,10 @@ TEST(TextInput, TenMegabyteValuesAreCutOrIgnoredAsShortOnesAre) {
     e[i] = with_value(s.lines[i], c.long_value);
     Lines w = s.lines;
     w[i] = with_value(s.lines[i], c.same_as);
-    const ImportResult want = import_guarded(join(w));
+    const ImportResult want = import_guarded(join_lines(w));
     ASSERT_TRUE(want.ok) << want.error;
     ImportResult r;
-    const double t = seconds_of([&] { r = import_guarded(join(e)); });
+    const double t = seconds_of([&] { r = import_guarded(join_lines(e)); });
     ASSERT_TRUE(r.ok) << r.error.substr(0, kErrorLimit);
     EXPECT_SAME_BYTES(r.settings_file, want.settings_file);
     EXPECT_LT(t, 10.0 * kSlowdown);
@@ -557,7 +557,7 @@ TEST(TextInput, TenMegabyteValuesAreCutOrIgnoredAsShortOnesAre) {
     Lines e = s.lines;
     const size_t i = index_named(s.lines, line);
     e[i] = with_value(s.lines[i], value);
-    const ImportResult r = import_guarded(join(e));
+    const ImportResult r = import_guarded(join_lines(e));
     ASSERT_FALSE(r.ok);
     ASSERT_EQ(r.findings.size(), 1U);
     EXPECT_EQ(r.findings[0].line, i + 1);
@@ -585,7 +585,7 @@ TEST(TextInput, TenMegabyteLinesInThePlaceOfASettingLineAreRefusedWithAShortErro
     Lines e = s.lines;
     e[i] = c.line;
     ImportResult r;
-    const double t = seconds_of([&] { r = import_guarded(join(e)); });
+    const double t = seconds_of([&] { r = import_guarded(join_lines(e)); });
     EXPECT_LT(t, 10.0 * kSlowdown);
     ASSERT_FALSE(r.ok);
     EXPECT_LT(r.error.size(), kErrorLimit) << r.error.substr(0, kErrorLimit);

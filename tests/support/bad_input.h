@@ -144,15 +144,6 @@ inline const Sample& form_e_plain() {
   return s;
 }
 
-inline std::string join(const Lines& ls, std::string_view eol = "\r\n") {
-  std::string s;
-  for (const std::string& l : ls) {
-    s += l;
-    s += eol;
-  }
-  return s;
-}
-
 inline std::string name_of(std::string_view line) { return std::string(trim_blanks(line_name(line))); }
 
 inline size_t index_named(const Lines& ls, std::string_view name) {

@@ -49,11 +49,11 @@ uint32_t field_at(std::string_view dat, int record, int off, int width) {
   return width == 4 ? get32(p) : width == 1 ? p[0] : get16(p);
 }
 
-std::string join_lines(const std::vector<std::string>& lines) {
+std::string join_lines(const std::vector<std::string>& lines, std::string_view eol) {
   std::string s;
   for (const std::string& l : lines) {
     s += l;
-    s += "\r\n";
+    s += eol;
   }
   return s;
 }

@@ -82,8 +82,8 @@ std::vector<std::string> lines_keyed(std::string_view text, const Keys& keys) {
   return out;
 }
 
-// Lines joined with CR LF after each.
-std::string join_lines(const std::vector<std::string>& lines);
+// Lines joined with `eol` (CR LF unless told otherwise) after each.
+std::string join_lines(const std::vector<std::string>& lines, std::string_view eol = "\r\n");
 
 // The line with its value (between the value's apostrophes) replaced.
 std::string with_value(std::string_view line, std::string_view value);
