@@ -21,6 +21,7 @@
 #include "gen/generator.h"
 #include "import/checks.h"
 #include "import/import.h"
+#include "support/catalogue_support.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
 
@@ -57,13 +58,8 @@ size_t index_of(std::string_view text, std::string_view name, int nth = 0) {
 std::string edit(std::string_view text, std::string_view name, std::string_view value, int nth = 0) {
   std::vector<std::string> lines = lines_of(text);
   std::string& l = lines[index_of(text, name, nth)];
-  size_t c3 = 0;
-  for (int i = 0; i < 3; ++i) c3 = l.find(',', i == 0 ? 0 : c3 + 1);
-  const size_t last = l.rfind(',');
-  l = l.substr(0, c3 + 1) + "'" + std::string(value) + "'" + l.substr(last);
-  std::string out;
-  for (const std::string& s : lines) out += s + "\r\n";
-  return out;
+  l = with_value(l, value);
+  return join_lines(lines);
 }
 
 std::string current_value(std::string_view text, std::string_view name, int nth = 0) {
@@ -230,9 +226,7 @@ TEST(ImportChecks, EveryRefusedValueIsReportedInTextOrderAtMostAHundred) {
     // A refused value and a line out of step after it: both are said.
     std::vector<std::string> lines = lines_of(text);
     lines.pop_back();
-    std::string cut;
-    for (const std::string& l : lines) cut += l + "\r\n";
-    const ImportResult both = import_text(cut);
+    const ImportResult both = import_text(join_lines(lines));
     EXPECT_FALSE(both.ok);
     EXPECT_EQ(both.findings.size(), 3U) << messages(both);
     EXPECT_NE(both.error.find("found the end of the text"), std::string::npos) << both.error;
@@ -249,9 +243,7 @@ TEST(ImportChecks, EveryRefusedValueIsReportedInTextOrderAtMostAHundred) {
       continue;
     }
     ++refusable;
-    size_t c3 = 0;
-    for (int i = 0; i < 3; ++i) c3 = l.find(',', i == 0 ? 0 : c3 + 1);
-    flooded += l.substr(0, c3 + 1) + "'abc'" + l.substr(l.rfind(',')) + "\r\n";
+    flooded += with_value(l, "abc") + "\r\n";
   }
   ASSERT_EQ(refusable, 177U);
   const ImportResult r = import_text(flooded);
@@ -321,8 +313,7 @@ TEST(ImportChecks, LinesWithoutTheirFieldsAreOutOfStep) {
   for (const std::string& cut : {no_unit, no_value}) {
     std::vector<std::string> lines = lines_of(base_text());
     lines[i] = cut;
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r\n";
+    const std::string text = join_lines(lines);
     for (Layout layout : kLayouts) {
       SCOPED_TRACE(cut + ", " + label(layout));
       const std::string t = layout == Layout::Own ? text : trelay_text(text);
@@ -338,9 +329,7 @@ TEST(ImportChecks, AStrayLineAfterAOneLineHeaderTextIsOutOfStep) {
   std::vector<std::string> lines = lines_of(base_text());
   const size_t i = index_of(base_text(), "AUTHOR");
   lines.insert(lines.begin() + static_cast<long>(i) + 1, "a stray line");
-  std::string text;
-  for (const std::string& l : lines) text += l + "\r\n";
-  const ImportResult r = import_text(text);
+  const ImportResult r = import_text(join_lines(lines));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error.rfind("line " + std::to_string(i + 2) + ": expected ", 0), 0U) << r.error;
 }
