@@ -168,7 +168,9 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         // Same row from the same bytes: the same value, without writing it
         // (rows that may write no line at all still need a look at one side).
         if (ra == rb && same_source(sa.v.source, sb.v.source, g.lines[static_cast<size_t>(ra)], g.first_record + k)) {
-          if (walk::line_form(sa.v.source, g, g.lines[static_cast<size_t>(ra)], k, sa.long_value) >= 0) ++res.settings;
+          if (walk::line_form(sa.v.source, g.lines[static_cast<size_t>(ra)], g.first_record + k, k, sa.long_value) >= 0) {
+            ++res.settings;
+          }
           continue;
         }
         const bool in_a = sa.take(gi, g, ra, k);

@@ -20,14 +20,19 @@ bool ReadBack::ok() const { return file_->v.error.empty(); }
 
 ReadBack::Match ReadBack::match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
                                 std::optional<int64_t> exact) const {
-  const cat::Line& l = g.lines[row];
   const walk::Source& s = file_->v.source;
-  if (l.cond != cat::Cond::Always && !walk::written(s, l, g.first_record + k, k)) return Match::NoLine;
-  if (exact && walk::writes_exactly(s, l, g.first_record + k, k, *exact)) return Match::Same;
+  const cat::Line& l = g.lines[row];
+  const int record = g.first_record + k;
+  // A value the file holds exactly is found without writing it out.
+  if (exact && (l.cond == cat::Cond::Always || walk::written(s, l, record, k)) &&
+      walk::writes_exactly(s, l, record, k, *exact)) {
+    return Match::Same;
+  }
   Match m = Match::NoLine;
-  walk::row_line(s, 0, g, row, k, out, [&](const walk::WrittenLine& w) {
-    if (!walk::short_value(l.fmt)) {
-      m = out == value ? Match::Same : Match::Other;  // the value is in `out` already
+  // A long value is written to `out` on the way.
+  walk::line_of(s, 0, g, row, l, k, record, g.base10 + g.step10 * k, out, [&](const walk::WrittenLine& w) {
+    if (!w.short_format) {
+      m = out == value ? Match::Same : Match::Other;
       return;
     }
     char buf[walk::kShortValueRoom];

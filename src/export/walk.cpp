@@ -82,12 +82,12 @@ int append_long_value(std::string& out, const Source& s, const Line& l, int reco
 }
 
 void append_value(std::string& out, const Source& s, const WrittenLine& w) {
-  if (!short_value(w.l.fmt)) {
+  if (!w.short_format) {
     out += w.long_value;
     return;
   }
   char buf[kShortValueRoom];
-  append_chars(out, buf, put_short_value(buf, s, w.l, w.record(), w.form));
+  append_chars(out, buf, put_short_value(buf, s, w.l, w.record, w.form));
 }
 
 void append_number(std::string& out, const WrittenLine& w) { append_setting_number(out, w.number10(), w.l.num3); }
@@ -97,43 +97,6 @@ void append_name(std::string& out, const WrittenLine& w) {
   if (w.numbered()) {
     out += ' ';
     append_int(out, w.element_number());
-  }
-}
-
-bool writes_exactly(const Source& s, const Line& l, int record, int k, int64_t exact) {
-  switch (l.fmt) {
-    case Fmt::Num:
-    case Fmt::Scaled:
-    case Fmt::Curve:
-      return read_field(s, l.f, record) == exact;
-    case Fmt::WideByte:
-      return static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(read_field(s, l.f, record)))) == exact;
-    case Fmt::Choice:
-      return l.test != cat::Test::Profile && short_form(s, l, record, k) == exact;
-    case Fmt::Enable:
-      return ((read_field(s, l.f, record) & 0x80) ? 0 : 1) == exact;
-    case Fmt::Inputs:
-    case Fmt::Outputs:
-    case Fmt::ExtInputs:
-    case Fmt::ExtOutputs:
-    case Fmt::Initiate:
-    case Fmt::InputCond: {
-      // The word's other bits must be ones the list writes no item for.
-      const auto w = static_cast<uint16_t>(read_field(s, l.f, record));
-      const auto bits = static_cast<uint16_t>(exact);
-      if ((w & bits) != bits) return false;
-      if (w == bits) return true;
-      char buf[kListRoom];
-      const ListKind kind = l.fmt == Fmt::Inputs      ? ListKind::Inputs
-                            : l.fmt == Fmt::Outputs   ? ListKind::Outputs
-                            : l.fmt == Fmt::ExtInputs ? ListKind::ExtInputs
-                            : l.fmt == Fmt::ExtOutputs ? ListKind::ExtOutputs
-                            : l.fmt == Fmt::Initiate  ? ListKind::Initiate
-                                                      : ListKind::InputCond;
-      return put_list(buf, kind, static_cast<uint16_t>(w & ~bits)) == buf + 4 && buf[0] == 'N';  // "None"
-    }
-    default:
-      return false;
   }
 }
 

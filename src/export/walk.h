@@ -241,17 +241,21 @@ inline char* put_text(char* p, std::string_view t) { return put_bytes(p, t.data(
 // form taken (0 for the row's own name and number).
 int append_long_value(std::string& out, const Source& s, const cat::Line& l, int record);
 
-// The form of the line row l of group g writes for element k: the index of
-// its value's text (0 for the row's own name and number), or -1 when the row
-// writes no line. A long value is written to `long_value` on the way (the
-// string is replaced); a short one is put together later by put_value().
-[[gnu::always_inline]] inline int line_form(const Source& s, const cat::Group& g, const cat::Line& l, int k,
-                                            std::string& long_value) {
-  const int record = g.first_record + k;
+// The form of the line row l of group g writes for element k (whose record
+// is `record`): the index of its value's text (0 for the row's own name and
+// number), or -1 when the row writes no line. A long value is written to
+// `long_value` on the way (the string is replaced); a short one is put
+// together later by put_value(). `short_format` is short_value(l.fmt).
+[[gnu::always_inline]] inline int line_form(const Source& s, const cat::Line& l, int record, int k,
+                                            std::string& long_value, bool short_format) {
   if (l.cond != cat::Cond::Always && !written(s, l, record, k)) return -1;
-  if (short_value(l.fmt)) return short_form(s, l, record, k);
+  if (short_format) return short_form(s, l, record, k);
   long_value.clear();
   return append_long_value(long_value, s, l, record);
+}
+[[gnu::always_inline]] inline int line_form(const Source& s, const cat::Line& l, int record, int k,
+                                            std::string& long_value) {
+  return line_form(s, l, record, k, long_value, short_value(l.fmt));
 }
 
 // One line that a settings file writes: its group (in export order), element
@@ -262,10 +266,12 @@ struct WrittenLine {
   int k;
   size_t row;
   const cat::Line& l;
+  int record;         // the element's record (-1 in the header group)
+  int32_t element10;  // the element's setting number base, in tenths
+  bool short_format;  // short_value(l.fmt)
   int form;
   const std::string& long_value;  // the value of a long format
 
-  int record() const { return g.first_record + k; }
   bool other() const { return form != 0; }
   // The name piece: the other forms' own, where the row has one.
   const Text& name() const { return other() && !l.alt_name.empty() ? l.alt_name : l.name; }
@@ -274,23 +280,32 @@ struct WrittenLine {
   int element_number() const { return g.first_number + k; }
   // The setting number in tenths.
   int32_t number10() const {
-    return g.base10 + g.step10 * k + (other() && l.alt_num10 >= 0 ? l.alt_num10 : l.num10) +
-           (l.num_plus_elem ? 10 * (k + 1) : 0);
+    return element10 + (other() && l.alt_num10 >= 0 ? l.alt_num10 : l.num10) + (l.num_plus_elem ? 10 * (k + 1) : 0);
   }
   // At most this many characters of value.
-  size_t value_room() const { return short_value(l.fmt) ? kShortValueRoom : long_value.size(); }
+  size_t value_room() const { return short_format ? kShortValueRoom : long_value.size(); }
 };
 
-// The line row l of group g writes for element k, handed to `sink`; false
-// when there is none.
+// The line of row l (row `row` of group g, the group-th in export order) for
+// element k, handed to `sink`; false when there is none. `record` and
+// `element10` are the element's (see WrittenLine).
+template <typename Sink>
+[[gnu::always_inline]] inline bool line_of(const Source& s, size_t group, const cat::Group& g, size_t row,
+                                           const cat::Line& l, int k, int record, int32_t element10,
+                                           std::string& long_value, Sink&& sink) {
+  const bool short_format = short_value(l.fmt);
+  const int form = line_form(s, l, record, k, long_value, short_format);
+  if (form < 0) return false;
+  sink(WrittenLine{group, g, k, row, l, record, element10, short_format, form, long_value});
+  return true;
+}
+
+// The line row `row` of group g (the group-th in export order) writes for
+// element k, handed to `sink`; false when there is none.
 template <typename Sink>
 [[gnu::always_inline]] inline bool row_line(const Source& s, size_t group, const cat::Group& g, size_t row, int k,
                                             std::string& long_value, Sink&& sink) {
-  const cat::Line& l = g.lines[row];
-  const int form = line_form(s, g, l, k, long_value);
-  if (form < 0) return false;
-  sink(WrittenLine{group, g, k, row, l, form, long_value});
-  return true;
+  return line_of(s, group, g, row, g.lines[row], k, g.first_record + k, g.base10 + g.step10 * k, long_value, sink);
 }
 
 // Every line a settings file writes, in the text's order, each handed to
@@ -300,8 +315,15 @@ template <typename Sink>
   const std::span<const cat::Group> groups = cat::export_groups();
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     const cat::Group& g = groups[gi];
+    // The group's rows and numbers as locals: the sink's stores may alias them.
+    const cat::Line* const begin = g.lines.data();
+    const cat::Line* const end = begin + g.lines.size();
     for (int k = 0; k < g.count; ++k) {
-      for (size_t row = 0; row < g.lines.size(); ++row) row_line(s, gi, g, row, k, long_value, sink);
+      const int record = g.first_record + k;
+      const int32_t element10 = g.base10 + g.step10 * k;
+      for (const cat::Line* l = begin; l != end; ++l) {
+        line_of(s, gi, g, static_cast<size_t>(l - begin), *l, k, record, element10, long_value, sink);
+      }
     }
   }
 }
@@ -310,7 +332,7 @@ template <typename Sink>
 [[gnu::always_inline]] inline const Text& range_of(const Source& s, const WrittenLine& w) {
   const cat::Line& l = w.l;
   if (l.by_curve) {
-    const int64_t c = read_field(s, l.f2, w.record());
+    const int64_t c = read_field(s, l.f2, w.record);
     return l.ranges[c <= 4 ? 0 : c <= 8 ? 1 : 2];
   }
   if (!s.ct5 && !l.ranges[1].empty()) return l.ranges[1];
@@ -320,7 +342,7 @@ template <typename Sink>
 // Writes the value of a written line at p (room for w.value_room()) and
 // returns its end.
 [[gnu::always_inline]] inline char* put_value(char* p, const Source& s, const WrittenLine& w) {
-  if (short_value(w.l.fmt)) return put_short_value(p, s, w.l, w.record(), w.form);
+  if (w.short_format) return put_short_value(p, s, w.l, w.record, w.form);
   return put_bytes(p, w.long_value.data(), w.long_value.size());
 }
 
@@ -329,9 +351,47 @@ void append_value(std::string& out, const Source& s, const WrittenLine& w);
 void append_number(std::string& out, const WrittenLine& w);
 void append_name(std::string& out, const WrittenLine& w);
 
-// Whether row l writes for element k the text that is exactly `exact` (see
-// ReadBack::match), compared with the stored value without writing it out.
-// False is no answer: the text is then written and compared.
-bool writes_exactly(const Source& s, const cat::Line& l, int record, int k, int64_t exact);
+// Whether row l, when written for element k, writes the text that is
+// exactly `exact` (see ReadBack::match), compared with the stored value
+// without writing it out. False is no answer: the text is then written and
+// compared.
+[[gnu::always_inline]] inline bool writes_exactly(const Source& s, const cat::Line& l, int record, int k,
+                                                  int64_t exact) {
+  using cat::Fmt;
+  switch (l.fmt) {
+    case Fmt::Num:
+    case Fmt::Scaled:
+    case Fmt::Curve:
+      return read_field(s, l.f, record) == exact;
+    case Fmt::WideByte:
+      return static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(read_field(s, l.f, record)))) == exact;
+    case Fmt::Choice:
+      return l.test != cat::Test::Profile && short_form(s, l, record, k) == exact;
+    case Fmt::Enable:
+      return ((read_field(s, l.f, record) & 0x80) ? 0 : 1) == exact;
+    case Fmt::Inputs:
+    case Fmt::Outputs:
+    case Fmt::ExtInputs:
+    case Fmt::ExtOutputs:
+    case Fmt::Initiate:
+    case Fmt::InputCond: {
+      // The word's other bits must be ones the list writes no item for.
+      const auto w = static_cast<uint16_t>(read_field(s, l.f, record));
+      const auto bits = static_cast<uint16_t>(exact);
+      if ((w & bits) != bits) return false;
+      if (w == bits) return true;
+      char buf[kListRoom];
+      const ListKind kind = l.fmt == Fmt::Inputs      ? ListKind::Inputs
+                            : l.fmt == Fmt::Outputs   ? ListKind::Outputs
+                            : l.fmt == Fmt::ExtInputs ? ListKind::ExtInputs
+                            : l.fmt == Fmt::ExtOutputs ? ListKind::ExtOutputs
+                            : l.fmt == Fmt::Initiate  ? ListKind::Initiate
+                                                      : ListKind::InputCond;
+      return put_list(buf, kind, static_cast<uint16_t>(w & ~bits)) == buf + 4 && buf[0] == 'N';  // "None"
+    }
+    default:
+      return false;
+  }
+}
 
 }  // namespace setxfer::walk
