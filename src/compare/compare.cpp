@@ -110,16 +110,21 @@ struct Side {
     }
     return -1;
   }
+  // Whether row `row` writes a line for element k.
+  bool writes(size_t group, const cat::Group& g, size_t row, int k) {
+    return walk::row_line(v.source, group, g, row, k, long_value, [](const walk::WrittenLine&) {});
+  }
   // Whether row `row` (-1: none) writes a line for element k; `line` and
   // `value` then hold it.
   bool take(size_t group, const cat::Group& g, int row, int k) {
     line.reset();
     if (row < 0) return false;
-    return walk::row_line(v.source, group, g, static_cast<size_t>(row), k, long_value, [&](const walk::WrittenLine& w) {
+    const auto keep = [&](const walk::WrittenLine& w) {
       line.emplace(w);
       value.clear();
       walk::append_value(value, v.source, w);
-    });
+    };
+    return walk::row_line(v.source, group, g, static_cast<size_t>(row), k, long_value, keep);
   }
   // The line taken, as the setting of row `first`.
   SettingLine setting_line(size_t first) {
@@ -167,11 +172,12 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         if (ra < 0 && rb < 0) continue;
         // Same row from the same bytes: the same value, without writing it
         // (rows that may write no line at all still need a look at one side).
-        if (ra == rb && same_source(sa.v.source, sb.v.source, g.lines[static_cast<size_t>(ra)], g.first_record + k)) {
-          if (walk::line_form(sa.v.source, g.lines[static_cast<size_t>(ra)], g.first_record + k, k, sa.long_value) >= 0) {
-            ++res.settings;
+        if (ra == rb) {
+          const auto r = static_cast<size_t>(ra);
+          if (same_source(sa.v.source, sb.v.source, g.lines[r], g.first_record + k)) {
+            if (sa.writes(gi, g, r, k)) ++res.settings;
+            continue;
           }
-          continue;
         }
         const bool in_a = sa.take(gi, g, ra, k);
         const bool in_b = sb.take(gi, g, rb, k);

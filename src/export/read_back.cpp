@@ -30,7 +30,7 @@ ReadBack::Match ReadBack::match(const cat::Group& g, size_t row, int k, std::str
   }
   Match m = Match::NoLine;
   // A long value is written to `out` on the way.
-  walk::line_of(s, 0, g, row, l, k, record, g.base10 + g.step10 * k, out, [&](const walk::WrittenLine& w) {
+  walk::row_line(s, 0, g, row, k, out, [&](const walk::WrittenLine& w) {
     if (!w.short_format) {
       m = out == value ? Match::Same : Match::Other;
       return;

@@ -253,10 +253,6 @@ int append_long_value(std::string& out, const Source& s, const cat::Line& l, int
   long_value.clear();
   return append_long_value(long_value, s, l, record);
 }
-[[gnu::always_inline]] inline int line_form(const Source& s, const cat::Line& l, int record, int k,
-                                            std::string& long_value) {
-  return line_form(s, l, record, k, long_value, short_value(l.fmt));
-}
 
 // One line that a settings file writes: its group (in export order), element
 // and row, and the form its value takes.
