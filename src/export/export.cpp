@@ -103,7 +103,7 @@ class TextOut {
   const Text& name = w.name();
   const Text& range = walk::range_of(s, w);
   char* p = out.room(kMaxSettingNumberChars + kMaxIntChars + kPunctuation + g.key.size() + name.size() +
-                     range.size() + w.value_room() + l.unit.size());
+                     range.size() + w.value_room + l.unit.size());
   p = put_setting_number(p, w.number10(), l.num3);
   p = put(p, ",'");
   p = pools.put(p, g.key);

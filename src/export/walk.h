@@ -241,21 +241,9 @@ inline char* put_text(char* p, std::string_view t) { return put_bytes(p, t.data(
 // form taken (0 for the row's own name and number).
 int append_long_value(std::string& out, const Source& s, const cat::Line& l, int record);
 
-// The form of the line row l of group g writes for element k (whose record
-// is `record`): the index of its value's text (0 for the row's own name and
-// number), or -1 when the row writes no line. A long value is written to
-// `long_value` on the way (the string is replaced); a short one is put
-// together later by put_value(). `short_format` is short_value(l.fmt).
-[[gnu::always_inline]] inline int line_form(const Source& s, const cat::Line& l, int record, int k,
-                                            std::string& long_value, bool short_format) {
-  if (l.cond != cat::Cond::Always && !written(s, l, record, k)) return -1;
-  if (short_format) return short_form(s, l, record, k);
-  long_value.clear();
-  return append_long_value(long_value, s, l, record);
-}
-
 // One line that a settings file writes: its group (in export order), element
-// and row, and the form its value takes.
+// and row, and the form its value takes: the index of its value's text (0 for
+// the row's own name and number).
 struct WrittenLine {
   size_t group;
   const cat::Group& g;
@@ -267,6 +255,7 @@ struct WrittenLine {
   bool short_format;  // short_value(l.fmt)
   int form;
   const std::string& long_value;  // the value of a long format
+  size_t value_room;              // at most this many characters of value
 
   bool other() const { return form != 0; }
   // The name piece: the other forms' own, where the row has one.
@@ -278,21 +267,31 @@ struct WrittenLine {
   int32_t number10() const {
     return element10 + (other() && l.alt_num10 >= 0 ? l.alt_num10 : l.num10) + (l.num_plus_elem ? 10 * (k + 1) : 0);
   }
-  // At most this many characters of value.
-  size_t value_room() const { return short_format ? kShortValueRoom : long_value.size(); }
 };
 
 // The line of row l (row `row` of group g, the group-th in export order) for
-// element k, handed to `sink`; false when there is none. `record` and
-// `element10` are the element's (see WrittenLine).
+// element k, handed to `sink`; false when there is none (the row is not
+// written for this file or element, or its value has no text). `record` and
+// `element10` are the element's (see WrittenLine). A long value is written to
+// `long_value` first (the string is replaced); a short one is put together
+// by the sink, with put_value().
 template <typename Sink>
 [[gnu::always_inline]] inline bool line_of(const Source& s, size_t group, const cat::Group& g, size_t row,
                                            const cat::Line& l, int k, int record, int32_t element10,
                                            std::string& long_value, Sink&& sink) {
+  if (l.cond != cat::Cond::Always && !written(s, l, record, k)) return false;
   const bool short_format = short_value(l.fmt);
-  const int form = line_form(s, l, record, k, long_value, short_format);
+  size_t value_room = kShortValueRoom;
+  int form;
+  if (short_format) {
+    form = short_form(s, l, record, k);
+  } else {
+    long_value.clear();
+    form = append_long_value(long_value, s, l, record);
+    value_room = long_value.size();
+  }
   if (form < 0) return false;
-  sink(WrittenLine{group, g, k, row, l, record, element10, short_format, form, long_value});
+  sink(WrittenLine{group, g, k, row, l, record, element10, short_format, form, long_value, value_room});
   return true;
 }
 
