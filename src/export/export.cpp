@@ -123,16 +123,22 @@ class TextOut {
   out.wrote(p);
 }
 
+// Opens a settings file for the walk, or gives `res` the reason it is not
+// exported.
+template <class Result>
+bool opened(std::string_view file, walk::SettingsView& v, Result& res) {
+  walk::open(file, v);
+  if (v.error.empty()) return true;
+  res.error = std::move(v.error);
+  return false;
+}
+
 }  // namespace
 
 ExportResult export_settings(std::string_view file) {
   ExportResult res;
   walk::SettingsView v;
-  walk::open(file, v);
-  if (!v.error.empty()) {
-    res.error = std::move(v.error);
-    return res;
-  }
+  if (!opened(file, v, res)) return res;
   TextOut out(res.text);
   append_opening_block(res.text, v.date, v.ext, v.form_byte);  // before anything is put in `out`
   const Pools pools;
@@ -146,11 +152,7 @@ ExportResult export_settings(std::string_view file) {
 SettingsListing list_settings(std::string_view file) {
   SettingsListing res;
   walk::SettingsView v;
-  walk::open(file, v);
-  if (!v.error.empty()) {
-    res.error = std::move(v.error);
-    return res;
-  }
+  if (!opened(file, v, res)) return res;
   res.form = v.form_byte;
   res.extioflag = std::string(v.ext);
   res.rows.reserve(900);
