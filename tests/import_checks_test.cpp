@@ -407,7 +407,7 @@ TEST(ImportChecks, EveryRowAcceptsWhatTheExporterWritesAndRefusesJustOutside) {
     for (const cat::Line& l : g.lines) {
       if (!check::checked_row(l)) continue;
       ++rows;
-      SCOPED_TRACE(std::string(g.key.view()) + " " + std::string(l.name.view()));
+      SCOPED_TRACE(std::string(g.key.view()) + " " + std::string(l.name().view()));
       auto accepted = [&](const std::string& v) {
         const check::Verdict verdict = check::check_value(l, v);
         EXPECT_TRUE(verdict.ok) << "'" << v << "' " << verdict.reason;
@@ -446,7 +446,7 @@ TEST(ImportChecks, EveryRowAcceptsWhatTheExporterWritesAndRefusesJustOutside) {
           for (int c = 1; c <= 11; ++c) texts.emplace_back(curve_name(c));
         }
         if (l.fmt == cat::Fmt::Choice) {
-          for (const auto& f : l.forms) {
+          for (const auto& f : l.forms()) {
             if (!f.empty()) texts.emplace_back(f.view());
           }
         }
@@ -487,7 +487,7 @@ TEST(ImportChecks, RowsThatStoreNothingAreMarkedOnTheRow) {
   for (const cat::Group& g : cat::export_groups()) {
     for (const cat::Line& l : g.lines) {
       if (l.bookkeeping) {
-        bookkeeping.emplace_back(l.name.view());
+        bookkeeping.emplace_back(l.name().view());
         EXPECT_TRUE(l.f.header);
         EXPECT_FALSE(check::checked_row(l));
       }
@@ -495,7 +495,7 @@ TEST(ImportChecks, RowsThatStoreNothingAreMarkedOnTheRow) {
       // texts for the 24DT zone numbers).
       const bool at_instance = !l.f.header && l.f.record < 0 && l.f.off == kInstanceOffset &&
                                (l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::Choice);
-      EXPECT_EQ(at_instance && l.imp != cat::Imp::KeyNumber, l.imp == cat::Imp::Instance) << l.name.view();
+      EXPECT_EQ(at_instance && l.imp != cat::Imp::KeyNumber, l.imp == cat::Imp::Instance) << l.name().view();
       if (l.imp == cat::Imp::Instance) {
         ++instances;
         EXPECT_FALSE(check::checked_row(l));
@@ -561,7 +561,7 @@ TEST(ImportChecks, NumbersAsTheExporterWritesThemStoreWhatTheirReadingGives) {
       const std::tuple<int, int, int, bool> kind{l.scale, l.decimals, l.f.width, l.f.sgn};
       if (std::find(seen.begin(), seen.end(), kind) != seen.end()) continue;
       seen.push_back(kind);
-      SCOPED_TRACE(std::string(g.key.view()) + " " + std::string(l.name.view()));
+      SCOPED_TRACE(std::string(g.key.view()) + " " + std::string(l.name().view()));
       const Extremes e = field_values(l);
       const int64_t step = l.f.width == 4 ? 65521 : 1;
       for (int64_t v = e.lo; v <= e.hi; v += step) {
@@ -624,7 +624,7 @@ TEST(ImportChecks, AValueComparedAtItsLevelReadsBackAsItsTextDoes) {
               values.push_back(list);
             }
           } else {
-            for (const auto& f : l.forms) values.emplace_back(f.view());
+            for (const auto& f : l.forms()) values.emplace_back(f.view());
             for (const char* t : {"Enabled", "Disabled"}) values.emplace_back(t);
             for (int c = 1; c <= 11; ++c) values.emplace_back(curve_name(c));
           }
@@ -635,9 +635,9 @@ TEST(ImportChecks, AValueComparedAtItsLevelReadsBackAsItsTextDoes) {
             std::string as_text;
             std::string at_level;
             const ReadBack::Match want = back.match(g, row, k, v, as_text);
-            EXPECT_EQ(back.match(g, row, k, v, at_level, verdict.exact), want) << l.name.view() << " '" << v << "'";
+            EXPECT_EQ(back.match(g, row, k, v, at_level, verdict.exact), want) << l.name().view() << " '" << v << "'";
             if (want == ReadBack::Match::Other) {
-              EXPECT_EQ(at_level, as_text) << l.name.view() << " '" << v << "'";
+              EXPECT_EQ(at_level, as_text) << l.name().view() << " '" << v << "'";
             }
           }
         }

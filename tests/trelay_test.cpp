@@ -315,7 +315,7 @@ TEST(TrelaySequence, RowsFitTheirCatalogueLinesAndStateOnlyTheListedDifferences)
         const auto is_read = [&](size_t row) { return read.count({static_cast<int>(gi), static_cast<int>(row), record}) > 0; };
         const int other = cat::alternative_row(g, li);
         if (!is_read(li) && !(other >= 0 && is_read(static_cast<size_t>(other)))) {
-          unread.push_back(std::string(g.key.view()) + " " + std::string(g.lines[li].name.view()) + " " +
+          unread.push_back(std::string(g.key.view()) + " " + std::string(g.lines[li].name().view()) + " " +
                            std::to_string(k));
         }
       }

@@ -150,7 +150,7 @@ const Line* row_named(std::string_view key, std::string_view name) {
     if (g.key.view() != key) continue;
     for (int k = 0; k < g.count; ++k) {
       for (const Line& l : g.lines) {
-        for (const Text& piece : {l.name, l.alt_name}) {
+        for (const Text& piece : {l.name(), l.alt_name()}) {
           if (piece.empty()) continue;
           std::string full(piece.view());
           if (g.numbered && l.suffix) full += " " + std::to_string(g.first_number + k);

@@ -184,41 +184,40 @@ struct LineColumns {
 // (catalogue/text_pool.h).
 template <class S>
 struct LineT : LineColumns {
-  S name{};               // name piece (the element number follows) or literal name
-  S alt_name{};           // name with the other forms; empty: the same
-  std::array<S, 3> ranges{S(), S(), S()};  // [0] the range; [1] with a 1 A CT if not empty; see by_curve
-  S unit{};
-  std::array<S, 3> forms{S(), S(), S()};   // Literal and Choice texts
+  // The row's texts, one array: the name piece (the element number follows)
+  // or literal name; the name with the other forms (empty: the same); three
+  // ranges ([0] the range, [1] with a 1 A CT if not empty; see by_curve);
+  // the unit; three forms (Literal and Choice texts).
+  static constexpr size_t kName = 0, kAltName = 1, kRanges = 2, kUnit = 5, kForms = 6, kTexts = 9;
+  std::array<S, kTexts> texts{S(), S(), S(), S(), S(), S(), S(), S(), S()};
+
+  constexpr const S& name() const { return texts[kName]; }
+  constexpr const S& alt_name() const { return texts[kAltName]; }
+  constexpr std::span<const S, 3> ranges() const { return std::span<const S, 3>(texts.data() + kRanges, 3); }
+  constexpr const S& unit() const { return texts[kUnit]; }
+  constexpr std::span<const S, 3> forms() const { return std::span<const S, 3>(texts.data() + kForms, 3); }
 
   // The same row with its texts passed through `text` (compiling a table).
   template <class F>
   constexpr auto with_texts(F&& text) const {
-    LineT<decltype(text(name))> l;
+    LineT<decltype(text(texts[0]))> l;
     static_cast<LineColumns&>(l) = *this;
-    l.name = text(name);
-    l.alt_name = text(alt_name);
-    for (size_t i = 0; i < 3; ++i) l.ranges[i] = text(ranges[i]);
-    l.unit = text(unit);
-    for (size_t i = 0; i < 3; ++i) l.forms[i] = text(forms[i]);
+    for (size_t i = 0; i < kTexts; ++i) l.texts[i] = text(texts[i]);
     return l;
   }
 
   // Calls `visit` with each of the row's texts.
   template <class F>
   constexpr void each_text(F&& visit) const {
-    visit(name);
-    visit(alt_name);
-    for (const S& r : ranges) visit(r);
-    visit(unit);
-    for (const S& f : forms) visit(f);
+    for (const S& t : texts) visit(t);
   }
 
   // Builders, so that a table row reads left to right like the catalogue.
   constexpr LineT is(Id i) const { LineT l = *this; l.id = i; return l; }
   constexpr LineT when(Cond c) const { LineT l = *this; l.cond = c; return l; }
   constexpr LineT form_e() const { return when(Cond::FormE); }
-  constexpr LineT r1a(S r) const { LineT l = *this; l.ranges[1] = r; return l; }
-  constexpr LineT alt(S name_other) const { LineT l = *this; l.alt_name = name_other; return l; }
+  constexpr LineT r1a(S r) const { LineT l = *this; l.texts[kRanges + 1] = r; return l; }
+  constexpr LineT alt(S name_other) const { LineT l = *this; l.texts[kAltName] = name_other; return l; }
   constexpr LineT alt_num(double n) const { LineT l = *this; l.alt_num10 = static_cast<int32_t>(n * 10 + 0.5); return l; }
   constexpr LineT reads(Imp i) const { LineT l = *this; l.imp = i; return l; }
   constexpr LineT as_bookkeeping() const { LineT l = reads(Imp::Skip); l.bookkeeping = true; return l; }
@@ -231,7 +230,12 @@ struct LineT : LineColumns {
   constexpr LineT three_decimals() const { LineT l = *this; l.num3 = true; return l; }
   constexpr LineT curve_in(int off) const { LineT l = *this; l.f2 = Field{static_cast<uint16_t>(off)}; return l; }
   constexpr LineT range_by_curve(S a, S b, S c) const {
-    LineT l = *this; l.ranges = {a, b, c}; l.by_curve = true; return l;
+    LineT l = *this;
+    l.texts[kRanges] = a;
+    l.texts[kRanges + 1] = b;
+    l.texts[kRanges + 2] = c;
+    l.by_curve = true;
+    return l;
   }
 };
 
@@ -342,9 +346,9 @@ constexpr Value with_second(Value v, Field f2) { v.f2 = f2; return v; }
 constexpr LineDef L(double num, std::string_view name, std::string_view range, const Value& v, std::string_view unit) {
   LineDef l;
   l.num10 = static_cast<int32_t>(num * 10 + (num < 0 ? -0.5 : 0.5));
-  l.name = name;
-  l.ranges = {range, {}, {}};
-  l.unit = unit;
+  l.texts[LineDef::kName] = name;
+  l.texts[LineDef::kRanges] = range;
+  l.texts[LineDef::kUnit] = unit;
   l.fmt = v.fmt;
   l.f = v.f;
   l.f2 = v.f2;
@@ -354,7 +358,7 @@ constexpr LineDef L(double num, std::string_view name, std::string_view range, c
   l.test = v.test;
   l.bit = v.bit;
   l.bit_per_elem = v.bit_per_elem;
-  l.forms = v.forms;
+  for (size_t i = 0; i < v.forms.size(); ++i) l.texts[LineDef::kForms + i] = v.forms[i];
   return l;
 }
 

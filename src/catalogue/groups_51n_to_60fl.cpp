@@ -2,14 +2,6 @@
 // voltage differential 59D, neutral overvoltage 59N, overvoltage 59X and VT
 // fuse loss 60FL.
 // The rows are in groups_51n_to_60fl.def; this unit compiles them.
-#define CATALOGUE_UNIT "catalogue/groups_51n_to_60fl.def"
-#define CATALOGUE_POOL PoolId::Groups51nTo60fl
+#define CATALOGUE_UNIT groups_51n_to_60fl
+#define CATALOGUE_POOL Groups51nTo60fl
 #include "catalogue/unit_tables.inc"
-
-namespace setxfer::cat {
-
-std::span<const Group> groups_51n_to_60fl() { return kGroups; }
-
-}  // namespace setxfer::cat
-
-const char* const setxfer::kPoolCharsGroups51nTo60fl = cat::kTables.pool.chars.data();

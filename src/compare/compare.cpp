@@ -133,7 +133,7 @@ struct Side {
     walk::append_number(number, w);
     name.clear();
     walk::append_name(name, w);
-    return SettingLine{w.group, w.k, first, number, w.g.key, name, walk::range_of(v.source, w), value, w.l.unit};
+    return SettingLine{w.group, w.k, first, number, w.g.key, name, walk::range_of(v.source, w), value, w.l.unit()};
   }
 };
 

@@ -103,7 +103,7 @@ class TextOut {
   const Text& name = w.name();
   const Text& range = walk::range_of(s, w);
   char* p = out.room(kMaxSettingNumberChars + kMaxIntChars + kPunctuation + g.key.size() + name.size() +
-                     range.size() + w.value_room + l.unit.size());
+                     range.size() + w.value_room + l.unit().size());
   p = put_setting_number(p, w.number10(), l.num3);
   p = put(p, ",'");
   p = pools.put(p, g.key);
@@ -118,7 +118,7 @@ class TextOut {
   p = put3(p, "','");
   p = walk::put_value(p, s, w);
   p = put3(p, "','");
-  p = pools.put(p, l.unit);
+  p = pools.put(p, l.unit());
   p = put3(p, "'\r\n");
   out.wrote(p);
 }
@@ -165,7 +165,7 @@ SettingsListing list_settings(std::string_view file) {
     walk::append_name(r.name, w);
     r.range = std::string(walk::range_of(v.source, w));
     walk::append_value(r.value, v.source, w);
-    r.unit = std::string(l.unit);
+    r.unit = std::string(l.unit());
     r.place.header = l.f.header;
     r.place.record = walk::record_of(w.g, l.f, w.k);
     r.place.offset = l.f.off;

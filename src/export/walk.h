@@ -206,13 +206,13 @@ inline char* put_text(char* p, std::string_view t) { return put_bytes(p, t.data(
     case Fmt::Scaled:  // sign, 20 digits, point, at most 127 decimals
       return put_scaled(p, read_field(s, l.f, record), l.scale, l.decimals);
     case Fmt::Literal:
-      return put_text(p, l.forms[0]);
+      return put_text(p, l.forms()[0]);
     case Fmt::Choice:
       if (l.test == cat::Test::Profile) {
         const int64_t v = read_field(s, l.f, record);
-        return v == 0 ? put_text(p, l.forms[0]) : put_int(p, v);
+        return v == 0 ? put_text(p, l.forms()[0]) : put_int(p, v);
       }
-      return put_text(p, l.forms[static_cast<size_t>(form)]);
+      return put_text(p, l.forms()[static_cast<size_t>(form)]);
     case Fmt::Enable:
       return put_text(p, (read_field(s, l.f, record) & 0x80) ? "Enabled" : "Disabled");
     case Fmt::Inputs:
@@ -259,7 +259,7 @@ struct WrittenLine {
 
   bool other() const { return form != 0; }
   // The name piece: the other forms' own, where the row has one.
-  const Text& name() const { return other() && !l.alt_name.empty() ? l.alt_name : l.name; }
+  const Text& name() const { return other() && !l.alt_name().empty() ? l.alt_name() : l.name(); }
   // Whether the element number follows the name.
   bool numbered() const { return g.numbered && l.suffix; }
   int element_number() const { return g.first_number + k; }
@@ -328,10 +328,10 @@ template <typename Sink>
   const cat::Line& l = w.l;
   if (l.by_curve) {
     const int64_t c = read_field(s, l.f2, w.record);
-    return l.ranges[c <= 4 ? 0 : c <= 8 ? 1 : 2];
+    return l.ranges()[c <= 4 ? 0 : c <= 8 ? 1 : 2];
   }
-  if (!s.ct5 && !l.ranges[1].empty()) return l.ranges[1];
-  return l.ranges[0];
+  if (!s.ct5 && !l.ranges()[1].empty()) return l.ranges()[1];
+  return l.ranges()[0];
 }
 
 // Writes the value of a written line at p (room for w.value_room()) and

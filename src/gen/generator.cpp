@@ -57,7 +57,7 @@ int64_t realistic(Rng& rng, const cat::Line& l) {
     case cat::Fmt::Scaled: {
       int64_t lo = 0;
       int64_t hi = 100;
-      range_bounds(l.ranges[0], lo, hi);
+      range_bounds(l.ranges()[0], lo, hi);
       int64_t mult = 1;
       for (int i = 0; i < l.scale; ++i) mult *= 10;
       const int64_t maxv = l.f.width == 4 ? 4000000000LL : (l.f.sgn ? 32767 : 65535);

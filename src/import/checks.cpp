@@ -250,14 +250,14 @@ Verdict one_of(const Texts& texts, std::string_view v) {
 }
 
 void add_forms(Texts& texts, const Line& l) {
-  for (const auto& f : l.forms) texts.add(f);
+  for (const auto& f : l.forms()) texts.add(f);
 }
 
 // A value exactly as the exporter writes one of the texts: nothing to do
 // but note which.
 std::optional<int64_t> exactly_one_of(const Line& l, std::string_view v) {
-  for (size_t i = 0; i < l.forms.size(); ++i) {
-    if (!l.forms[i].empty() && l.forms[i].view() == v) return static_cast<int64_t>(i);
+  for (size_t i = 0; i < l.forms().size(); ++i) {
+    if (!l.forms()[i].empty() && l.forms()[i].view() == v) return static_cast<int64_t>(i);
   }
   return std::nullopt;
 }
@@ -274,11 +274,11 @@ Verdict choice(const Line& l, std::string_view v, const Reading& r) {
   }
   Texts texts;
   if (l.test == Test::Profile) {
-    texts.add(l.forms[0]);
+    texts.add(l.forms()[0]);
     if (const std::optional<int64_t> n = plain_whole(v); n && *n >= field_limits(l.f).lo && *n <= field_limits(l.f).hi) {
       return stores(*n);
     }
-    if (same_letters(v, l.forms[0])) return as(l.forms[0], v);
+    if (same_letters(v, l.forms()[0])) return as(l.forms()[0], v);
     // Profile numbers: any whole number, stored as it stands.
     if (const std::optional<Decimal> d = parse_decimal(v); d && d->normal().whole()) {
       const Limits lim = field_limits(l.f);

@@ -100,7 +100,7 @@ bool names_match(std::string_view found, std::string_view expected) {
 class Expected {
  public:
   Expected(const Group& g, const Line& l, int k)
-      : piece_(l.name),
+      : piece_(l.name()),
         digits_(g.numbered && l.suffix ? static_cast<size_t>(put_int(number_, g.first_number + k) - number_) : 0) {}
 
   // Whether a found name is this one (as same_name compares them).
@@ -174,7 +174,7 @@ void read_choice(State& st, const Line& l, std::string_view value, int record, i
                  const std::optional<int64_t>& exact) {
   int form = exact ? static_cast<int>(*exact) : -1;
   for (int i = 0; i < 3 && !exact; ++i) {
-    if (!l.forms[static_cast<size_t>(i)].empty() && value == l.forms[static_cast<size_t>(i)].view()) {
+    if (!l.forms()[static_cast<size_t>(i)].empty() && value == l.forms()[static_cast<size_t>(i)].view()) {
       form = i;
       break;
     }
@@ -350,7 +350,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       const Line* next = i + 1 < g.lines.size() ? &g.lines[i + 1] : next_row_after;
       size_t extra = 0;
       while (next != nullptr && !st.lines.at_end() && extra < kMaxJoinedLines &&
-             !names_match(st.lines.name(), next->name) && !starts_setting_line(st.lines.line())) {
+             !names_match(st.lines.name(), next->name()) && !starts_setting_line(st.lines.line())) {
         if (extra == 0) st.joined.assign(line);
         st.joined += '\n';
         st.joined += st.lines.line();

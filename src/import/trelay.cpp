@@ -175,7 +175,7 @@ bool Reader::run() {
 void Reader::begin(const Group& g) {
   kept_.clear();
   zone_checks_ = 0;
-  shared_ = g.extra == Extra::SharedWord ? cat::shared_word_of(g.label) : nullptr;
+  shared_ = cat::shared_word_of(g.label);
   if (shared_ == nullptr) return;
   for (int r = shared_->first_record; r < shared_->first_record + shared_->count; ++r) put16(at(r, shared_->off), 0);
 }

@@ -38,14 +38,14 @@ struct Ref {
   std::string_view element_number() const { return {number.data(), digits}; }
   // The name as the exporter writes it.
   std::string name() const {
-    std::string n(line->name);
+    std::string n(line->name());
     if (numbered) {
       n += ' ';
       n += element_number();
     }
     return n;
   }
-  bool name_empty() const { return line->name.empty() && !numbered; }
+  bool name_empty() const { return line->name().empty() && !numbered; }
   // Whether a name without blanks at either end is this one, letter case aside.
   bool named(std::string_view t) const {
     const size_t b = base.size();
@@ -70,7 +70,7 @@ inline void set_place(Ref& ref, const RefPlace& p, std::span<const cat::Group> g
   ref.numbered = g.numbered && l.suffix;
   ref.blank = false;
   ref.digits = 0;
-  const std::string_view name = l.name;
+  const std::string_view name = l.name();
   ref.base = trim_blanks(name);
   if (!ref.numbered) return;
   const int k = p.record - g.first_record;

@@ -708,12 +708,12 @@ constexpr RowDef kTcm[] = {
 };
 
 constexpr GroupDef kDefs[] = {
-    {"21", k21, Extra::None, 0},
+    {"21", k21, 0},
     {"24DT, 24IT", k24},
     {"25D", k25d},
     {"25S", k25s},
     {"27", k27},
-    {"27TN", k27tn, Extra::SharedWord},
+    {"27TN", k27tn},
     {"32", k32},
     {"40", k40},
     {"46DT", k46dt},
@@ -726,7 +726,7 @@ constexpr GroupDef kDefs[] = {
     {"50N", k50n},
     {"51N", k51n},
     {"51V", k51v},
-    {"59", k59, Extra::SharedWord},
+    {"59", k59},
     {"59D", k59d},
     {"59N", k59n},
     {"59X", k59x},
@@ -743,7 +743,7 @@ constexpr GroupDef kDefs[] = {
     {"87", k87},
     {"87GD", k87gd},
     {"BM", kBm},
-    {"XPRL", kXprl, Extra::SharedWord},
+    {"XPRL", kXprl},
     {"SS", kSs},
     {"TCM", kTcm},
 };

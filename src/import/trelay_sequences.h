@@ -174,19 +174,14 @@ constexpr RowDef R(cat::Id line, Elements e, Kind kind) {
   return r;
 }
 
-// What a group does besides its lines.
-enum class Extra : uint8_t {
-  None,
-  SharedWord,        // the word the key's elements share (cat::shared_word_of: the 27TN block
-                     // enables, the 59 voltage selection, the XPRL timer modes): cleared first,
-                     // the first record's copied to the others at the end
-};
-
+// A group of the sequence. Where its key's elements share a word
+// (cat::shared_word_of: the 27TN block enables, the 59 voltage selection, the
+// XPRL timer modes), the word is cleared first, its lines set its bits in the
+// first record, and that record's word is copied to the others at the end.
 template <class S, class R>
 struct GroupT {
-  S label{};  // as the group table names it
+  S label{};  // as the group table names it: the key, or the keys it reads
   std::span<const R> rows;
-  Extra extra = Extra::None;
   int form_test_after = -1;  // row index after which the form test takes place
 
   // For compiling the tables (catalogue/text_pool.h).
@@ -198,7 +193,6 @@ struct GroupT {
   constexpr auto with_texts(F&& text) const {
     GroupT<decltype(text(label)), decltype(std::declval<R>().with_texts(text))> g;
     g.label = text(label);
-    g.extra = extra;
     g.form_test_after = form_test_after;
     return g;
   }
