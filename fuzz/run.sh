@@ -18,25 +18,16 @@ out=fuzz/out
 mkdir -p "$out/obj"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -Iinclude -Isrc -Ifuzz -Itests)
 
-# The conversion library, compiled once (again when a source, any header or
-# the generated table is newer than its object). The TRELAY importer compiles
-# in the catalogue places of its sequence, which a tool built from the tables
-# writes first.
-mkdir -p "$out/gen"
-flags+=(-I"$out/gen")
-newest_header=$(ls -t src/*/*.h include/setxfer/*.h | head -n 1)
+# The conversion library, compiled once (again when a source or any header
+# or table is newer than its object).
+rm -f "$out"/obj/src_import_trelay_resolve.cpp.o
+newest_header=$(ls -t src/*/*.h src/*/*.def src/*/*.inc include/setxfer/*.h | head -n 1)
 compile() { # sources...
   printf '%s\n' "$@" | xargs -P "$(nproc)" -I{} sh -c \
-    'o='"$out"'/obj/$(echo {} | tr / _).o; [ "$o" -nt {} ] && [ "$o" -nt '"$newest_header"' ] && [ "$o" -nt '"$out/gen/trelay_refs.inc"' ] || '"$CXX ${flags[*]}"' -c {} -o "$o"'
+    'o='"$out"'/obj/$(echo {} | tr / _).o; [ "$o" -nt {} ] && [ "$o" -nt '"$newest_header"' ] || '"$CXX ${flags[*]}"' -c {} -o "$o"'
 }
-mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/' -e '^src/api/' -e '^src/import/trelay.cpp$')
-compile "${srcs[@]}"
-tables=("$out"/obj/src_catalogue_*.o "$out/obj/src_import_trelay_sequences.cpp.o" "$out/obj/src_import_trelay_resolve.cpp.o")
-"$CXX" "${flags[@]}" tools/trelay_refs_main.cpp src/driver/files.cpp "${tables[@]}" -o "$out/setxfer-trelay-refs"
-"$out/setxfer-trelay-refs" "$out/gen/trelay_refs.new"
-cmp -s "$out/gen/trelay_refs.new" "$out/gen/trelay_refs.inc" || mv "$out/gen/trelay_refs.new" "$out/gen/trelay_refs.inc"
-rm -f "$out/gen/trelay_refs.new"
-compile src/import/trelay.cpp tests/support/trelay_order.cpp
+mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/' -e '^src/api/')
+compile "${srcs[@]}" tests/support/trelay_order.cpp
 objs=("$out"/obj/*.o)
 
 for t in "${targets[@]}"; do

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -233,21 +235,11 @@ TEST(TrelayOrder, SortingByNameDisagreesWithTheImportersSequenceHere) {
   EXPECT_EQ(rule_a.size() + trelay::kHeadingLines, 690U);
 }
 
-// The sequence rows name their lines through the catalogue; where a row's
-// kind, offset or form differs from its catalogue row, it is on purpose.
-TEST(TrelaySequence, RowsAgreeWithTheirCatalogueLinesButWhereListed) {
-  struct Unlike {
-    const char* key;
-    const char* piece;
-    const char* what;
-  };
-  static const Unlike kUnlike[] = {
-      {"40", "LOSF OUTPUTS", "offset: read to 8, moved to 28 at the end of the group"},
-      {"40", "LOSF ZONE CHECK", "offset: read to 6, copied to 26 at the end of the group"},
-      {"XPRL", "DROPOUT OR RESETDELAY", "form E only, though written for form A too"},
-      {"XPRL", "NEW GATE CONFIG", "form E only, though written for form A too"},
-      {"XPRL", "DROPOUT OR RESET TIMER", "form E only, though written for form A too"},
-  };
+// Each sequence row takes its line from the catalogue row it names. Its kind
+// fits that row's format; every element reads a line the catalogue writes
+// for that element; and where a row stores elsewhere or reads only form E
+// texts, it is one of the few rows that say so.
+TEST(TrelaySequence, RowsFitTheirCatalogueLinesAndStateOnlyTheListedDifferences) {
   using trelay::Kind;
   auto fits = [](Kind k, const cat::Line& l) {
     switch (k) {
@@ -281,57 +273,64 @@ TEST(TrelaySequence, RowsAgreeWithTheirCatalogueLinesButWhereListed) {
     }
     return false;
   };
-  std::set<std::string> unlike;
-  size_t lines = 0;
-  for (const trelay::Group& g : trelay::trelay_groups()) {
-    for (const trelay::Row& row : g.rows) {
-      for (size_t i = 0; i < row.elements.count; ++i) {
-        const trelay::LineRef ref = trelay::resolve(row, row.elements.n[i]);
-        ASSERT_NE(ref.group, nullptr) << row.key.view() << " " << row.piece.view() << " " << int(row.elements.n[i]);
-        ++lines;
-        EXPECT_TRUE(fits(row.kind, *ref.line)) << ref.name << ": kind does not fit the catalogue line";
-        EXPECT_EQ(row.ext_sys, ref.line->cond == cat::Cond::ExtSys) << ref.name;
-        const bool offset_differs = row.off >= 0 && row.kind != Kind::Text &&
-                                    row.off + row.step * row.elements.n[i] != ref.line->f.off;
-        const bool form_differs = row.form_e != (ref.line->cond == cat::Cond::FormE);
-        if (offset_differs || form_differs) unlike.insert(std::string(row.key) + "/" + std::string(row.piece));
-      }
-    }
-  }
-  std::set<std::string> expected;
-  for (const Unlike& u : kUnlike) expected.insert(std::string(u.key) + "/" + u.piece);
-  EXPECT_EQ(unlike, expected);
-  EXPECT_EQ(lines + trelay::kHeadingLines, 871U);  // every line a text can hold, once
-}
-
-// The importer reads the places found when the program was built; they are
-// the lines the search finds in the tables as they stand.
-TEST(TrelaySequence, CompiledPlacesAreTheLinesTheSearchFinds) {
-  const std::vector<trelay::RefPlace> found = trelay::resolve_places();
-  const std::span<const trelay::RefPlace> compiled = trelay::ref_places();
-  ASSERT_EQ(compiled.size(), found.size());
+  // The rows that differ from their catalogue rows, and how.
+  const std::map<cat::Id, std::string> kDiffering = {
+      {cat::Id::LosfOutputs1, "stored at 8, moved to 28 at the end of the group"},
+      {cat::Id::LosfZoneCheck1, "stored at 6, copied to 26 at the end of the group"},
+      {cat::Id::XprlDropoutOrResetdelay, "form E only, though written for form A too"},
+      {cat::Id::XprlNewGateConfig, "form E only, though written for form A too"},
+      {cat::Id::XprlDropoutOrResetTimer, "form E only, though written for form A too"},
+  };
+  const std::span<const trelay::RefPlace> places = trelay::ref_places();
   const std::span<const cat::Group> groups = cat::export_groups();
+  std::set<cat::Id> differing;
+  std::set<std::tuple<int, int, int>> read;
   size_t at = 0;
   for (const trelay::Group& g : trelay::trelay_groups()) {
     for (const trelay::Row& row : g.rows) {
+      if (row.at >= 0 || row.form_e) differing.insert(row.lines[0]);
       for (size_t i = 0; i < row.elements.count; ++i, ++at) {
-        const trelay::RefPlace& p = compiled[at];
-        SCOPED_TRACE(std::string(row.key) + " " + std::string(row.piece) + " " + std::to_string(row.elements.n[i]));
-        EXPECT_EQ(p.group, found[at].group);
-        EXPECT_EQ(p.line, found[at].line);
-        EXPECT_EQ(p.record, found[at].record);
-        EXPECT_EQ(p.slow_check, found[at].slow_check);
-        const trelay::LineRef ref = trelay::resolve(row, row.elements.n[i]);
-        ASSERT_GE(p.group, 0);
-        ASSERT_LT(static_cast<size_t>(p.group), groups.size());
-        const cat::Group& cg = groups[static_cast<size_t>(p.group)];
-        ASSERT_LT(static_cast<size_t>(p.line), cg.lines.size());
-        EXPECT_EQ(&cg, ref.group);
-        EXPECT_EQ(&cg.lines[static_cast<size_t>(p.line)], ref.line);
-        EXPECT_EQ(p.record, ref.record);
+        ASSERT_LT(at, places.size());
+        const trelay::RefPlace& p = places[at];
+        trelay::Ref ref;
+        trelay::set_place(ref, p);
+        SCOPED_TRACE(ref.name());
+        const cat::Line& l = *ref.line;
+        EXPECT_TRUE(fits(row.kind, l)) << "kind does not fit the catalogue line";
+        const int k = p.record < 0 ? 0 : p.record - ref.group->first_record;
+        EXPECT_FALSE(l.cond == cat::Cond::First && k != 0);
+        EXPECT_FALSE(l.cond == cat::Cond::Later && k == 0);
+        EXPECT_TRUE(&l == &cat::row_of(row.lines[0]) || (row.line_count == 2 && &l == &cat::row_of(row.lines[1])));
+        EXPECT_TRUE(read.insert({p.group, p.line, p.record}).second) << "read twice";
       }
     }
   }
+  EXPECT_EQ(at, places.size());
+  std::set<cat::Id> expected;
+  for (const auto& [id, why] : kDiffering) expected.insert(id);
+  EXPECT_EQ(differing, expected);
+  EXPECT_EQ(read.size() + trelay::kHeadingLines, 871U);  // every line a text can hold, once
+
+  // Every catalogue row is read for every element it is written for; of the
+  // two 25S phase rows, which write one setting, one is read.
+  std::vector<std::string> unread;
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    const cat::Group& g = groups[gi];
+    for (int k = 0; k < g.count; ++k) {
+      for (size_t li = 0; li < g.lines.size(); ++li) {
+        const cat::Line& l = g.lines[li];
+        if ((l.cond == cat::Cond::First && k != 0) || (l.cond == cat::Cond::Later && k == 0)) continue;
+        const int record = g.first_record < 0 ? -1 : g.first_record + k;
+        const auto is_read = [&](size_t row) { return read.count({static_cast<int>(gi), static_cast<int>(row), record}) > 0; };
+        const int other = cat::alternative_row(g, li);
+        if (!is_read(li) && !(other >= 0 && is_read(static_cast<size_t>(other)))) {
+          unread.push_back(std::string(g.key.view()) + " " + std::string(g.lines[li].name.view()) + " " +
+                           std::to_string(k));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(unread, std::vector<std::string>{}) << unread.size();
 }
 
 // ---------------------------------------------------------------------------

@@ -24,8 +24,8 @@ const std::array<std::string_view, 80> kElementList{
 
 std::span<const Group> export_groups() {
   static const std::vector<Group> all = [] {
-    std::vector<Group> v{kSystemSetup};
-    for (auto part : {groups_21_to_27tn(), groups_32_to_5027(), groups_51n_to_60fl(), groups_64b_to_81r(),
+    std::vector<Group> v;
+    for (auto part : {groups_ss(), groups_21_to_27tn(), groups_32_to_5027(), groups_51n_to_60fl(), groups_64b_to_81r(),
                       groups_87_to_xprl()}) {
       v.insert(v.end(), part.begin(), part.end());
     }
@@ -33,6 +33,13 @@ std::span<const Group> export_groups() {
   }();
   return all;
 }
+
+const Line& row_of(Id id) {
+  const RowPlace p = place_of(id);
+  return export_groups()[p.group].lines[p.line];
+}
+
+const Group& group_of(Id id) { return export_groups()[place_of(id).group]; }
 
 namespace {
 

@@ -8,8 +8,10 @@
 // written, and, where the importer differs from the plain inverse of the
 // export, how it is read back (the `imp` and `also` columns).
 //
-// Groups are declared in the groups_*.cpp units and listed in export order
-// by export_groups().
+// The tables are the groups_*.def files: one GROUP per table, one LINE per
+// row, each row with its identity (Id below), by which other tables (the
+// TRELAY sequence) refer to it. Each groups_*.cpp unit compiles its .def
+// file; export_groups() lists the groups in export order.
 #pragma once
 
 #include <array>
@@ -22,6 +24,46 @@
 #include "catalogue/text_pool.h"
 
 namespace setxfer::cat {
+
+// Every row of the catalogue by its identity, in export order. A row keeps
+// its identity when its texts change; other tables name a row by it.
+enum class Id : uint16_t {
+#define GROUP(...)
+#define LINE(id, ...) id,
+#define END_GROUP
+#include "catalogue/tables.inc"
+#undef GROUP
+#undef LINE
+#undef END_GROUP
+};
+
+// The number of rows and of groups.
+inline constexpr size_t kRowCount = 0
+#define GROUP(...)
+#define LINE(...) +1
+#define END_GROUP
+#include "catalogue/tables.inc"
+#undef GROUP
+#undef LINE
+#undef END_GROUP
+    ;
+inline constexpr size_t kGroupCount = 0
+#define GROUP(...) +1
+#define LINE(...)
+#define END_GROUP
+#include "catalogue/tables.inc"
+#undef GROUP
+#undef LINE
+#undef END_GROUP
+    ;
+
+// Range texts that several rows share.
+inline constexpr std::string_view kEnaDis = "ENABLED/DISABLED";
+inline constexpr std::string_view kEnaDisMisspelt = "ENBALED/DISABLED";  // as the relay database has it
+inline constexpr std::string_view kFreq5A = "5000-6700";                 // frequency pickups, 5 A
+inline constexpr std::string_view kFreq1A = "4000-5700";                 // and 1 A
+inline constexpr std::string_view kSealRange = "1-8160";
+inline constexpr std::string_view kSealExtRange = "0-65535";
 
 // How a value is written.
 enum class Fmt : uint8_t {
@@ -106,6 +148,7 @@ struct Field {
 
 // The columns of a row besides its texts.
 struct LineColumns {
+  Id id{};
   int32_t num10 = 0;      // setting number in tenths: absolute, or offset from the element's base
   int32_t alt_num10 = -1; // number of the other forms; -1: the same
   Fmt fmt = Fmt::Num;
@@ -171,6 +214,7 @@ struct LineT : LineColumns {
   }
 
   // Builders, so that a table row reads left to right like the catalogue.
+  constexpr LineT is(Id i) const { LineT l = *this; l.id = i; return l; }
   constexpr LineT when(Cond c) const { LineT l = *this; l.cond = c; return l; }
   constexpr LineT form_e() const { return when(Cond::FormE); }
   constexpr LineT r1a(S r) const { LineT l = *this; l.ranges[1] = r; return l; }
@@ -318,16 +362,21 @@ constexpr LineDef L(double num, std::string_view name, std::string_view range, c
 // and absolute setting numbers (base 0); looped elements get setting number
 // base + step x (k - 1) + row number and, when `numbered`, the element number
 // after each name.
-template <class S, class L>
-struct GroupT {
-  S key{};
+struct GroupColumns {
   int first_record = -1;  // -1: the header block
   int count = 1;
   int32_t base10 = 0;
   int32_t step10 = 0;
   bool numbered = false;
   int first_number = 1;   // element number written for the first element
+};
+
+template <class S, class L>
+struct GroupT : GroupColumns {
+  S key{};
   std::span<const L> lines;
+
+  constexpr GroupColumns& columns() { return *this; }
 
   // For compiling the tables (catalogue/text_pool.h).
   constexpr std::span<const L> items() const { return lines; }
@@ -338,19 +387,68 @@ struct GroupT {
   constexpr auto with_texts(F&& text) const {
     using Out = decltype(std::declval<L>().with_texts(text));
     GroupT<decltype(text(key)), Out> g;
+    g.columns() = *this;
     g.key = text(key);
-    g.first_record = first_record;
-    g.count = count;
-    g.base10 = base10;
-    g.step10 = step10;
-    g.numbered = numbered;
-    g.first_number = first_number;
     return g;
   }
 };
 
+// A group as the tables (the .def files) write it: its key and columns.
+constexpr GroupT<std::string_view, LineDef> group(std::string_view key, const GroupColumns& c) {
+  GroupT<std::string_view, LineDef> g;
+  g.columns() = c;
+  g.key = key;
+  return g;
+}
+
 using GroupDef = GroupT<std::string_view, LineDef>;
 using Group = GroupT<Text, Line>;
+
+// Where each row stands: its group's index in export_groups() and its own
+// index in the group.
+struct RowPlace {
+  uint8_t group = 0;
+  uint8_t line = 0;
+};
+inline constexpr std::array<RowPlace, kRowCount> kRowPlaces = [] {
+  std::array<RowPlace, kRowCount> p{};
+  size_t at = 0;
+  int g = -1;
+  int l = 0;
+#define GROUP(...) ++g, l = 0;
+#define LINE(...) p[at++] = {static_cast<uint8_t>(g), static_cast<uint8_t>(l++)};
+#define END_GROUP
+#include "catalogue/tables.inc"
+#undef GROUP
+#undef LINE
+#undef END_GROUP
+  return p;
+}();
+constexpr RowPlace place_of(Id id) { return kRowPlaces[static_cast<size_t>(id)]; }
+
+// Each group's key and columns, in export order, for tables that are worked
+// out when the program is compiled (the TRELAY sequence).
+struct GroupIndexEntry {
+  std::string_view key;
+  GroupColumns columns;
+};
+constexpr std::array<GroupIndexEntry, kGroupCount> group_index() {
+  std::array<GroupIndexEntry, kGroupCount> out{};
+  size_t at = 0;
+#define GROUP(key, ...) out[at++] = {key, GroupColumns{__VA_ARGS__}};
+#define LINE(...)
+#define END_GROUP
+#include "catalogue/tables.inc"
+#undef GROUP
+#undef LINE
+#undef END_GROUP
+  return out;
+}
+inline constexpr std::array<GroupIndexEntry, kGroupCount> kGroupIndex = group_index();
+
+// The row of an identity and its group.
+const Line& row_of(Id id);
+const Group& group_of(Id id);
 
 // Record words that one importer line per element fills bit by bit and that
 // every record of the group then carries whole (27TN block enables, the 59
@@ -405,7 +503,7 @@ const Line* row_named(std::string_view key, std::string_view name);
 std::span<const Group> export_groups();
 
 // The group tables, one per catalogue unit.
-extern const Group kSystemSetup;
+std::span<const Group> groups_ss();
 std::span<const Group> groups_21_to_27tn();
 std::span<const Group> groups_32_to_5027();
 std::span<const Group> groups_51n_to_60fl();

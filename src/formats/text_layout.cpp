@@ -195,11 +195,6 @@ std::string_view value_field_view(std::string_view line) {
   return line.substr(c3 + 1, c4 == std::string_view::npos ? std::string_view::npos : c4 - c3 - 1);
 }
 
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
 
 bool same_name(std::string_view a, std::string_view b) { return same_letters(trim_blanks(a), trim_blanks(b)); }
 

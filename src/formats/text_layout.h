@@ -77,7 +77,11 @@ std::string_view value_field_view(std::string_view line);
 // Names compared as the importers compare them: letter case and blanks at
 // either end do not count.
 bool same_name(std::string_view a, std::string_view b);
-std::string_view trim_blanks(std::string_view s);
+constexpr std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 // The same comparison on texts whose blanks count: letter case does not.
 inline bool same_letters(std::string_view a, std::string_view b) {

@@ -37,13 +37,8 @@ namespace setxfer {
 namespace trelay {
 namespace {
 
-using names::trimmed;
-
-// The places of every row element's line, in reading order, found when the
-// program was built (trelay_refs.h).
-constexpr RefPlace kRefPlaces[] = {
-#include "trelay_refs.inc"
-};
+// The places of every row element's line, in reading order.
+const std::span<const RefPlace> kRefPlaces = ref_places();
 
 // The most elements of a run.
 constexpr size_t kMaxRun = std::tuple_size_v<decltype(Elements::n)>;
@@ -60,6 +55,9 @@ const Ref* run_refs(size_t first, size_t count, std::array<Ref, kMaxRun>& out, s
   for (size_t e = 0; e < count; ++e) set_place(out[e], kRefPlaces[first + e], groups);
   return out.data();
 }
+
+// Where a row stores the value of one of its lines.
+int stored_at(const Row& row, const Ref& ref) { return row.at >= 0 ? row.at : ref.line->f.off; }
 
 struct Kept {
   int record;
@@ -105,7 +103,7 @@ class Reader {
   std::string_view joined_text(std::string_view first, const Ref* next);
   enum class Checked { Refused, Stored, Read };
   Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view name, std::string_view value,
-                  std::string_view& line, int n);
+                  std::string_view& line);
   void apply(const Row& row, const Ref& ref, std::string_view line, int n);
   void store(const Ref& ref, int off, uint32_t v);
   uint8_t* at(int record, int off) { return records_[static_cast<size_t>(record)].data() + off; }
@@ -162,7 +160,7 @@ void Reader::load() {
     last_ = next_ >= text_.size() || index_ + 1 >= kMaxLines;
   }
   fields_ = line_fields(line_);
-  trimmed_name_ = trimmed(fields_.name);
+  trimmed_name_ = trim_blanks(fields_.name);
 }
 
 bool Reader::run() {
@@ -270,24 +268,19 @@ std::string_view Reader::joined_text(std::string_view first, const Ref* next) {
 
 bool Reader::read_row(const Group& g, size_t index) {
   const Row& row = g.rows[index];
-  if (row.form_e && !form_e_) return true;
-  if (row.ext_sys && ext_known_ && !ext_sys_) return true;
+  const cat::Cond cond = cat::row_of(row.lines[0]).cond;
+  if ((row.form_e || cond == cat::Cond::FormE) && !form_e_) return true;
+  const bool ext_line = cond == cat::Cond::ExtSys;
+  if (ext_line && ext_known_ && !ext_sys_) return true;
   // The lines of the run, in reading order.
   const Ref* refs = run_refs(first_ref_, row.elements.count, refs_, groups_);
   const size_t count = row.elements.count;
-  if (row.ext_sys) {
+  if (ext_line) {
     if (!ext_known_) {
       ext_known_ = true;
-      ext_sys_ = count > 0 && refs[0].group != nullptr && next_is(refs[0]);
+      ext_sys_ = count > 0 && next_is(refs[0]);
     }
     if (!ext_sys_) return true;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    if (refs[i].group == nullptr) {
-      error_ = "no catalogue line for \"" + std::string(row.piece) + "\" " + std::to_string(row.elements.n[i]) +
-               " of " + std::string(row.key);
-      return false;
-    }
   }
 
   uint32_t done = 0;  // bit j: the run's line j has been read
@@ -334,7 +327,7 @@ bool Reader::read_row(const Group& g, size_t index) {
                " lacks its range, value or unit field";
       return false;
     }
-    switch (checked(row, ref, number, found_name, fields.value, line, row.elements.n[which])) {
+    switch (checked(row, ref, number, found_name, fields.value, line)) {
       case Checked::Refused:
         if (findings_.full()) return false;
         break;
@@ -417,7 +410,7 @@ bool number_kind(Kind k) {
 // reported; a checked number is stored here; a value taken in another form
 // than the exporter's is handed on to apply() in the exporter's form.
 Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, std::string_view name,
-                                std::string_view value, std::string_view& line, int n) {
+                                std::string_view value, std::string_view& line) {
   const cat::Line& l = *ref.line;
   const cat::Group& g = *ref.group;
   const size_t index = static_cast<size_t>(ref.line - g.lines.data());
@@ -459,7 +452,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
     if (row.kind == Kind::RelayType) {
       header_.relay_type = stored & 0xFF;
     } else {
-      store(ref, row.off + row.step * n, stored);
+      store(ref, stored_at(row, ref), stored);
     }
     return Checked::Stored;
   }
@@ -479,7 +472,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
 // Stores a line's value read from the line (a whole setting line: its value
 // field, value_field_view(), ends at the fourth comma).
 void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n) {
-  const int off = row.off + row.step * n;
+  const int off = stored_at(row, ref);
   const bool sgn = ref.line->f.sgn;
   switch (row.kind) {
     case Kind::Skip:
@@ -586,14 +579,14 @@ void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n)
 
 }  // namespace
 
-std::span<const RefPlace> ref_places() { return kRefPlaces; }
-
 std::vector<std::string> expected_names(Form form, bool ext_sys) {
   std::vector<std::string> names;
   size_t at = 0;
   for (const Group& g : trelay_groups()) {
     for (const Row& row : g.rows) {
-      const bool read = !(row.form_e && form != Form::E) && !(row.ext_sys && !ext_sys);
+      const cat::Cond cond = cat::row_of(row.lines[0]).cond;
+      const bool read = !((row.form_e || cond == cat::Cond::FormE) && form != Form::E) &&
+                        !(cond == cat::Cond::ExtSys && !ext_sys);
       for (size_t i = 0; i < row.elements.count; ++i, ++at) {
         if (!read) continue;
         Ref ref;

@@ -1,14 +1,17 @@
 // The TRELAY line sequence, group by group; see trelay_sequences.h.
 //
 // Rows stand in reading order. A run lists its elements in the order their
-// lines stand (27TN mostly reads element 2 first). Offsets are those of the
-// element's record, or header offsets in the system setup group.
+// lines stand (27TN mostly reads element 2 first). A row names the catalogue
+// row it reads (and, with plus(), the row of the next table of its key, for
+// the elements that table holds); name, field, width, sign and the form E
+// mark are that row's. What a row states besides is where it differs.
 #include "import/trelay_sequences.h"
 
 namespace setxfer::trelay {
 namespace {
 
 using K = Kind;
+using cat::Id;
 
 constexpr Elements one = elems({1});
 constexpr Elements two = run(1, 2);
@@ -41,656 +44,665 @@ constexpr ChoiceTableDef kI2t{Match::FirstContained, {{{"'I^2T'", 1}}}, 0};
 constexpr ChoiceTableDef kKa2{Match::FirstContained, {{{"'KA^2'", 1}}}, 0};
 constexpr ChoiceTableDef kDropoutTimer{Match::FirstContained, {{{"'DROPOUT TIMER'", 1}}}, 0};
 
-constexpr RowDef flag(std::string_view key, std::string_view piece, Elements e, int off) {
-  return R(key, piece, e, off, K::Choice).with(kFlag);
-}
-constexpr RowDef exact_flag(std::string_view key, std::string_view piece, Elements e, int off) {
-  return R(key, piece, e, off, K::Choice).with(kExactFlag);
-}
+constexpr RowDef flag(Id line, Elements e) { return R(line, e, K::Choice).with(kFlag); }
+constexpr RowDef exact_flag(Id line, Elements e) { return R(line, e, K::Choice).with(kExactFlag); }
 // The EXTENDED INPUTS and EXTENDED OUTPUTS lines of a form E text.
-constexpr RowDef ext_in(std::string_view key, std::string_view piece, Elements e) {
-  return R(key, piece, e, 60, K::ExtInputs).fe();
-}
-constexpr RowDef ext_out(std::string_view key, std::string_view piece, Elements e) {
-  return R(key, piece, e, 58, K::ExtOutputs).fe();
-}
+constexpr RowDef ext_in(Id line, Elements e) { return R(line, e, K::ExtInputs); }
+constexpr RowDef ext_out(Id line, Elements e) { return R(line, e, K::ExtOutputs); }
 
 // 21, records 6, 7, 8. The form test follows the first row.
 constexpr RowDef k21[] = {
-    R("21", "PHS DIST CIRCLE DIAMETER", three, 10, K::Tenths),
-    ext_in("21", "PHS DIST EXTENDED INPUTS", three),
-    ext_out("21", "PHS DIST EXTENDED OUTPUTS", three),
-    R("21", "PHS DIST IMPEDANCE ANGLE", three, 14, K::Tenths),
-    R("21", "PHS DIST INPUTS", three, -1, K::Kept),
-    R("21", "PHS DIST LOAD ENCR. ANGLE", three, 18, K::Short),
-    flag("21", "PHS DIST LOAD ENCR. BLINDER", three, 26),
-    R("21", "PHS DIST LOAD ENCR. REACH", three, 20, K::Tenths),
-    R("21", "PHS DIST NUMBER", two, -1, K::Skip),
-    R("21", "PHS DIST OFFSET", three, 12, K::TenthsSigned),
-    flag("21", "PHS DIST OUT OF STEP BLOCK ENA", two, 24),
-    R("21", "PHS DIST OUT OF STEP DELAY", elems({3}), 30, K::Short),
-    flag("21", "PHS DIST OUT OF STEP DELAY ENA", elems({3}), 24),
-    R("21", "PHS DIST OUTPUTS", three, 8, K::Outputs),
-    R("21", "PHS DIST OVERCURRENT SUPERVISION", three, 22, K::Hundredths),
-    flag("21", "PHS DIST OVERCURRENT SUPERVISION ENA", three, 28),
-    R("21", "PHS DIST TIME DELAY", three, 16, K::Short),
-    R("21", "PHS DIST ZONE CHECK", three, 6, K::ZoneCheck),
-    R("21", "PHS DIST ZONE NUMBER", elems({3}), -1, K::Skip),
+    R(Id::PhsDistCircleDiameter, three, K::Tenths).plus(Id::PhsDistCircleDiameter3),
+    ext_in(Id::PhsDistExtendedInputs, three).plus(Id::PhsDistExtendedInputs3),
+    ext_out(Id::PhsDistExtendedOutputs, three).plus(Id::PhsDistExtendedOutputs3),
+    R(Id::PhsDistImpedanceAngle, three, K::Tenths).plus(Id::PhsDistImpedanceAngle3),
+    R(Id::PhsDistInputs, three, K::Kept).plus(Id::PhsDistInputs3),
+    R(Id::PhsDistLoadEncrAngle, three, K::Short).plus(Id::PhsDistLoadEncrAngle3),
+    flag(Id::PhsDistLoadEncrBlinder, three).plus(Id::PhsDistLoadEncrBlinder3),
+    R(Id::PhsDistLoadEncrReach, three, K::Tenths).plus(Id::PhsDistLoadEncrReach3),
+    R(Id::PhsDistNumber, two, K::Skip),
+    R(Id::PhsDistOffset, three, K::TenthsSigned).plus(Id::PhsDistOffset3),
+    flag(Id::PhsDistOutOfStepBlockEna, two),
+    R(Id::PhsDistOutOfStepDelay3, elems({3}), K::Short),
+    flag(Id::PhsDistOutOfStepDelayEna3, elems({3})),
+    R(Id::PhsDistOutputs, three, K::Outputs).plus(Id::PhsDistOutputs3),
+    R(Id::PhsDistOvercurrentSupervision, three, K::Hundredths).plus(Id::PhsDistOvercurrentSupervision3),
+    flag(Id::PhsDistOvercurrentSupervisionEna, three).plus(Id::PhsDistOvercurrentSupervisionEna3),
+    R(Id::PhsDistTimeDelay, three, K::Short).plus(Id::PhsDistTimeDelay3),
+    R(Id::PhsDistZoneCheck, three, K::ZoneCheck).plus(Id::PhsDistZoneCheck3),
+    R(Id::PhsDistZoneNumber3, elems({3}), K::Skip),
 };
 
 // 24DT and 24IT, records 9, 10 and 11.
 constexpr RowDef k24[] = {
-    ext_in("24DT", "DEF.TIME EXTENDED INPUTS", two),
-    ext_out("24DT", "DEF.TIME EXTENDED OUTPUTS", two),
-    R("24DT", "DEF.TIME INPUTS", two, -1, K::Kept),
-    R("24DT", "DEF.TIME OUTPUTS", two, 8, K::Outputs),
-    R("24DT", "DEF.TIME PICKUP", two, 10, K::Short),
-    R("24DT", "DEF.TIME TIME DELAY", two, 12, K::Short),
-    R("24DT", "DEF.TIME ZONE CHECK", two, 6, K::ZoneCheck),
-    R("24DT", "DEF.TIME ZONE NUMBER", two, -1, K::Skip),
-    R("24IT", "INV.TIME CHARACTERISTIC CURVE ", one, 12, K::Short),
-    ext_in("24IT", "INV.TIME EXTENDED INPUTS", one),
-    ext_out("24IT", "INV.TIME EXTENDED OUTPUTS", one),
-    R("24IT", "INV.TIME INPUTS", one, -1, K::Kept),
-    R("24IT", "INV.TIME OUTPUTS", one, 8, K::Outputs),
-    R("24IT", "INV.TIME PICKUP", one, 10, K::Short),
-    R("24IT", "INV.TIME RESET RATE", one, 16, K::Short),
-    R("24IT", "INV.TIME TIME DIAL", one, 14, K::Tenths),
-    R("24IT", "INV.TIME ZONE CHECK", one, 6, K::ZoneCheck),
-    R("24IT", "INV.TIME ZONE NUMBER", one, -1, K::Skip),
+    ext_in(Id::DefTimeExtendedInputs, two),
+    ext_out(Id::DefTimeExtendedOutputs, two),
+    R(Id::DefTimeInputs, two, K::Kept),
+    R(Id::DefTimeOutputs, two, K::Outputs),
+    R(Id::DefTimePickup, two, K::Short),
+    R(Id::DefTimeTimeDelay, two, K::Short),
+    R(Id::DefTimeZoneCheck, two, K::ZoneCheck),
+    R(Id::DefTimeZoneNumber, two, K::Skip),
+    R(Id::InvTimeCharacteristicCurve, one, K::Short),
+    ext_in(Id::InvTimeExtendedInputs, one),
+    ext_out(Id::InvTimeExtendedOutputs, one),
+    R(Id::InvTimeInputs, one, K::Kept),
+    R(Id::InvTimeOutputs, one, K::Outputs),
+    R(Id::InvTimePickup, one, K::Short),
+    R(Id::InvTimeResetRate, one, K::Short),
+    R(Id::InvTimeTimeDial, one, K::Tenths),
+    R(Id::InvTimeZoneCheck, one, K::ZoneCheck),
+    R(Id::InvTimeZoneNumber, one, K::Skip),
 };
 
 // 25D, record 58.
 constexpr RowDef k25d[] = {
-    ext_in("25D", "DEAD CHK EXTENDED INPUTS", one),
-    ext_out("25D", "DEAD CHK EXTENDED OUTPUTS", one),
-    R("25D", "DEAD CHK INPUTS", one, -1, K::Kept),
-    R("25D", "DEAD CHK OUTPUTS", one, 8, K::Outputs),
-    R("25D", "DEAD CHK ZONE CHECK", one, 6, K::ZoneCheck),
-    R("25D", "DEAD INPUT ENABLED EXTENDED", one, 64, K::ExtInputs).fe(),
-    R("25D", "DEAD INPUT ENABLED", one, 20, K::InputsPlain),
-    R("25D", "DEAD TIME DELAY", one, 12, K::Short),
-    flag("25D", "DEAD V1 DEAD VX", one, 18),
-    flag("25D", "DEAD V1 HOT VX", one, 14),
-    R("25D", "DEAD VOLTAGE LIMIT", one, 10, K::Short),
-    flag("25D", "HOT V1 DEAD VX", one, 16),
+    ext_in(Id::DeadChkExtendedInputs, one),
+    ext_out(Id::DeadChkExtendedOutputs, one),
+    R(Id::DeadChkInputs, one, K::Kept),
+    R(Id::DeadChkOutputs, one, K::Outputs),
+    R(Id::DeadChkZoneCheck, one, K::ZoneCheck),
+    R(Id::DeadInputEnabledExtended, one, K::ExtInputs),
+    R(Id::DeadInputEnabled, one, K::InputsPlain),
+    R(Id::DeadTimeDelay, one, K::Short),
+    flag(Id::DeadV1DeadVx, one),
+    flag(Id::DeadV1HotVx, one),
+    R(Id::DeadVoltageLimit, one, K::Short),
+    flag(Id::HotV1DeadVx, one),
 };
 
 // 25S, record 57.
 constexpr RowDef k25s[] = {
-    R("25S", "25S SYNC CHECK PHASE", one, 18, K::Choice).with(kSyncPhase),
-    R("25S", "SYN CHK DELAY", one, 16, K::Short),
-    flag("25S", "SYN CHK DELTA F ENA", one, 24),
-    R("25S", "SYN CHK DELTA FREQUENCY", one, 26, K::Thousandths),
-    flag("25S", "SYN CHK DELTA VOLTAGE ENA", one, 20),
-    R("25S", "SYN CHK DELTA VOLTAGE", one, 22, K::Tenths),
-    ext_in("25S", "SYN CHK EXTENDED INPUTS", one),
-    ext_out("25S", "SYN CHK EXTENDED OUTPUTS", one),
-    R("25S", "SYN CHK INPUTS", one, -1, K::Kept),
-    R("25S", "SYN CHK LOWER VOLTAGE LIMIT", one, 14, K::Short),
-    R("25S", "SYN CHK OUTPUTS", one, 8, K::Outputs),
-    R("25S", "SYN CHK PHASE ANGLE WINDOW", one, 10, K::Short),
-    R("25S", "SYN CHK UPPER VOLTAGE LIMIT", one, 12, K::Short),
-    R("25S", "SYN CHK ZONE CHECK", one, 6, K::ZoneCheck),
+    R(Id::K25sSyncCheckPhase, one, K::Choice).with(kSyncPhase),
+    R(Id::SynChkDelay, one, K::Short),
+    flag(Id::SynChkDeltaFEna, one),
+    R(Id::SynChkDeltaFrequency, one, K::Thousandths),
+    flag(Id::SynChkDeltaVoltageEna, one),
+    R(Id::SynChkDeltaVoltage, one, K::Tenths),
+    ext_in(Id::SynChkExtendedInputs, one),
+    ext_out(Id::SynChkExtendedOutputs, one),
+    R(Id::SynChkInputs, one, K::Kept),
+    R(Id::SynChkLowerVoltageLimit, one, K::Short),
+    R(Id::SynChkOutputs, one, K::Outputs),
+    R(Id::SynChkPhaseAngleWindow, one, K::Short),
+    R(Id::SynChkUpperVoltageLimit, one, K::Short),
+    R(Id::SynChkZoneCheck, one, K::ZoneCheck),
 };
 
 // 27, records 12, 13, 14.
 constexpr RowDef k27[] = {
-    ext_in("27", "PHS UNV EXTENDED INPUTS", three),
-    ext_out("27", "PHS UNV EXTENDED OUTPUTS", three),
-    R("27", "PHS UNV INPUTS", three, -1, K::Kept),
-    R("27", "PHS UNV OUTPUTS", three, 8, K::Outputs),
-    R("27", "PHS UNV PICKUP", three, 10, K::Short),
-    R("27", "PHS UNV TIME DELAY", three, 12, K::Short),
-    R("27", "PHS UNV ZONE CHECK", three, 6, K::ZoneCheck),
-    R("27", "PHS UNV ZONE NUMBER", three, -1, K::Skip),
+    ext_in(Id::PhsUnvExtendedInputs, three),
+    ext_out(Id::PhsUnvExtendedOutputs, three),
+    R(Id::PhsUnvInputs, three, K::Kept),
+    R(Id::PhsUnvOutputs, three, K::Outputs),
+    R(Id::PhsUnvPickup, three, K::Short),
+    R(Id::PhsUnvTimeDelay, three, K::Short),
+    R(Id::PhsUnvZoneCheck, three, K::ZoneCheck),
+    R(Id::PhsUnvZoneNumber, three, K::Skip),
 };
 
 // 27TN block settings: value of #2, enable of #2, enable of #1, value of #1.
 // An enable line sets bit `bit` (#1) or bit + 8 (#2) of the block-enable word
 // at offset 32 of record 15.
-constexpr RowDef tn_value(std::string_view piece, int n, int off, Kind kind) {
-  return R("27TN", piece, elems({n}), off, kind);
-}
-constexpr RowDef tn_enable(std::string_view piece, int bit) {
-  return R("27TN", piece, tn_2_1, -1, K::MaskBit).mask(15, 32, bit, 8, kExactFlag);
+constexpr RowDef tn_enable(Id line_2, Id line_1, int bit) {
+  return R(line_2, tn_2_1, K::MaskBit).plus(line_1).mask(15, 32, bit, 8, kExactFlag);
 }
 
 // 27TN, records 15 and 16.
 constexpr RowDef k27tn[] = {
-    ext_in("27TN", "THARU EXTENDED INPUTS", tn_2_1),
-    ext_out("27TN", "THARU EXTENDED OUTPUTS", tn_2_1),
-    tn_value("THARU FORWARD UNDER POWER BLOCK", 2, 16, K::HundredthsSigned),
-    tn_enable("THARU FORWARD UNDER POWER BLOCK ENA", 0),
-    tn_value("THARU FORWARD UNDER POWER BLOCK", 1, 16, K::HundredthsSigned),
-    R("27TN", "THARU HIGH BAND FORWARD POWER BLOCK ENA", tn_2_1, 30, K::HundredthsSigned),
-    tn_enable("THARU HIGH/LOW BAND FORWARD POWER BLOCK ENA", 7),
+    ext_in(Id::TharuExtendedInputs2, tn_2_1).plus(Id::TharuExtendedInputs),
+    ext_out(Id::TharuExtendedOutputs2, tn_2_1).plus(Id::TharuExtendedOutputs),
+    R(Id::TharuForwardUnderPowerBlock2, elems({2}), K::HundredthsSigned),
+    tn_enable(Id::TharuForwardUnderPowerBlockEna2, Id::TharuForwardUnderPowerBlockEna, 0),
+    R(Id::TharuForwardUnderPowerBlock, elems({1}), K::HundredthsSigned),
+    R(Id::TharuHighBandForwardPowerBlockEna2, tn_2_1, K::HundredthsSigned).plus(Id::TharuHighBandForwardPowerBlockEna),
+    tn_enable(Id::TharuHighLowBandForwardPowerBlockEna2, Id::TharuHighLowBandForwardPowerBlockEna, 7),
     // The two INPUTS lines may stand in either order; each zone check takes
     // the one of its own element.
-    R("27TN", "THARU INPUTS", tn_2_1, -1, K::Kept).in_any_order(),
-    tn_value("THARU LAG POWER FACTOR BLOCK", 2, 26, K::HundredthsSigned),
-    tn_enable("THARU LAG POWER FACTOR BLOCK ENA", 5),
-    tn_value("THARU LAG POWER FACTOR BLOCK", 1, 26, K::HundredthsSigned),
-    tn_value("THARU LAG UNDER VAR BLOCK", 2, 22, K::HundredthsSigned),
-    tn_enable("THARU LAG UNDER VAR BLOCK ENA", 3),
-    tn_value("THARU LAG UNDER VAR BLOCK", 1, 22, K::HundredthsSigned),
-    tn_value("THARU LEAD POWER FACTOR BLOCK", 2, 24, K::HundredthsSigned),
-    tn_enable("THARU LEAD POWER FACTOR BLOCK ENA", 4),
-    tn_value("THARU LEAD POWER FACTOR BLOCK", 1, 24, K::HundredthsSigned),
-    tn_value("THARU LEAD UNDER VAR BLOCK", 2, 20, K::HundredthsSigned),
-    tn_enable("THARU LEAD UNDER VAR BLOCK ENA", 2),
-    tn_value("THARU LEAD UNDER VAR BLOCK", 1, 20, K::HundredthsSigned),
-    R("27TN", "THARU LOW BAND FORWARD POWER BLOCK ENA", tn_2_1, 28, K::HundredthsSigned),
-    R("27TN", "THARU OUTPUTS", tn_2_1, 8, K::Outputs),
-    R("27TN", "THARU PICKUP", tn_2_1, 10, K::HundredthsSigned),
-    tn_value("THARU POSITIVE SEQUENCE VOLTAGE BLOCK", 2, 14, K::Short),
-    tn_enable("THARU POSITIVE SEQUENCE VOLTAGE BLOCK ENA", 6),
-    tn_value("THARU POSITIVE SEQUENCE VOLTAGE BLOCK", 1, 14, K::Short),
-    tn_value("THARU REVERSE UNDER POWER BLOCK", 2, 18, K::HundredthsSigned),
-    tn_enable("THARU REVERSE UNDER POWER BLOCK ENA", 1),
-    tn_value("THARU REVERSE UNDER POWER BLOCK", 1, 18, K::HundredthsSigned),
-    R("27TN", "THARU TIME DELAY", two, 12, K::Short),
-    R("27TN", "THARU ZONE CHECK", two, 6, K::ZoneCheck).paired_by_element(),
+    R(Id::TharuInputs2, tn_2_1, K::Kept).plus(Id::TharuInputs).in_any_order(),
+    R(Id::TharuLagPowerFactorBlock2, elems({2}), K::HundredthsSigned),
+    tn_enable(Id::TharuLagPowerFactorBlockEna2, Id::TharuLagPowerFactorBlockEna, 5),
+    R(Id::TharuLagPowerFactorBlock, elems({1}), K::HundredthsSigned),
+    R(Id::TharuLagUnderVarBlock2, elems({2}), K::HundredthsSigned),
+    tn_enable(Id::TharuLagUnderVarBlockEna2, Id::TharuLagUnderVarBlockEna, 3),
+    R(Id::TharuLagUnderVarBlock, elems({1}), K::HundredthsSigned),
+    R(Id::TharuLeadPowerFactorBlock2, elems({2}), K::HundredthsSigned),
+    tn_enable(Id::TharuLeadPowerFactorBlockEna2, Id::TharuLeadPowerFactorBlockEna, 4),
+    R(Id::TharuLeadPowerFactorBlock, elems({1}), K::HundredthsSigned),
+    R(Id::TharuLeadUnderVarBlock2, elems({2}), K::HundredthsSigned),
+    tn_enable(Id::TharuLeadUnderVarBlockEna2, Id::TharuLeadUnderVarBlockEna, 2),
+    R(Id::TharuLeadUnderVarBlock, elems({1}), K::HundredthsSigned),
+    R(Id::TharuLowBandForwardPowerBlockEna2, tn_2_1, K::HundredthsSigned).plus(Id::TharuLowBandForwardPowerBlockEna),
+    R(Id::TharuOutputs2, tn_2_1, K::Outputs).plus(Id::TharuOutputs),
+    R(Id::TharuPickup2, tn_2_1, K::HundredthsSigned).plus(Id::TharuPickup1),
+    R(Id::TharuPositiveSequenceVoltageBlock2, elems({2}), K::Short),
+    tn_enable(Id::TharuPositiveSequenceVoltageBlockEna2, Id::TharuPositiveSequenceVoltageBlockEna, 6),
+    R(Id::TharuPositiveSequenceVoltageBlock, elems({1}), K::Short),
+    R(Id::TharuReverseUnderPowerBlock2, elems({2}), K::HundredthsSigned),
+    tn_enable(Id::TharuReverseUnderPowerBlockEna2, Id::TharuReverseUnderPowerBlockEna, 1),
+    R(Id::TharuReverseUnderPowerBlock, elems({1}), K::HundredthsSigned),
+    R(Id::TharuTimeDelay1, two, K::Short).plus(Id::TharuTimeDelay2),
+    R(Id::TharuZoneCheck1, two, K::ZoneCheck).plus(Id::TharuZoneCheck2).paired_by_element(),
 };
 
 // 32, records 17, 18, 19.
 constexpr RowDef k32[] = {
-    R("32", "DIR.PWR DIRECTIONAL POWER SENSING", three, 18, K::Choice).with(kReactive),
-    ext_in("32", "DIR.PWR EXTENDED INPUTS", three),
-    ext_out("32", "DIR.PWR EXTENDED OUTPUTS", three),
-    R("32", "DIR.PWR INPUTS", three, -1, K::Kept),
-    R("32", "DIR.PWR OUTPUTS", three, 8, K::Outputs),
-    R("32", "DIR.PWR OVERPOWER/UNDERPOWER", three, 14, K::Choice).with(kUnderpower),
-    R("32", "DIR.PWR PICKUP", three, 10, K::ThousandthsSigned),
-    exact_flag("32", "DIR.PWR TARGET LED", three, 16),
-    R("32", "DIR.PWR TIME DELAY", three, 12, K::Short),
-    R("32", "DIR.PWR ZONE CHECK", three, 6, K::ZoneCheck),
-    R("32", "DIR.PWR ZONE NUMBER", three, -1, K::Skip),
+    R(Id::DirPwrDirectionalPowerSensing, three, K::Choice).with(kReactive),
+    ext_in(Id::DirPwrExtendedInputs, three),
+    ext_out(Id::DirPwrExtendedOutputs, three),
+    R(Id::DirPwrInputs, three, K::Kept),
+    R(Id::DirPwrOutputs, three, K::Outputs),
+    R(Id::DirPwrOverpowerUnderpower, three, K::Choice).with(kUnderpower),
+    R(Id::DirPwrPickup, three, K::ThousandthsSigned),
+    exact_flag(Id::DirPwrTargetLed, three),
+    R(Id::DirPwrTimeDelay, three, K::Short),
+    R(Id::DirPwrZoneCheck, three, K::ZoneCheck),
+    R(Id::DirPwrZoneNumber, three, K::Skip),
 };
 
 // 40, records 20 and 21. Kept lines: LOSF INPUTS 1 and 2 (first, second),
 // LOSF VC INPUTS 1 and 2 (third, fourth); the end step of the group uses the
-// last two.
+// last two. The outputs and the zone-checked inputs word are read into 8 and
+// 6 and moved at the end (Extra::LossOfField).
 constexpr RowDef k40[] = {
-    R("40", " TIME DELAY", two, 14, K::Short),
-    R("40", "LOSF CIRCLE DIAMETER", two, 10, K::Tenths),
-    R("40", "LOSF DIRECTIONAL ELEMENT", two, 20, K::Short),
-    ext_in("40", "LOSF EXTENDED INPUTS", two),
-    ext_out("40", "LOSF EXTENDED OUTPUTS", two),
-    R("40", "LOSF INPUTS", two, -1, K::Kept),
-    R("40", "LOSF OFFSET", two, 12, K::TenthsSigned),
-    R("40", "LOSF OUTPUTS", two, 8, K::Outputs),
-    R("40", "LOSF POSSEQVCONTROL", elems({1}), 16, K::Short),
-    R("40", "LOSF POSSEQVCONTROL", elems({2}), 16, K::Int),
-    R("40", "LOSF TIME DELAY WITH VOLTAGE CONTROL", two, 18, K::Short),
-    R("40", "LOSF VC EXTENDED INPUTS", two, 64, K::ExtInputs).fe(),
-    R("40", "LOSF VC EXTENDED OUTPUTS", two, 62, K::ExtOutputs).fe(),
-    R("40", "LOSF VC INPUTS", two, -1, K::Kept),
-    R("40", "LOSF VC OUTPUTS", two, 24, K::Outputs),
-    R("40", "LOSF ZONE CHECK", two, 6, K::ZoneCheck),
-    R("40", "LOSF ZONE NUMBER", two, -1, K::Skip),
-    R("40", "VC1", elems({1}), 22, K::VcEnable).with(kExactFlag),
-    R("40", "VC2", elems({2}), 22, K::VcEnable).with(kExactFlag),
+    R(Id::TimeDelay1, two, K::Short).plus(Id::TimeDelay2),
+    R(Id::LosfCircleDiameter1, two, K::Tenths).plus(Id::LosfCircleDiameter2),
+    R(Id::LosfDirectionalElement1, two, K::Short).plus(Id::LosfDirectionalElement2),
+    ext_in(Id::LosfExtendedInputs1, two).plus(Id::LosfExtendedInputs2),
+    ext_out(Id::LosfExtendedOutputs1, two).plus(Id::LosfExtendedOutputs2),
+    R(Id::LosfInputs1, two, K::Kept).plus(Id::LosfInputs2),
+    R(Id::LosfOffset1, two, K::TenthsSigned).plus(Id::LosfOffset2),
+    R(Id::LosfOutputs1, two, K::Outputs).stored_at(8).plus(Id::LosfOutputs2),
+    R(Id::LosfPosseqvcontrol1, elems({1}), K::Short),
+    R(Id::LosfPosseqvcontrol2, elems({2}), K::Int),
+    R(Id::LosfTimeDelayWithVoltageControl1, two, K::Short).plus(Id::LosfTimeDelayWithVoltageControl2),
+    R(Id::LosfVcExtendedInputs1, two, K::ExtInputs).plus(Id::LosfVcExtendedInputs2),
+    R(Id::LosfVcExtendedOutputs1, two, K::ExtOutputs).plus(Id::LosfVcExtendedOutputs2),
+    R(Id::LosfVcInputs1, two, K::Kept).plus(Id::LosfVcInputs2),
+    R(Id::LosfVcOutputs1, two, K::Outputs).plus(Id::LosfVcOutputs2),
+    R(Id::LosfZoneCheck1, two, K::ZoneCheck).stored_at(6).plus(Id::LosfZoneCheck2),
+    R(Id::LosfZoneNumber1, two, K::Skip).plus(Id::LosfZoneNumber2),
+    R(Id::Vc1, elems({1}), K::VcEnable).with(kExactFlag),
+    R(Id::Vc2, elems({2}), K::VcEnable).with(kExactFlag),
 };
 
 // 46DT, record 22.
 constexpr RowDef k46dt[] = {
-    ext_in("46DT", "NEGSEQOV EXTENDED INPUTS", one),
-    ext_out("46DT", "NEGSEQOV EXTENDED OUTPUTS", one),
-    R("46DT", "NEGSEQOV INPUTS", one, -1, K::Kept),
-    R("46DT", "NEGSEQOV OUTPUTS", one, 8, K::Outputs),
-    R("46DT", "NEGSEQOV PICKUP", one, 10, K::Short),
-    R("46DT", "NEGSEQOV TIME DELAY", one, 12, K::Int),
-    R("46DT", "NEGSEQOV ZONE CHECK", one, 6, K::ZoneCheck),
-    R("46DT", "NEGSEQOV ZONE NUMBER", one, -1, K::Skip),
+    ext_in(Id::NegseqovExtendedInputs, one),
+    ext_out(Id::NegseqovExtendedOutputs, one),
+    R(Id::NegseqovInputs, one, K::Kept),
+    R(Id::NegseqovOutputs, one, K::Outputs),
+    R(Id::NegseqovPickup, one, K::Short),
+    R(Id::NegseqovTimeDelay, one, K::Int),
+    R(Id::NegseqovZoneCheck, one, K::ZoneCheck),
+    R(Id::NegseqovZoneNumber, one, K::Skip),
 };
 
 // 46IT, record 23.
 constexpr RowDef k46it[] = {
-    R("46IT", "NSO INV.TIME DEFINITE MAX. TIME TO TRIP", one, 14, K::Int),
-    ext_in("46IT", "NSO INV.TIME EXTENDED INPUTS", one),
-    ext_out("46IT", "NSO INV.TIME EXTENDED OUTPUTS", one),
-    R("46IT", "NSO INV.TIME INPUTS", one, -1, K::Kept),
-    R("46IT", "NSO INV.TIME OUTPUTS", one, 8, K::Outputs),
-    R("46IT", "NSO INV.TIME PICKUP", one, 10, K::Short),
-    R("46IT", "NSO INV.TIME RESET TIME", one, 16, K::Short),
-    R("46IT", "NSO INV.TIME TIME DIAL", one, 12, K::Short),
-    R("46IT", "NSO INV.TIME ZONE CHECK", one, 6, K::ZoneCheck),
-    R("46IT", "NSO INV.TIME ZONE NUMBER", one, -1, K::Skip),
+    R(Id::NsoInvTimeDefiniteMaxTimeToTrip, one, K::Int),
+    ext_in(Id::NsoInvTimeExtendedInputs, one),
+    ext_out(Id::NsoInvTimeExtendedOutputs, one),
+    R(Id::NsoInvTimeInputs, one, K::Kept),
+    R(Id::NsoInvTimeOutputs, one, K::Outputs),
+    R(Id::NsoInvTimePickup, one, K::Short),
+    R(Id::NsoInvTimeResetTime, one, K::Short),
+    R(Id::NsoInvTimeTimeDial, one, K::Short),
+    R(Id::NsoInvTimeZoneCheck, one, K::ZoneCheck),
+    R(Id::NsoInvTimeZoneNumber, one, K::Skip),
 };
 
 // 49, records 24 and 25 (the catalogue numbers their lines 0 and 1).
 constexpr RowDef k49[] = {
-    ext_in("49", "STATOR EXTENDED INPUTS", two),
-    ext_out("49", "STATOR EXTENDED OUTPUTS", two),
-    R("49", "STATOR INPUTS", two, -1, K::Kept),
-    R("49", "STATOR MAX.OVERLOAD CURRRENT", two, 12, K::Hundredths),
-    R("49", "STATOR OUTPUTS", two, 8, K::Outputs),
-    R("49", "STATOR TIME CONSTANT", two, 10, K::Tenths),
-    R("49", "STATOR ZONE CHECK", two, 6, K::ZoneCheck),
-    R("49", "STATOR ZONE NUMBER", two, -1, K::Skip),
+    ext_in(Id::StatorExtendedInputs, two),
+    ext_out(Id::StatorExtendedOutputs, two),
+    R(Id::StatorInputs, two, K::Kept),
+    R(Id::StatorMaxOverloadCurrrent, two, K::Hundredths),
+    R(Id::StatorOutputs, two, K::Outputs),
+    R(Id::StatorTimeConstant, two, K::Tenths),
+    R(Id::StatorZoneCheck, two, K::ZoneCheck),
+    R(Id::StatorZoneNumber, two, K::Skip),
 };
 
 // 50, records 26 and 27.
 constexpr RowDef k50[] = {
-    ext_in("50", "INSPHSOV EXTENDED INPUTS", two),
-    ext_out("50", "INSPHSOV EXTENDED OUTPUTS", two),
-    R("50", "INSPHSOV INPUTS", two, -1, K::Kept),
-    R("50", "INSPHSOV OUTPUTS", two, 8, K::Outputs),
-    R("50", "INSPHSOV PICKUP", two, 10, K::Tenths),
-    R("50", "INSPHSOV TIME DELAY", two, 12, K::Short),
-    R("50", "INSPHSOV ZONE CHECK", two, 6, K::ZoneCheck),
-    R("50", "INSPHSOV ZONE NUMBER", two, -1, K::Skip),
+    ext_in(Id::InsphsovExtendedInputs, two),
+    ext_out(Id::InsphsovExtendedOutputs, two),
+    R(Id::InsphsovInputs, two, K::Kept),
+    R(Id::InsphsovOutputs, two, K::Outputs),
+    R(Id::InsphsovPickup, two, K::Tenths),
+    R(Id::InsphsovTimeDelay, two, K::Short),
+    R(Id::InsphsovZoneCheck, two, K::ZoneCheck),
+    R(Id::InsphsovZoneNumber, two, K::Skip),
 };
 
 // 50/27, record 28.
 constexpr RowDef k5027[] = {
-    R("50/27", "INADV ENG DROP OUT DELAY", one, 16, K::Short),
-    ext_in("50/27", "INADV ENG EXTENDED INPUTS", one),
-    ext_out("50/27", "INADV ENG EXTENDED OUTPUTS", one),
-    R("50/27", "INADV ENG INPUTS", one, -1, K::Kept),
-    R("50/27", "INADV ENG OUTPUTS", one, 8, K::Outputs),
-    R("50/27", "INADV ENG PICKUP DELAY", one, 14, K::Short),
-    R("50/27", "INADV ENG PICKUP OVERCURRENT", one, 10, K::Hundredths),
-    R("50/27", "INADV ENG PICKUP UNDERVOLTAGE", one, 12, K::Short),
-    R("50/27", "INADV ENG ZONE CHECK", one, 6, K::ZoneCheck),
-    R("50/27", "INADV ENG ZONE NUMBER", one, -1, K::Skip),
+    R(Id::InadvEngDropOutDelay, one, K::Short),
+    ext_in(Id::InadvEngExtendedInputs, one),
+    ext_out(Id::InadvEngExtendedOutputs, one),
+    R(Id::InadvEngInputs, one, K::Kept),
+    R(Id::InadvEngOutputs, one, K::Outputs),
+    R(Id::InadvEngPickupDelay, one, K::Short),
+    R(Id::InadvEngPickupOvercurrent, one, K::Hundredths),
+    R(Id::InadvEngPickupUndervoltage, one, K::Short),
+    R(Id::InadvEngZoneCheck, one, K::ZoneCheck),
+    R(Id::InadvEngZoneNumber, one, K::Skip),
 };
 
 // 50BF, record 29.
 constexpr RowDef k50bf[] = {
-    ext_in("50BF", "BRK.FAIL EXTENDED INPUTS", one),
-    ext_out("50BF", "BRK.FAIL EXTENDED OUTPUTS", one),
-    R("50BF", "BRK.FAIL INPUT INITIATE EXTENDED", one, 64, K::ExtInputs).fe(),
-    R("50BF", "BRK.FAIL INPUT INITIATE", one, 16, K::Initiate),
-    R("50BF", "BRK.FAIL INPUTS", one, -1, K::Kept),
-    exact_flag("50BF", "BRK.FAIL NEUTRAL CURRENT ENA", one, 22),
-    R("50BF", "BRK.FAIL NEUTRAL CURRENT", one, 12, K::Hundredths),
-    R("50BF", "BRK.FAIL OUTPUT INITIATE EXTENDED", one, 62, K::ExtOutputs).fe(),
-    R("50BF", "BRK.FAIL OUTPUT INITIATE", one, 18, K::Outputs),
-    R("50BF", "BRK.FAIL OUTPUTS", one, 8, K::Outputs),
-    exact_flag("50BF", "BRK.FAIL PHASE CURRENT ENA", one, 20),
-    R("50BF", "BRK.FAIL PHASE CURRENT", one, 10, K::Hundredths),
-    R("50BF", "BRK.FAIL TIME DELAY", one, 14, K::Short),
-    R("50BF", "BRK.FAIL ZONE CHECK", one, 6, K::ZoneCheck),
-    R("50BF", "BRK.FAIL ZONE NUMBER", one, -1, K::Skip),
+    ext_in(Id::BrkFailExtendedInputs, one),
+    ext_out(Id::BrkFailExtendedOutputs, one),
+    R(Id::BrkFailInputInitiateExtended, one, K::ExtInputs),
+    R(Id::BrkFailInputInitiate, one, K::Initiate),
+    R(Id::BrkFailInputs, one, K::Kept),
+    exact_flag(Id::BrkFailNeutralCurrentEna, one),
+    R(Id::BrkFailNeutralCurrent, one, K::Hundredths),
+    R(Id::BrkFailOutputInitiateExtended, one, K::ExtOutputs),
+    R(Id::BrkFailOutputInitiate, one, K::Outputs),
+    R(Id::BrkFailOutputs, one, K::Outputs),
+    exact_flag(Id::BrkFailPhaseCurrentEna, one),
+    R(Id::BrkFailPhaseCurrent, one, K::Hundredths),
+    R(Id::BrkFailTimeDelay, one, K::Short),
+    R(Id::BrkFailZoneCheck, one, K::ZoneCheck),
+    R(Id::BrkFailZoneNumber, one, K::Skip),
 };
 
 // 50DT, records 30 and 31.
 constexpr RowDef k50dt[] = {
-    ext_in("50DT", "DEF.TIME OV EXTENDED INPUTS", two),
-    ext_out("50DT", "DEF.TIME OV EXTENDED OUTPUTS", two),
-    R("50DT", "DEF.TIME OV INPUTS", two, -1, K::Kept),
-    R("50DT", "DEF.TIME OV OUTPUTS", two, 8, K::Outputs),
-    R("50DT", "DEF.TIME OV Pickup A", two, 10, K::Hundredths),
-    R("50DT", "DEF.TIME OV Pickup B", two, 12, K::Hundredths),
-    R("50DT", "DEF.TIME OV Pickup C", two, 14, K::Hundredths),
-    R("50DT", "DEF.TIME OV TIME DELAY", two, 16, K::Short),
-    R("50DT", "DEF.TIME OV ZONE CHECK", two, 6, K::ZoneCheck),
-    R("50DT", "DEF.TIME OV ZONE NUMBER", two, -1, K::Skip),
+    ext_in(Id::DefTimeOvExtendedInputs, two),
+    ext_out(Id::DefTimeOvExtendedOutputs, two),
+    R(Id::DefTimeOvInputs, two, K::Kept),
+    R(Id::DefTimeOvOutputs, two, K::Outputs),
+    R(Id::DefTimeOvPickupA, two, K::Hundredths),
+    R(Id::DefTimeOvPickupB, two, K::Hundredths),
+    R(Id::DefTimeOvPickupC, two, K::Hundredths),
+    R(Id::DefTimeOvTimeDelay, two, K::Short),
+    R(Id::DefTimeOvZoneCheck, two, K::ZoneCheck),
+    R(Id::DefTimeOvZoneNumber, two, K::Skip),
 };
 
 // 50N, record 32.
 constexpr RowDef k50n[] = {
-    ext_in("50N", "INSNEU.OV EXTENDED INPUTS", one),
-    ext_out("50N", "INSNEU.OV EXTENDED OUTPUTS", one),
-    R("50N", "INSNEU.OV INPUTS", one, -1, K::Kept),
-    R("50N", "INSNEU.OV OUTPUTS", one, 8, K::Outputs),
-    R("50N", "INSNEU.OV PICKUP", one, 10, K::Tenths),
-    R("50N", "INSNEU.OV TIME DELAY", one, 12, K::Short),
-    R("50N", "INSNEU.OV ZONE CHECK", one, 6, K::ZoneCheck),
-    R("50N", "INSNEU.OV ZONE NUMBER", one, -1, K::Skip),
+    ext_in(Id::InsneuOvExtendedInputs, one),
+    ext_out(Id::InsneuOvExtendedOutputs, one),
+    R(Id::InsneuOvInputs, one, K::Kept),
+    R(Id::InsneuOvOutputs, one, K::Outputs),
+    R(Id::InsneuOvPickup, one, K::Tenths),
+    R(Id::InsneuOvTimeDelay, one, K::Short),
+    R(Id::InsneuOvZoneCheck, one, K::ZoneCheck),
+    R(Id::InsneuOvZoneNumber, one, K::Skip),
 };
 
 // 51N, record 33.
 constexpr RowDef k51n[] = {
-    R("51N", "INV.TIME NEUOV CHARACTERISTIC CURVE", one, 12, K::Curve),
-    ext_in("51N", "INV.TIME NEUOV EXTENDED INPUTS", one),
-    ext_out("51N", "INV.TIME NEUOV EXTENDED OUTPUTS", one),
-    R("51N", "INV.TIME NEUOV INPUTS", one, -1, K::Kept),
-    R("51N", "INV.TIME NEUOV OUTPUTS", one, 8, K::Outputs),
-    R("51N", "INV.TIME NEUOV PICKUP", one, 10, K::Hundredths),
-    R("51N", "INV.TIME NEUOV TIME DIAL", one, 14, K::Hundredths),
-    R("51N", "INV.TIME NEUOV ZONE CHECK", one, 6, K::ZoneCheck),
-    R("51N", "INV.TIME NEUOV ZONE NUMBER", one, -1, K::Skip),
+    R(Id::InvTimeNeuovCharacteristicCurve, one, K::Curve),
+    ext_in(Id::InvTimeNeuovExtendedInputs, one),
+    ext_out(Id::InvTimeNeuovExtendedOutputs, one),
+    R(Id::InvTimeNeuovInputs, one, K::Kept),
+    R(Id::InvTimeNeuovOutputs, one, K::Outputs),
+    R(Id::InvTimeNeuovPickup, one, K::Hundredths),
+    R(Id::InvTimeNeuovTimeDial, one, K::Hundredths),
+    R(Id::InvTimeNeuovZoneCheck, one, K::ZoneCheck),
+    R(Id::InvTimeNeuovZoneNumber, one, K::Skip),
 };
 
 // 51V, record 34. Its time-dial line has no name prefix and comes last.
 constexpr RowDef k51v[] = {
-    R("51V", "INV.TIME PHSOV CHARACTERISTIC CURVE", one, 12, K::Curve),
-    ext_in("51V", "INV.TIME PHSOV EXTENDED INPUTS", one),
-    ext_out("51V", "INV.TIME PHSOV EXTENDED OUTPUTS", one),
-    R("51V", "INV.TIME PHSOV INPUTS", one, -1, K::Kept),
-    R("51V", "INV.TIME PHSOV OUTPUTS", one, 8, K::Outputs),
-    R("51V", "INV.TIME PHSOV PICKUP", one, 10, K::Hundredths),
-    R("51V", "INV.TIME PHSOV VOLTAGE CONTROL", one, 16, K::Short),
-    R("51V", "INV.TIME PHSOV VOLTAGECONTROL/RESTRAINT", one, 18, K::Choice).with(kVoltageMode),
-    R("51V", "INV.TIME PHSOV ZONE CHECK", one, 6, K::ZoneCheck),
-    R("51V", "INV.TIME PHSOV ZONE NUMBER", one, -1, K::Skip),
-    R("51V", "TIME DIAL", one, 14, K::Hundredths),
+    R(Id::InvTimePhsovCharacteristicCurve, one, K::Curve),
+    ext_in(Id::InvTimePhsovExtendedInputs, one),
+    ext_out(Id::InvTimePhsovExtendedOutputs, one),
+    R(Id::InvTimePhsovInputs, one, K::Kept),
+    R(Id::InvTimePhsovOutputs, one, K::Outputs),
+    R(Id::InvTimePhsovPickup, one, K::Hundredths),
+    R(Id::InvTimePhsovVoltageControl, one, K::Short),
+    R(Id::InvTimePhsovVoltagecontrolRestraint, one, K::Choice).with(kVoltageMode),
+    R(Id::InvTimePhsovZoneCheck, one, K::ZoneCheck),
+    R(Id::InvTimePhsovZoneNumber, one, K::Skip),
+    R(Id::TimeDial, one, K::Hundredths),
 };
 
 // 59, records 35, 36, 37. The voltage-selection lines (named " 1", " 2",
 // " 3") set bit n - 1 of the mask kept at offset 14 of record 35.
 constexpr RowDef k59[] = {
-    R("59", "", three, -1, K::MaskBit).mask(35, 14, 0, 1, kPositiveSequence),
-    ext_in("59", "PHSOvV EXTENDED INPUTS", three),
-    ext_out("59", "PHSOvV EXTENDED OUTPUTS", three),
-    R("59", "PHSOvV INPUTS", three, -1, K::Kept),
-    R("59", "PHSOvV OUTPUTS", three, 8, K::Outputs),
-    R("59", "PHSOvV PICKUP", three, 10, K::Short),
-    R("59", "PHSOvV TIME DELAY", three, 12, K::Short),
-    R("59", "PHSOvV ZONE CHECK", three, 6, K::ZoneCheck),
-    R("59", "PHSOvV ZONE NUMBER", three, -1, K::Skip),
+    R(Id::K59VoltageSelection, three, K::MaskBit).mask(35, 14, 0, 1, kPositiveSequence),
+    ext_in(Id::PhsovvExtendedInputs, three),
+    ext_out(Id::PhsovvExtendedOutputs, three),
+    R(Id::PhsovvInputs, three, K::Kept),
+    R(Id::PhsovvOutputs, three, K::Outputs),
+    R(Id::PhsovvPickup, three, K::Short),
+    R(Id::PhsovvTimeDelay, three, K::Short),
+    R(Id::PhsovvZoneCheck, three, K::ZoneCheck),
+    R(Id::PhsovvZoneNumber, three, K::Skip),
 };
 
 // 59D, record 59.
 constexpr RowDef k59d[] = {
-    R("59D", "LINE SIDE VOLTAGE", one, 14, K::Choice).with(kVx),
-    ext_in("59D", "THVDIFFR EXTENDED INPUTS", one),
-    ext_out("59D", "THVDIFFR EXTENDED OUTPUTS", one),
-    R("59D", "THVDIFFR INPUTS", one, -1, K::Kept),
-    R("59D", "THVDIFFR OUTPUTS", one, 8, K::Outputs),
-    R("59D", "THVDIFFR PICKUP OVERCURRENT", one, 10, K::Tenths),
-    R("59D", "THVDIFFR TIME DELAY", one, 12, K::Short),
-    R("59D", "THVDIFFR ZONE CHECK", one, 6, K::ZoneCheck),
+    R(Id::LineSideVoltage, one, K::Choice).with(kVx),
+    ext_in(Id::ThvdiffrExtendedInputs, one),
+    ext_out(Id::ThvdiffrExtendedOutputs, one),
+    R(Id::ThvdiffrInputs, one, K::Kept),
+    R(Id::ThvdiffrOutputs, one, K::Outputs),
+    R(Id::ThvdiffrPickupOvercurrent, one, K::Tenths),
+    R(Id::ThvdiffrTimeDelay, one, K::Short),
+    R(Id::ThvdiffrZoneCheck, one, K::ZoneCheck),
 };
 
 // 59N, records 38, 39, 40. The injection-mode lines of the three elements
 // carry the same name.
 constexpr RowDef k59n[] = {
-    exact_flag("59N", "NEUOvV 20 HZ INJECTION MODE", three, 14),
-    ext_in("59N", "NEUOvV EXTENDED INPUTS", three),
-    ext_out("59N", "NEUOvV EXTENDED OUTPUTS", three),
-    R("59N", "NEUOvV INPUTS", three, -1, K::Kept),
-    R("59N", "NEUOvV OUTPUTS", three, 8, K::Outputs),
-    R("59N", "NEUOvV PICKUP", three, 10, K::Tenths),
-    R("59N", "NEUOvV TIME DELAY", three, 12, K::Short),
-    R("59N", "NEUOvV ZONE CHECK", three, 6, K::ZoneCheck),
-    R("59N", "NEUOvV ZONE NUMBER", three, -1, K::Skip),
+    exact_flag(Id::Neuovv20HzInjectionMode, three),
+    ext_in(Id::NeuovvExtendedInputs, three),
+    ext_out(Id::NeuovvExtendedOutputs, three),
+    R(Id::NeuovvInputs, three, K::Kept),
+    R(Id::NeuovvOutputs, three, K::Outputs),
+    R(Id::NeuovvPickup, three, K::Tenths),
+    R(Id::NeuovvTimeDelay, three, K::Short),
+    R(Id::NeuovvZoneCheck, three, K::ZoneCheck),
+    R(Id::NeuovvZoneNumber, three, K::Skip),
 };
 
 // 59X, records 69 and 70.
 constexpr RowDef k59x[] = {
-    ext_in("59X", "MPOvV EXTENDED INPUTS", two),
-    ext_out("59X", "MPOvV EXTENDED OUTPUTS", two),
-    R("59X", "MPOvV INPUTS", two, -1, K::Kept),
-    R("59X", "MPOvV OUTPUTS", two, 8, K::Outputs),
-    R("59X", "MPOvV PICKUP", two, 10, K::Tenths),
-    R("59X", "MPOvV TIME DELAY", two, 12, K::Short),
-    R("59X", "MPOvV ZONE CHECK", two, 6, K::ZoneCheck),
-    R("59X", "MPOvV ZONE NUMBER", two, -1, K::Skip),
+    ext_in(Id::MpovvExtendedInputs, two),
+    ext_out(Id::MpovvExtendedOutputs, two),
+    R(Id::MpovvInputs, two, K::Kept),
+    R(Id::MpovvOutputs, two, K::Outputs),
+    R(Id::MpovvPickup, two, K::Tenths),
+    R(Id::MpovvTimeDelay, two, K::Short),
+    R(Id::MpovvZoneCheck, two, K::ZoneCheck),
+    R(Id::MpovvZoneNumber, two, K::Skip),
 };
 
 // 60FL, record 41. The input-initiate list goes to bits 8 to 13 of offset
 // 12, the bits the exporter writes it from.
 constexpr RowDef k60fl[] = {
-    exact_flag("60FL", "3 PHASE FUSE LOSS DETECTION", one, 14),
-    ext_in("60FL", "VTFULOS EXTENDED INPUTS", one),
-    ext_out("60FL", "VTFULOS EXTENDED OUTPUTS", one),
-    R("60FL", "VTFULOS INPUT INITIATE EXTENDED", one, 64, K::ExtInputs).fe(),
-    R("60FL", "VTFULOS INPUT INITIATE", one, 12, K::Initiate),
-    R("60FL", "VTFULOS INPUTS", one, -1, K::Kept),
-    R("60FL", "VTFULOS OUTPUTS", one, 8, K::Outputs),
-    R("60FL", "VTFULOS TIME DELAY", one, 10, K::Short),
-    R("60FL", "VTFULOS ZONE CHECK", one, 6, K::ZoneCheck),
-    R("60FL", "VTFULOS ZONE NUMBER", one, -1, K::Skip),
+    exact_flag(Id::K3PhaseFuseLossDetection, one),
+    ext_in(Id::VtfulosExtendedInputs, one),
+    ext_out(Id::VtfulosExtendedOutputs, one),
+    R(Id::VtfulosInputInitiateExtended, one, K::ExtInputs),
+    R(Id::VtfulosInputInitiate, one, K::Initiate),
+    R(Id::VtfulosInputs, one, K::Kept),
+    R(Id::VtfulosOutputs, one, K::Outputs),
+    R(Id::VtfulosTimeDelay, one, K::Short),
+    R(Id::VtfulosZoneCheck, one, K::ZoneCheck),
+    R(Id::VtfulosZoneNumber, one, K::Skip),
 };
 
 // 64B, record 42. Its extended-outputs line is named "XTENDED" and so stands
 // after the time delay.
 constexpr RowDef k64b[] = {
-    ext_in("64B", "FGNDPRO. EXTENDED INPUTS", one),
-    R("64B", "FGNDPRO. INPUTS", one, -1, K::Kept),
-    R("64B", "FGNDPRO. OUTPUTS", one, 8, K::Outputs),
-    R("64B", "FGNDPRO. PICKUP", one, 10, K::Short),
-    R("64B", "FGNDPRO. TIME DELAY", one, 12, K::Short),
-    ext_out("64B", "FGNDPRO. XTENDED OUTPUTS", one),
-    R("64B", "FGNDPRO. ZONE CHECK", one, 6, K::ZoneCheck),
-    R("64B", "FGNDPRO. ZONE NUMBER", one, -1, K::Skip),
+    ext_in(Id::FgndproExtendedInputs, one),
+    R(Id::FgndproInputs, one, K::Kept),
+    R(Id::FgndproOutputs, one, K::Outputs),
+    R(Id::FgndproPickup, one, K::Short),
+    R(Id::FgndproTimeDelay, one, K::Short),
+    ext_out(Id::FgndproXtendedOutputs, one),
+    R(Id::FgndproZoneCheck, one, K::ZoneCheck),
+    R(Id::FgndproZoneNumber, one, K::Skip),
 };
 
 // 64F, records 43 and 44.
 constexpr RowDef k64f[] = {
-    ext_in("64F", "BRL EXTENDED INPUTS", two),
-    ext_out("64F", "BRL EXTENDED OUTPUTS", two),
-    R("64F", "BRL FREQUENCY", two, 14, K::Hundredths),
-    R("64F", "BRL INPUTS", two, -1, K::Kept),
-    R("64F", "BRL OUTPUTS", two, 8, K::Outputs),
-    R("64F", "BRL PICKUP", two, 10, K::Short),
-    R("64F", "BRL TIME DELAY", two, 12, K::Short),
-    R("64F", "BRL ZONE CHECK", two, 6, K::ZoneCheck),
-    R("64F", "BRL ZONE NUMBER", two, -1, K::Skip),
+    ext_in(Id::BrlExtendedInputs, two),
+    ext_out(Id::BrlExtendedOutputs, two),
+    R(Id::BrlFrequency, two, K::Hundredths),
+    R(Id::BrlInputs, two, K::Kept),
+    R(Id::BrlOutputs, two, K::Outputs),
+    R(Id::BrlPickup, two, K::Short),
+    R(Id::BrlTimeDelay, two, K::Short),
+    R(Id::BrlZoneCheck, two, K::ZoneCheck),
+    R(Id::BrlZoneNumber, two, K::Skip),
 };
 
 // 64S, record 45.
 constexpr RowDef k64s[] = {
-    ext_in("64S", "LFINJ EXTENDED INPUTS", one),
-    ext_out("64S", "LFINJ EXTENDED OUTPUTS", one),
-    R("64S", "LFINJ INPUTS", one, -1, K::Kept),
-    R("64S", "LFINJ OUTPUTS", one, 8, K::Outputs),
-    R("64S", "LFINJ PICKUP", one, 10, K::Tenths),
-    R("64S", "LFINJ REAL COMPONENT PICKUP", one, 14, K::Short),
-    R("64S", "LFINJ TIME DELAY", one, 12, K::Short),
-    flag("64S", "LFINJ UNDER VOLTAGE INHIBIT", one, 16),
-    R("64S", "LFINJ ZONE CHECK", one, 6, K::ZoneCheck),
-    R("64S", "LFINJ ZONE NUMBER", one, -1, K::Skip),
+    ext_in(Id::LfinjExtendedInputs, one),
+    ext_out(Id::LfinjExtendedOutputs, one),
+    R(Id::LfinjInputs, one, K::Kept),
+    R(Id::LfinjOutputs, one, K::Outputs),
+    R(Id::LfinjPickup, one, K::Tenths),
+    R(Id::LfinjRealComponentPickup, one, K::Short),
+    R(Id::LfinjTimeDelay, one, K::Short),
+    flag(Id::LfinjUnderVoltageInhibit, one),
+    R(Id::LfinjZoneCheck, one, K::ZoneCheck),
+    R(Id::LfinjZoneNumber, one, K::Skip),
 };
 
 // 67NDT, record 60.
 constexpr RowDef k67ndt[] = {
-    flag("67NDT", "RESDIR.OV DIRECTIONAL ELEMENT", one, 14),
-    ext_in("67NDT", "RESDIR.OV EXTENDED INPUTS", one),
-    ext_out("67NDT", "RESDIR.OV EXTENDED OUTPUTS", one),
-    R("67NDT", "RESDIR.OV INPUTS", one, -1, K::Kept),
-    R("67NDT", "RESDIR.OV OUTPUTS", one, 8, K::Outputs),
-    R("67NDT", "RESDIR.OV PICKUP", one, 10, K::Tenths),
-    R("67NDT", "RESDIR.OV TIME DELAY", one, 12, K::Short),
-    R("67NDT", "RESDIR.OV ZONE CHECK", one, 6, K::ZoneCheck),
-    R("67NDT", "RESDIR.OV ZONE NUMBER", one, -1, K::Skip),
+    flag(Id::ResdirOvDirectionalElement, one),
+    ext_in(Id::ResdirOvExtendedInputs, one),
+    ext_out(Id::ResdirOvExtendedOutputs, one),
+    R(Id::ResdirOvInputs, one, K::Kept),
+    R(Id::ResdirOvOutputs, one, K::Outputs),
+    R(Id::ResdirOvPickup, one, K::Tenths),
+    R(Id::ResdirOvTimeDelay, one, K::Short),
+    R(Id::ResdirOvZoneCheck, one, K::ZoneCheck),
+    R(Id::ResdirOvZoneNumber, one, K::Skip),
 };
 
 // 67NIT, record 61.
 constexpr RowDef k67nit[] = {
-    R("67NIT", "RDOV INV.TIME CHARACTERISTIC CURVE", one, 14, K::Curve),
-    R("67NIT", "RDOV INV.TIME DIRECTIONAL ELEMENT", one, 16, K::Choice).with(kEnabledThenDisabled),
-    ext_in("67NIT", "RDOV INV.TIME EXTENDED INPUTS", one),
-    ext_out("67NIT", "RDOV INV.TIME EXTENDED OUTPUTS", one),
-    R("67NIT", "RDOV INV.TIME INPUTS", one, -1, K::Kept),
-    R("67NIT", "RDOV INV.TIME MAXIMUM SENSITIVITY ANGLE", one, 18, K::Short),
-    R("67NIT", "RDOV INV.TIME OPERATING CURRENT", one, 22, K::Choice).with(kIn),
-    R("67NIT", "RDOV INV.TIME OUTPUTS", one, 8, K::Outputs),
-    R("67NIT", "RDOV INV.TIME PICKUP", one, 10, K::Hundredths),
-    R("67NIT", "RDOV INV.TIME POLARIZING QUANTITY", one, 20, K::Choice).with(kPolarizing),
-    R("67NIT", "RDOV INV.TIME TIME DIAL", one, 12, K::Hundredths),
-    R("67NIT", "RDOV INV.TIME ZONE CHECK", one, 6, K::ZoneCheck),
-    R("67NIT", "RDOV INV.TIME ZONE NUMBER", one, -1, K::Skip),
+    R(Id::RdovInvTimeCharacteristicCurve, one, K::Curve),
+    R(Id::RdovInvTimeDirectionalElement, one, K::Choice).with(kEnabledThenDisabled),
+    ext_in(Id::RdovInvTimeExtendedInputs, one),
+    ext_out(Id::RdovInvTimeExtendedOutputs, one),
+    R(Id::RdovInvTimeInputs, one, K::Kept),
+    R(Id::RdovInvTimeMaximumSensitivityAngle, one, K::Short),
+    R(Id::RdovInvTimeOperatingCurrent, one, K::Choice).with(kIn),
+    R(Id::RdovInvTimeOutputs, one, K::Outputs),
+    R(Id::RdovInvTimePickup, one, K::Hundredths),
+    R(Id::RdovInvTimePolarizingQuantity, one, K::Choice).with(kPolarizing),
+    R(Id::RdovInvTimeTimeDial, one, K::Hundredths),
+    R(Id::RdovInvTimeZoneCheck, one, K::ZoneCheck),
+    R(Id::RdovInvTimeZoneNumber, one, K::Skip),
 };
 
 // 78, record 46.
 constexpr RowDef k78[] = {
-    R("78", "MHOCHR. BLINDER IMPEDANCE", one, 18, K::Tenths),
-    R("78", "MHOCHR. CIRCLE DIAMETER", one, 10, K::Tenths),
-    ext_in("78", "MHOCHR. EXTENDED INPUTS", one),
-    ext_out("78", "MHOCHR. EXTENDED OUTPUTS", one),
-    R("78", "MHOCHR. IMPEDANCE ANGLE", one, 16, K::Tenths),
-    R("78", "MHOCHR. INPUTS", one, -1, K::Kept),
-    R("78", "MHOCHR. OFFSET", one, 14, K::Tenths),
-    R("78", "MHOCHR. OUTPUTS", one, 8, K::Outputs),
-    R("78", "MHOCHR. POLE SLIP COUNTER RESET TIME", one, 24, K::Short),
-    R("78", "MHOCHR. POLE SLIP COUNTER", one, 22, K::Short),
-    R("78", "MHOCHR. TIME DELAY", one, 12, K::Short),
-    R("78", "MHOCHR. TRIP ON MHO EXIT", one, 20, K::Choice).with(kEnabledThenDisabled),
-    R("78", "MHOCHR. ZONE CHECK", one, 6, K::ZoneCheck),
-    R("78", "MHOCHR. ZONE NUMBER", one, -1, K::Skip),
+    R(Id::MhochrBlinderImpedance, one, K::Tenths),
+    R(Id::MhochrCircleDiameter, one, K::Tenths),
+    ext_in(Id::MhochrExtendedInputs, one),
+    ext_out(Id::MhochrExtendedOutputs, one),
+    R(Id::MhochrImpedanceAngle, one, K::Tenths),
+    R(Id::MhochrInputs, one, K::Kept),
+    R(Id::MhochrOffset, one, K::Tenths),
+    R(Id::MhochrOutputs, one, K::Outputs),
+    R(Id::MhochrPoleSlipCounterResetTime, one, K::Short),
+    R(Id::MhochrPoleSlipCounter, one, K::Short),
+    R(Id::MhochrTimeDelay, one, K::Short),
+    R(Id::MhochrTripOnMhoExit, one, K::Choice).with(kEnabledThenDisabled),
+    R(Id::MhochrZoneCheck, one, K::ZoneCheck),
+    R(Id::MhochrZoneNumber, one, K::Skip),
 };
 
 // 81, records 47 to 50. The time delay is read as a whole number of its
 // word, 0 to 65535.
 constexpr RowDef k81[] = {
-    ext_in("81", "Freq. EXTENDED INPUTS", four),
-    ext_out("81", "Freq. EXTENDED OUTPUTS", four),
-    R("81", "Freq. INPUTS", four, -1, K::Kept),
-    R("81", "Freq. OUTPUTS", four, 8, K::Outputs),
-    R("81", "Freq. PICKUP", four, 10, K::Hundredths),
-    R("81", "Freq. TIME DELAY", four, 12, K::Whole),
-    R("81", "Freq. ZONE CHECK", four, 6, K::ZoneCheck),
-    R("81", "Freq. ZONE NUMBER", four, -1, K::Skip),
+    ext_in(Id::FreqExtendedInputs, four),
+    ext_out(Id::FreqExtendedOutputs, four),
+    R(Id::FreqInputs, four, K::Kept),
+    R(Id::FreqOutputs, four, K::Outputs),
+    R(Id::FreqPickup, four, K::Hundredths),
+    R(Id::FreqTimeDelay, four, K::Whole),
+    R(Id::FreqZoneCheck, four, K::ZoneCheck),
+    R(Id::FreqZoneNumber, four, K::Skip),
 };
 
 // 81A, records 62 to 67. The time delay and the status are 32-bit numbers.
 // The first accumulator keeps its high band at 10 and its low band at 12.
 constexpr RowDef k81a[] = {
-    R("81A", "ACC. ACC STATUS", six, 48, K::Whole),
-    ext_in("81A", "ACC. EXTENDED INPUTS", six),
-    ext_out("81A", "ACC. EXTENDED OUTPUTS", six),
-    R("81A", "ACC. HIGH BAND", elems({1}), 10, K::Hundredths),
-    R("81A", "ACC. INPUTS", six, -1, K::Kept),
-    R("81A", "ACC. LOW BAND", elems({1}), 12, K::Hundredths),
-    R("81A", "ACC. LOW BAND", run(2, 6), 10, K::Hundredths),
-    R("81A", "ACC. OUTPUTS", six, 8, K::Outputs),
-    R("81A", "ACC. TIME DELAY", six, 44, K::Whole),
-    R("81A", "ACC. ZONE CHECK", six, 6, K::ZoneCheck),
-    R("81A", "ACC. ZONE NUMBER", six, -1, K::Skip),
+    R(Id::AccAccStatus, six, K::Whole),
+    ext_in(Id::AccExtendedInputs, six),
+    ext_out(Id::AccExtendedOutputs, six),
+    R(Id::AccHighBand, elems({1}), K::Hundredths),
+    R(Id::AccInputs, six, K::Kept),
+    R(Id::AccLowBandFirst, elems({1}), K::Hundredths),
+    R(Id::AccLowBand, run(2, 6), K::Hundredths),
+    R(Id::AccOutputs, six, K::Outputs),
+    R(Id::AccTimeDelay, six, K::Whole),
+    R(Id::AccZoneCheck, six, K::ZoneCheck),
+    R(Id::AccZoneNumber, six, K::Skip),
 };
 
 // 81R, records 51 and 52.
 constexpr RowDef k81r[] = {
-    ext_in("81R", "RATE FREQ. EXTENDED INPUTS", two),
-    ext_out("81R", "RATE FREQ. EXTENDED OUTPUTS", two),
-    R("81R", "RATE FREQ. INPUTS", two, -1, K::Kept),
-    R("81R", "RATE FREQ. NEGATIVE SEQUENCE VOLTAGE", two, 14, K::Short),
-    R("81R", "RATE FREQ. OUTPUTS", two, 8, K::Outputs),
-    R("81R", "RATE FREQ. PICKUP", two, 10, K::Hundredths),
-    R("81R", "RATE FREQ. TIME DELAY", two, 12, K::Short),
-    R("81R", "RATE FREQ. ZONE CHECK", two, 6, K::ZoneCheck),
-    R("81R", "RATE FREQ. ZONE NUMBER", two, -1, K::Skip),
+    ext_in(Id::RateFreqExtendedInputs, two),
+    ext_out(Id::RateFreqExtendedOutputs, two),
+    R(Id::RateFreqInputs, two, K::Kept),
+    R(Id::RateFreqNegativeSequenceVoltage, two, K::Short),
+    R(Id::RateFreqOutputs, two, K::Outputs),
+    R(Id::RateFreqPickup, two, K::Hundredths),
+    R(Id::RateFreqTimeDelay, two, K::Short),
+    R(Id::RateFreqZoneCheck, two, K::ZoneCheck),
+    R(Id::RateFreqZoneNumber, two, K::Skip),
 };
 
 // 87, records 53 and 54.
 constexpr RowDef k87[] = {
-    ext_in("87", "PHSDIFF.CUR EXTENDED INPUTS", two),
-    ext_out("87", "PHSDIFF.CUR EXTENDED OUTPUTS", two),
-    R("87", "PHSDIFF.CUR INPUTS", two, -1, K::Kept),
-    R("87", "PHSDIFF.CUR OUTPUTS", two, 8, K::Outputs),
-    R("87", "PHSDIFF.CUR PERCENT SLOPE", two, 14, K::Short),
-    R("87", "PHSDIFF.CUR PHASE CT CORRECTION", two, 16, K::Hundredths),
-    R("87", "PHSDIFF.CUR PICKUP", two, 10, K::Hundredths),
-    R("87", "PHSDIFF.CUR TIME DELAY", two, 12, K::Short),
-    R("87", "PHSDIFF.CUR ZONE CHECK", two, 6, K::ZoneCheck),
-    R("87", "PHSDIFF.CUR ZONE NUMBER", two, -1, K::Skip),
+    ext_in(Id::PhsdiffCurExtendedInputs, two),
+    ext_out(Id::PhsdiffCurExtendedOutputs, two),
+    R(Id::PhsdiffCurInputs, two, K::Kept),
+    R(Id::PhsdiffCurOutputs, two, K::Outputs),
+    R(Id::PhsdiffCurPercentSlope, two, K::Short),
+    R(Id::PhsdiffCurPhaseCtCorrection, two, K::Hundredths),
+    R(Id::PhsdiffCurPickup, two, K::Hundredths),
+    R(Id::PhsdiffCurTimeDelay, two, K::Short),
+    R(Id::PhsdiffCurZoneCheck, two, K::ZoneCheck),
+    R(Id::PhsdiffCurZoneNumber, two, K::Skip),
 };
 
 // 87GD, record 55.
 constexpr RowDef k87gd[] = {
-    R("87GD", "GNDDIFF.CUR CT CORRECTION", one, 12, K::Hundredths),
-    ext_in("87GD", "GNDDIFF.CUR EXTENDED INPUTS", one),
-    ext_out("87GD", "GNDDIFF.CUR EXTENDED OUTPUTS", one),
-    R("87GD", "GNDDIFF.CUR INPUTS", one, -1, K::Kept),
-    R("87GD", "GNDDIFF.CUR OUTPUTS", one, 8, K::Outputs),
-    R("87GD", "GNDDIFF.CUR PICKUP", one, 10, K::Hundredths),
-    R("87GD", "GNDDIFF.CUR TIME DELAY", one, 14, K::Short),
-    R("87GD", "GNDDIFF.CUR ZONE CHECK", one, 6, K::ZoneCheck),
-    R("87GD", "GNDDIFF.CUR ZONE NUMBER", one, -1, K::Skip),
+    R(Id::GnddiffCurCtCorrection, one, K::Hundredths),
+    ext_in(Id::GnddiffCurExtendedInputs, one),
+    ext_out(Id::GnddiffCurExtendedOutputs, one),
+    R(Id::GnddiffCurInputs, one, K::Kept),
+    R(Id::GnddiffCurOutputs, one, K::Outputs),
+    R(Id::GnddiffCurPickup, one, K::Hundredths),
+    R(Id::GnddiffCurTimeDelay, one, K::Short),
+    R(Id::GnddiffCurZoneCheck, one, K::ZoneCheck),
+    R(Id::GnddiffCurZoneNumber, one, K::Skip),
 };
 
 // BM, record 56. Of the two TIMING METHOD SELECT lines the second decides.
 constexpr RowDef kBm[] = {
-    ext_in("BM", "BrkMn EXTENDED INPUTS", one),
-    ext_out("BM", "BrkMn EXTENDED OUTPUTS", one),
-    R("BM", "BrkMn INPUT INITIATE EXTENDED", one, 64, K::ExtInputs).fe(),
-    R("BM", "BrkMn INPUT INITIATE", one, 14, K::Initiate),
-    R("BM", "BrkMn INPUTS", one, -1, K::Kept),
-    R("BM", "BrkMn OUTPUT INITIATE EXTENDED", one, 62, K::ExtOutputs).fe(),
-    R("BM", "BrkMn OUTPUT INITIATE", one, 16, K::Outputs),
-    R("BM", "BrkMn OUTPUTS", one, 8, K::Outputs),
-    R("BM", "BrkMn Phase A", one, 18, K::Int),
-    R("BM", "BrkMn PHASE B", one, 20, K::Int),
-    R("BM", "BrkMn PHASE C", one, 22, K::Int),
-    R("BM", "BrkMn PICKUP", one, 10, K::Int),
-    R("BM", "BrkMn TIME DELAY", one, 12, K::Tenths),
-    R("BM", "BrkMn TIMING METHOD SELECT", one, 24, K::Choice).with(kI2t),
-    R("BM", "BrkMn TIMING METHOD SELECT", one, 24, K::Choice).with(kKa2).second(),
-    R("BM", "BrkMn ZONE CHECK", one, 6, K::ZoneCheck),
+    ext_in(Id::BrkmnExtendedInputs, one),
+    ext_out(Id::BrkmnExtendedOutputs, one),
+    R(Id::BrkmnInputInitiateExtended, one, K::ExtInputs),
+    R(Id::BrkmnInputInitiate, one, K::Initiate),
+    R(Id::BrkmnInputs, one, K::Kept),
+    R(Id::BrkmnOutputInitiateExtended, one, K::ExtOutputs),
+    R(Id::BrkmnOutputInitiate, one, K::Outputs),
+    R(Id::BrkmnOutputs, one, K::Outputs),
+    R(Id::BrkmnPhaseA, one, K::Int),
+    R(Id::BrkmnPhaseB, one, K::Int),
+    R(Id::BrkmnPhaseC, one, K::Int),
+    R(Id::BrkmnPickup, one, K::Int),
+    R(Id::BrkmnTimeDelay, one, K::Tenths),
+    R(Id::BrkmnTimingMethodSelectI2t, one, K::Choice).with(kI2t),
+    R(Id::BrkmnTimingMethodSelectKa2, one, K::Choice).with(kKa2),
+    R(Id::BrkmnZoneCheck, one, K::ZoneCheck),
 };
 
 // XPRL, records 0 to 5. The timer-mode mask is kept at offset 54 of record 0.
 constexpr RowDef kXprl[] = {
-    flag("XPRL", "BLOCK VIA COMM PORT", six, 32),
-    R("XPRL", "DROPOUT OR RESET TIMER", six, -1, K::MaskBit).mask(0, 54, 0, 1, kDropoutTimer).fe(),
-    R("XPRL", "DROPOUT OR RESETDELAY", six, 52, K::Int).fe(),
-    ext_in("XPRL", "EXTENDED INPUTS", six),
-    ext_out("XPRL", "EXTENDED OUTPUTS", six),
-    R("XPRL", "GATE CONFIG", six, 16, K::Int),
-    R("XPRL", "INITIALIZING EXTENDED INPUTS", six, 64, K::ExtInputs).fe(),
-    R("XPRL", "INITIALIZING EXTENDED OUTPUTS", six, 62, K::ExtOutputs).fe(),
-    R("XPRL", "INITIALIZING INPUTS", six, 12, K::Initiate),
-    R("XPRL", "INITIALIZING OUTPUTS", six, 14, K::Outputs),
-    flag("XPRL", "INITIATE VIA COMM PORT", six, 30),
-    R("XPRL", "INITIATING FUNCTION PICKUP", six, 18, K::ElementMask),
-    R("XPRL", "INITIATING FUNCTION TIMEOUT", six, 34, K::ElementMask),
-    R("XPRL", "INPUTS", six, -1, K::Kept),
-    R("XPRL", "NEW GATE CONFIG", six, 56, K::Int).fe(),
-    R("XPRL", "OUTPUTS", six, 8, K::Outputs),
-    R("XPRL", "PROFILE NUMBER", six, 28, K::Profile),
-    R("XPRL", "TIME DELAY", six, 10, K::Short),
-    R("XPRL", "ZONE CHECK", six, 6, K::ZoneCheck),
-    R("XPRL", "ZONE NUMBER", six, -1, K::Skip),
+    flag(Id::XprlBlockViaCommPort, six),
+    R(Id::XprlDropoutOrResetTimer, six, K::MaskBit).mask(0, 54, 0, 1, kDropoutTimer).fe(),
+    R(Id::XprlDropoutOrResetdelay, six, K::Int).fe(),
+    ext_in(Id::XprlExtendedInputs, six),
+    ext_out(Id::XprlExtendedOutputs, six),
+    R(Id::XprlGateConfig, six, K::Int),
+    R(Id::XprlInitializingExtendedInputs, six, K::ExtInputs),
+    R(Id::XprlInitializingExtendedOutputs, six, K::ExtOutputs),
+    R(Id::XprlInitializingInputs, six, K::Initiate),
+    R(Id::XprlInitializingOutputs, six, K::Outputs),
+    flag(Id::XprlInitiateViaCommPort, six),
+    R(Id::XprlInitiatingFunctionPickup, six, K::ElementMask),
+    R(Id::XprlInitiatingFunctionTimeout, six, K::ElementMask),
+    R(Id::XprlInputs, six, K::Kept),
+    R(Id::XprlNewGateConfig, six, K::Int).fe(),
+    R(Id::XprlOutputs, six, K::Outputs),
+    R(Id::XprlProfileNumber, six, K::Profile),
+    R(Id::XprlTimeDelay, six, K::Short),
+    R(Id::XprlZoneCheck, six, K::ZoneCheck),
+    R(Id::XprlZoneNumber, six, K::Skip),
 };
 
 // System setup, header offsets. The extended system lines stand where their
 // names sort: LATCH RELAY EXTENDED right after IMVAL.
 constexpr RowDef kSs[] = {
-    R("SS", "50DT SPLIT PHASE DIFFERENTIAL", one, 557, K::Choice).with(kEnabledThenDisabled),
-    R("SS", "59/27 MAGNITUDE SELECT", one, 552, K::Choice).with(kDft),
-    R("SS", "ACTIVATE INPUT CONDITION", one, 550, K::InputCond),
-    R("SS", "AUTHOR", one, 38, K::Text),
-    R("SS", "CHECKSUM", one, -1, K::Skip),  // the writer stores 0
-    R("SS", "COMMENT", one, 257, K::Comment),
-    R("SS", "COMPANY", one, 142, K::Text),
-    R("SS", "CT 2ND RATING", one, 516, K::Choice).with(kCt5),
-    R("SS", "CT W2 GROUND RATIO", one, 548, K::Int),
-    R("SS", "CT W2 PHASE RATIO", one, 546, K::Int),
-    R("SS", "DATE", one, 16, K::Text),
-    R("SS", "DELTA Y", one, 555, K::Choice).with(kDeltaY),
-    R("SS", "DEPARTMENT", one, 90, K::Text),
-    R("SS", "EXTIOFLAG", one, 195, K::Text),
-    R("SS", "FILEFORMAT", one, -1, K::Skip),  // the writer stores 1
-    R("SS", "FREQUENCY", one, 515, K::Choice).with(kHz60),
-    R("SS", "HDCHECK", one, 256, K::Int),  // replaced by the checksum
-    R("SS", "IMVAL", one, 255, K::Int),
-    R("SS", "LATCH RELAY EXTENDED", one, 562, K::ExtOutputs).ext(),
-    R("SS", "LATCH RELAY", one, 558, K::Outputs),
-    R("SS", "NOMINAL CURRENT", one, 522, K::Hundredths),
-    R("SS", "NOMINAL VOLTAGE", one, 520, K::Tenths),
-    R("SS", "PHASE ROTATION", one, 517, K::Choice).with(kAbc),
-    R("SS", "PULSE RELAY EXTENDED", one, 560, K::ExtOutputs).ext(),
-    R("SS", "PULSE RELAY", one, 553, K::Outputs),
-    R("SS", "RELAY", one, 8, K::Text),
-    R("SS", "RELAYType", one, 514, K::RelayType),
-    R("SS", "SEAL IN TIME", run(0, 7), 524, K::Short).stepping(2),
-    R("SS", "SEAL IN TIME EXTENDED", elems({0, 1, 10, 11, 12, 13, 14, 2, 3, 4, 5, 6, 7, 8, 9}), 566, K::Short)
-        .stepping(2)
-        .ext(),
-    R("SS", "TRANS CONNECTION", one, -1, K::Skip),  // the writer stores 0
-    R("SS", "USERLINE 1", one, 201, K::Text),
-    R("SS", "USERLINE 2", one, 227, K::Text),
-    R("SS", "VERSION", one, 0, K::Text),
-    R("SS", "VT CONFIGURATION", one, 518, K::Choice).with(kVtConfig),
-    R("SS", "VT VX RATIO", one, 564, K::Tenths),
-    R("SS", "VT W2 GROUND RATIO", one, 542, K::Tenths),
-    R("SS", "VT W2 PHASE RATIO", one, 540, K::Tenths),
+    R(Id::K50dtSplitPhaseDifferential, one, K::Choice).with(kEnabledThenDisabled),
+    R(Id::K5927MagnitudeSelect, one, K::Choice).with(kDft),
+    R(Id::ActivateInputCondition, one, K::InputCond),
+    R(Id::Author, one, K::Text),
+    R(Id::Checksum, one, K::Skip),  // the writer stores 0
+    R(Id::Comment, one, K::Comment),
+    R(Id::Company, one, K::Text),
+    R(Id::Ct2ndRating, one, K::Choice).with(kCt5),
+    R(Id::CtW2GroundRatio, one, K::Int),
+    R(Id::CtW2PhaseRatio, one, K::Int),
+    R(Id::Date, one, K::Text),
+    R(Id::DeltaY, one, K::Choice).with(kDeltaY),
+    R(Id::Department, one, K::Text),
+    R(Id::Extioflag, one, K::Text),
+    R(Id::Fileformat, one, K::Skip),  // the writer stores 1
+    R(Id::Frequency, one, K::Choice).with(kHz60),
+    R(Id::Hdcheck, one, K::Int),  // replaced by the checksum
+    R(Id::Imval, one, K::Int),
+    R(Id::LatchRelayExtended, one, K::ExtOutputs),
+    R(Id::LatchRelay, one, K::Outputs),
+    R(Id::NominalCurrent, one, K::Hundredths),
+    R(Id::NominalVoltage, one, K::Tenths),
+    R(Id::PhaseRotation, one, K::Choice).with(kAbc),
+    R(Id::PulseRelayExtended, one, K::ExtOutputs),
+    R(Id::PulseRelay, one, K::Outputs),
+    R(Id::Relay, one, K::Text),
+    R(Id::Relaytype, one, K::RelayType),
+    R(Id::SealInTime0, one, K::Short),
+    R(Id::SealInTime1, one, K::Short),
+    R(Id::SealInTime2, one, K::Short),
+    R(Id::SealInTime3, one, K::Short),
+    R(Id::SealInTime4, one, K::Short),
+    R(Id::SealInTime5, one, K::Short),
+    R(Id::SealInTime6, one, K::Short),
+    R(Id::SealInTime7, one, K::Short),
+    R(Id::SealInTimeExtended0, one, K::Short),
+    R(Id::SealInTimeExtended1, one, K::Short),
+    R(Id::SealInTimeExtended10, one, K::Short),
+    R(Id::SealInTimeExtended11, one, K::Short),
+    R(Id::SealInTimeExtended12, one, K::Short),
+    R(Id::SealInTimeExtended13, one, K::Short),
+    R(Id::SealInTimeExtended14, one, K::Short),
+    R(Id::SealInTimeExtended2, one, K::Short),
+    R(Id::SealInTimeExtended3, one, K::Short),
+    R(Id::SealInTimeExtended4, one, K::Short),
+    R(Id::SealInTimeExtended5, one, K::Short),
+    R(Id::SealInTimeExtended6, one, K::Short),
+    R(Id::SealInTimeExtended7, one, K::Short),
+    R(Id::SealInTimeExtended8, one, K::Short),
+    R(Id::SealInTimeExtended9, one, K::Short),
+    R(Id::TransConnection, one, K::Skip),  // the writer stores 0
+    R(Id::Userline1, one, K::Text),
+    R(Id::Userline2, one, K::Text),
+    R(Id::Version, one, K::Text),
+    R(Id::VtConfiguration, one, K::Choice).with(kVtConfig),
+    R(Id::VtVxRatio, one, K::Tenths),
+    R(Id::VtW2GroundRatio, one, K::Tenths),
+    R(Id::VtW2PhaseRatio, one, K::Tenths),
 };
 
 // TCM, record 68: the last group; its ZONE NUMBER line is the last line read.
 constexpr RowDef kTcm[] = {
-    ext_in("TCM", "TCM EXTENDED INPUTS", one),
-    ext_out("TCM", "TCM EXTENDED OUTPUTS", one),
-    R("TCM", "TCM INPUTS", one, -1, K::Kept),
-    R("TCM", "TCM OUTPUTS", one, 8, K::Outputs),
-    R("TCM", "TCM TIME DELAY", one, 10, K::Short),
-    R("TCM", "TCM ZONE CHECK", one, 6, K::ZoneCheck),
-    R("TCM", "TCM ZONE NUMBER", one, -1, K::Skip),
+    ext_in(Id::TcmExtendedInputs, one),
+    ext_out(Id::TcmExtendedOutputs, one),
+    R(Id::TcmInputs, one, K::Kept),
+    R(Id::TcmOutputs, one, K::Outputs),
+    R(Id::TcmTimeDelay, one, K::Short),
+    R(Id::TcmZoneCheck, one, K::ZoneCheck),
+    R(Id::TcmZoneNumber, one, K::Skip),
 };
 
 constexpr GroupDef kDefs[] = {
@@ -737,9 +749,29 @@ constexpr GroupDef kDefs[] = {
 constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::TrelaySequences, kDefs);
 constexpr auto kGroups = link_tables(kTables);
 
+constexpr size_t element_count() {
+  size_t n = 0;
+  for (const GroupDef& g : kDefs) {
+    for (const RowDef& r : g.rows) n += r.elements.count;
+  }
+  return n;
+}
+
+constexpr std::array<RefPlace, element_count()> kPlaces = [] {
+  std::array<RefPlace, element_count()> out{};
+  size_t at = 0;
+  for (const GroupDef& g : kDefs) {
+    for (const RowDef& r : g.rows) {
+      for (size_t e = 0; e < r.elements.count; ++e) out[at++] = element_place(r, r.elements.n[e]);
+    }
+  }
+  return out;
+}();
+
 }  // namespace
 
 std::span<const Group> trelay_groups() { return kGroups; }
+std::span<const RefPlace> ref_places() { return kPlaces; }
 
 }  // namespace setxfer::trelay
 

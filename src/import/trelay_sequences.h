@@ -3,13 +3,13 @@
 // A TRELAY text carries the catalogue's setting lines grouped by key and
 // sorted by name. Its importer reads a fixed sequence: one table per group,
 // one row per line or per run of like lines (the same setting for several
-// elements, in reading order). A row names its line by the catalogue: the
-// key, the name piece and the element numbers; the catalogue row found by
-// them gives the full name as the exporter writes it (element numbering
-// included), the width and signedness of the stored field, and whether the
-// line depends on a stored value. What the importer does with the line (the
-// handling kind) and where it stores it are the row's own: they differ from
-// the own layout in places.
+// elements, in reading order). A row names its catalogue row by identity
+// (cat::Id) and lists its elements; the catalogue row gives the full name
+// as the exporter writes it (element numbering included), the stored field
+// with its width and signedness, the form E and extended-system marks, and
+// whether the line depends on a stored value. What the importer does with
+// the line (the handling kind) is the row's own, and so is what differs
+// from the own layout (a few offsets, a form E mark).
 #pragma once
 
 #include <array>
@@ -97,8 +97,7 @@ using ChoiceTable = ChoiceTableT<Text>;
 
 // Element numbers of a run, in reading order: 1 is the first record of the
 // row's key (the catalogue's own numbering, such as 0 and 1 for 49, comes
-// from the catalogue). The system setup rows use the numbers their names
-// end in, 0 to 14.
+// from the catalogue). A system setup row reads one line, element 1.
 struct Elements {
   std::array<uint8_t, 15> n{};
   uint8_t count = 0;
@@ -115,102 +114,25 @@ constexpr Elements run(int first, int last) {
   return e;
 }
 
-// Name handling shared by the sequence tables and the importer's line
-// resolution: the tables work out their rows' parts when they are compiled.
-namespace names {
-
-constexpr char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-constexpr bool blank(char c) { return c == ' ' || c == '\t'; }
-constexpr bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// trim_blanks(), quick for the usual name without blanks at either end.
-constexpr std::string_view trimmed(std::string_view s) {
-  if (s.empty() || (!blank(s.front()) && !blank(s.back()))) return s;
-  size_t from = 0;
-  size_t to = s.size();
-  while (from < to && blank(s[from])) ++from;
-  while (to > from && blank(s[to - 1])) --to;
-  return s.substr(from, to - from);
-}
-
-// A summary of a name for finding a row's catalogue line quickly: taken from
-// the name without blanks at either end and without trailing numbers (each
-// after a blank), letter case aside: its length and three of its letters.
-// A catalogue name that is a row's piece, or the piece, a blank and a number,
-// has the piece's summary, so only the lines with the row's summary need the
-// full test.
-constexpr uint32_t summary(std::string_view s) {
-  const size_t n = s.size();
-  if (n == 0 || blank(s[0]) || blank(s[n - 1]) || digit(s[n - 1])) {
-    for (;;) {
-      s = trimmed(s);
-      size_t i = s.size();
-      while (i > 0 && digit(s[i - 1])) --i;
-      if (i == s.size() || i == 0 || s[i - 1] != ' ') break;
-      s = s.substr(0, i);
-    }
-    if (s.empty()) return 0;
-  }
-  const size_t m = s.size();
-  const uint32_t first = static_cast<uint8_t>(lower(s[0]));
-  const uint32_t middle = static_cast<uint8_t>(lower(s[m / 2]));
-  const uint32_t last = static_cast<uint8_t>(lower(s[m - 1]));
-  return (static_cast<uint32_t>(m) << 24) | (first << 16) | (middle << 8) | last;
-}
-
-constexpr uint32_t key_hash(std::string_view key) {
-  uint32_t h = 2166136261U;
-  for (char c : key) h = (h ^ static_cast<uint8_t>(c)) * 16777619U;
-  return h;
-}
-
-}  // namespace names
-
-// What the line resolution needs of a row's key and piece.
-struct RowNames {
-  uint32_t summary = 0;    // names::summary of the piece; 0 for a blank piece
-  uint32_t key_hash = 0;   // names::key_hash of the key
-  uint16_t piece_from = 0;  // the piece without blanks at either end
-  uint16_t piece_size = 0;
-  bool any_line = false;   // the piece is blank: every line of the key is tried
-  // Outside the header group, a piece that does not end in a digit matches a
-  // line whatever element number the line carries (its number can only be
-  // the one after the piece): the test of a line holds for every element.
-  bool same_for_all = false;
-  bool exact = false;      // same_for_all, and no blanks at either end of the piece
-};
-
-constexpr RowNames row_names(std::string_view key, std::string_view piece) {
-  RowNames n;
-  const std::string_view t = names::trimmed(piece);
-  n.key_hash = names::key_hash(key);
-  n.piece_from = static_cast<uint16_t>(t.data() - piece.data());
-  n.piece_size = static_cast<uint16_t>(t.size());
-  n.any_line = t.empty();
-  n.summary = n.any_line ? 0 : names::summary(piece);
-  n.same_for_all = key != "SS" && !t.empty() && !names::digit(t.back());
-  n.exact = n.same_for_all && t.size() == piece.size();
-  return n;
-}
-
 // The columns of a sequence row besides its texts.
 struct RowColumns {
+  // The catalogue rows the row reads: element n is the line of record
+  // (first record of the key) + n - 1, from the first of these whose table
+  // holds that record. The system setup group reads one line per row.
+  std::array<cat::Id, 2> lines{};
+  uint8_t line_count = 1;
   Elements elements;
-  int16_t off = -1;        // record offset, or header offset for the system setup group; -1: none
+  int16_t at = -1;         // where the value is stored, where it differs from the catalogue row's field
   Kind kind = Kind::Skip;
-  bool form_e = false;     // read only from a form E text
-  bool ext_sys = false;    // one of the extended system lines
+  bool form_e = false;     // read only from a form E text, though the exporter writes it for both forms
   bool any_order = false;  // the run's lines may stand in any order
   bool by_element = false; // zone check paired with the kept line of its own element
-  uint8_t nth = 0;         // which catalogue row of this name (the names that occur twice)
-  int8_t step = 0;         // header rows: the offset grows by step x element number
   // MaskBit: the word at offset mask_off of record mask_record; bit
   // mask_bit + mask_bit_step x (n - 1) for element n.
   int8_t mask_record = -1;
   int16_t mask_off = 0;
   int8_t mask_bit = 0;
   int8_t mask_bit_step = 1;
-  RowNames names;  // of key and piece, set by R()
 };
 
 // A row of a sequence table: its columns and its texts. Tables are written
@@ -218,32 +140,29 @@ struct RowColumns {
 // Row rows, whose texts are Text places (catalogue/text_pool.h).
 template <class S>
 struct RowT : RowColumns {
-  S key{};                 // catalogue key
-  S piece{};               // catalogue name piece, without the element number
   ChoiceTableT<S> choice;  // Choice, MaskBit and VcEnable rows
 
   template <class F>
   constexpr void each_text(F&& visit) const {
-    visit(key);
-    visit(piece);
     choice.each_text(visit);
   }
   template <class F>
   constexpr auto with_texts(F&& text) const {
-    RowT<decltype(text(key))> r;
+    RowT<decltype(text(choice.texts[0].text))> r;
     static_cast<RowColumns&>(r) = *this;
-    r.key = text(key);
-    r.piece = text(piece);
     r.choice = choice.with_texts(text);
     return r;
   }
 
   constexpr RowT fe() const { RowT r = *this; r.form_e = true; return r; }
-  constexpr RowT ext() const { RowT r = *this; r.ext_sys = true; return r; }
   constexpr RowT in_any_order() const { RowT r = *this; r.any_order = true; return r; }
   constexpr RowT paired_by_element() const { RowT r = *this; r.by_element = true; return r; }
-  constexpr RowT second() const { RowT r = *this; r.nth = 1; return r; }
-  constexpr RowT stepping(int s) const { RowT r = *this; r.step = static_cast<int8_t>(s); return r; }
+  constexpr RowT plus(cat::Id next_table) const {
+    RowT r = *this;
+    r.lines[r.line_count++] = next_table;
+    return r;
+  }
+  constexpr RowT stored_at(int off) const { RowT r = *this; r.at = static_cast<int16_t>(off); return r; }
   constexpr RowT with(const ChoiceTableT<S>& t) const { RowT r = *this; r.choice = t; return r; }
   constexpr RowT mask(int record, int off, int bit, int bit_step, const ChoiceTableT<S>& t) const {
     RowT r = *this;
@@ -259,14 +178,11 @@ struct RowT : RowColumns {
 using RowDef = RowT<std::string_view>;
 using Row = RowT<Text>;
 
-constexpr RowDef R(std::string_view key, std::string_view piece, Elements e, int off, Kind kind) {
+constexpr RowDef R(cat::Id line, Elements e, Kind kind) {
   RowDef r;
-  r.key = key;
-  r.piece = piece;
+  r.lines[0] = line;
   r.elements = e;
-  r.off = static_cast<int16_t>(off);
   r.kind = kind;
-  r.names = row_names(key, piece);
   return r;
 }
 
@@ -309,18 +225,43 @@ std::span<const Group> trelay_groups();
 
 inline constexpr size_t kHeadingLines = 13;
 
-// A resolved line of a row: the catalogue's name for one element, its field
-// and record.
-struct LineRef {
-  const cat::Group* group = nullptr;
-  const cat::Line* line = nullptr;
-  int record = -1;  // -1 for header lines
-  std::string name;
+// Where the line of one element of a row stands in the catalogue: the
+// group's index in cat::export_groups(), the line's index in the group, and
+// the record (-1 for header lines).
+struct RefPlace {
+  int16_t group = -1;
+  int16_t line = -1;
+  int16_t record = -1;
 };
 
-// The catalogue line of element n of a row; group == nullptr when the
-// catalogue has none.
-LineRef resolve(const Row& row, int n);
+// The place of element n of row r, worked out when the program is compiled:
+// a row whose catalogue rows do not hold the element does not compile.
+constexpr RefPlace element_place(const RowDef& r, int n) {
+  const auto& groups = cat::kGroupIndex;
+  const cat::RowPlace first = cat::place_of(r.lines[0]);
+  const std::string_view key = groups[first.group].key;
+  if (groups[first.group].columns.first_record < 0) {
+    if (r.line_count != 1 || r.elements.count != 1) throw "a system setup row reads one line";
+    return {first.group, first.line, -1};
+  }
+  int key_first = -1;
+  for (const cat::GroupIndexEntry& g : groups) {
+    if (g.key == key && (key_first < 0 || g.columns.first_record < key_first)) key_first = g.columns.first_record;
+  }
+  const int record = key_first + n - 1;
+  for (size_t i = 0; i < r.line_count; ++i) {
+    const cat::RowPlace p = cat::place_of(r.lines[i]);
+    const cat::GroupColumns& c = groups[p.group].columns;
+    if (groups[p.group].key != key) throw "a TRELAY row reads lines of two keys";
+    if (record >= c.first_record && record < c.first_record + c.count) {
+      return {p.group, p.line, static_cast<int16_t>(record)};
+    }
+  }
+  throw "a TRELAY row reads an element that its catalogue rows do not hold";
+}
+
+// The places of every element of every row, in reading order.
+std::span<const RefPlace> ref_places();
 
 // The setting names the importer expects, in reading order, for a text of
 // the given form with or without the extended system lines (heading not
