@@ -95,13 +95,21 @@ bool names_match(std::string_view found, std::string_view expected) {
          same_name(found, expected);
 }
 
-// The setting name expected for a row of element k: the row's name, with
+// The number of element k of a group, as its numbered lines end (none in
+// groups that do not number their lines).
+struct ElementNumber {
+  ElementNumber(const Group& g, int k)
+      : digits(g.numbered ? static_cast<size_t>(put_int(text, g.first_number + k) - text) : 0) {}
+  char text[kMaxIntChars];
+  size_t digits;  // 0: no number
+};
+
+// The setting name expected for a row of an element: the row's name, with
 // the element number after a blank in groups that number their lines.
 class Expected {
  public:
-  Expected(const Group& g, const Line& l, int k)
-      : piece_(l.name),
-        digits_(g.numbered && l.suffix ? static_cast<size_t>(put_int(number_, g.first_number + k) - number_) : 0) {}
+  Expected(const Line& l, const ElementNumber& number)
+      : piece_(l.name), number_(number.text), digits_(l.suffix ? number.digits : 0) {}
 
   // Whether a found name is this one (as same_name compares them).
   bool matches(std::string_view found) const {
@@ -125,8 +133,8 @@ class Expected {
 
  private:
   std::string_view piece_;
-  char number_[kMaxIntChars];
-  size_t digits_;  // 0: no number
+  const char* number_;  // the element's number, digits_ long
+  size_t digits_;       // 0: no number
 };
 
 struct State {
@@ -300,20 +308,21 @@ std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 // Reads the lines of one element of a group; false on a line out of step.
 bool read_element(State& st, const Group& g, int k, const Line* next_row_after) {
   const int record = g.first_record + k;
+  const ElementNumber number_k(g, k);  // written once for all its rows
   for (size_t i = 0; i < g.lines.size(); ++i) {
     const Line& l = g.lines[i];
     switch (l.cond) {
       case Cond::FormE:
         if (!st.form_known) {
           st.form_known = true;
-          st.form_e = next_is(st, Expected(g, l, k));
+          st.form_e = next_is(st, Expected(l, number_k));
         }
         if (!st.form_e) continue;
         break;
       case Cond::ExtSys:
         if (!st.ext_known) {
           st.ext_known = true;
-          st.ext_sys = next_is(st, Expected(g, l, k));
+          st.ext_sys = next_is(st, Expected(l, number_k));
         }
         if (!st.ext_sys) continue;
         break;
@@ -326,7 +335,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       default:
         break;
     }
-    const Expected name(g, l, k);  // for the rows the text is to hold
+    const Expected name(l, number_k);  // for the rows the text is to hold
     if (value_dependent(l)) {
       if (!next_is(st, name)) continue;
     } else if (st.lines.at_end()) {
