@@ -3,10 +3,15 @@
 
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <map>
+#include <tuple>
 
 #include "catalogue/catalogue.h"
 #include "compare/compare.h"
 #include "export/export.h"
+#include "formats/text_layout.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
 
@@ -185,6 +190,86 @@ TEST(Compare, ATextAndItsTrelayFormCompareEqual) {
       }
     }
   }
+}
+
+// The comparison and the listing read a file through the same lines: the
+// settings compared and every difference are what the two files' listings
+// give, a setting being its function key, name and the how-manieth row of
+// that name (the two 25S phase rows are one setting; a name that changes
+// with the value changes only its letter case or blanks). Pairs of files of
+// random and edge values, of both forms and both EXTIOFLAG kinds.
+TEST(Compare, TheDifferencesAreThoseOfTheTwoListings) {
+  // A setting: function key, name (upper case, without blanks at the ends)
+  // and the how-manieth row of that name.
+  using Key = std::tuple<std::string, std::string, int>;
+  auto settings_of = [](const SettingsListing& l, std::map<Key, const SettingRow*>& out) {
+    std::map<std::pair<std::string, std::string>, int> seen;
+    for (const SettingRow& r : l.rows) {
+      if (r.bookkeeping) continue;
+      std::string name(trim_blanks(r.name));
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+      out[Key{r.key, name, seen[{r.key, name}]++}] = &r;
+    }
+  };
+  struct Case {
+    uint64_t seed_a, seed_b;
+    Form form_a, form_b;
+    const char* ext_a;
+    const char* ext_b;
+    gen::Values values;
+  };
+  // A difference as one text: number, key, name, the two values as the
+  // text writes them ("-" for a side without the setting), unit.
+  auto shown = [](const std::string& number, const std::string& key, std::string_view name, const std::string* a,
+                  const std::string* b, const std::string& unit) {
+    return number + "|" + key + "|" + std::string(name) + "|" + (a ? *a : "-") + "|" + (b ? *b : "-") + "|" + unit;
+  };
+  size_t diffs = 0;
+  for (const Case& k : {Case{1, 2, Form::E, Form::E, "0001", "0001", gen::Values::Random},
+                        Case{3, 4, Form::E, Form::A, "0001", "0000", gen::Values::Random},
+                        Case{5, 6, Form::A, Form::E, "0000", "0001", gen::Values::Edge},
+                        Case{7, 8, Form::A, Form::A, "0000", "0001", gen::Values::Edge},
+                        Case{9, 9, Form::E, Form::E, "0001", "0000", gen::Values::Realistic}}) {
+    SCOPED_TRACE(::testing::Message() << "seeds " << k.seed_a << " " << k.seed_b);
+    const std::string a = gen::make_settings_file({k.seed_a, k.form_a, k.ext_a, k.values, false});
+    const std::string b = gen::make_settings_file({k.seed_b, k.form_b, k.ext_b, k.values, false});
+    const Comparison c = compare_settings(a, b);
+    ASSERT_TRUE(c.ok) << c.error;
+    std::map<Key, const SettingRow*> in_a;
+    std::map<Key, const SettingRow*> in_b;
+    const SettingsListing la = list_settings(a);
+    const SettingsListing lb = list_settings(b);
+    settings_of(la, in_a);
+    settings_of(lb, in_b);
+    std::map<Key, std::pair<const SettingRow*, const SettingRow*>> both;
+    for (const auto& [key, r] : in_a) both[key].first = r;
+    for (const auto& [key, r] : in_b) both[key].second = r;
+    EXPECT_EQ(c.settings, both.size());
+    std::vector<std::string> expected;
+    for (const auto& [key, rows] : both) {
+      const auto& [ra, rb] = rows;
+      // Values as a person reads them: up to a zero byte.
+      if (ra && rb && ra->value.substr(0, ra->value.find('\0')) == rb->value.substr(0, rb->value.find('\0'))) continue;
+      const SettingRow& r = ra ? *ra : *rb;
+      expected.push_back(shown(r.number, r.key, trim_blanks(r.name), ra ? &ra->value : nullptr,
+                               rb ? &rb->value : nullptr, r.unit));
+    }
+    std::vector<std::string> found;
+    for (const SettingDiff& d : c.diffs) {
+      found.push_back(shown(d.number, d.key, d.name, d.only_b ? nullptr : &d.text_a, d.only_a ? nullptr : &d.text_b,
+                            d.unit));
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> missing;
+    std::vector<std::string> extra;
+    std::set_difference(expected.begin(), expected.end(), found.begin(), found.end(), std::back_inserter(missing));
+    std::set_difference(found.begin(), found.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    EXPECT_TRUE(extra.empty()) << ::testing::PrintToString(extra);
+    diffs += found.size();
+  }
+  EXPECT_EQ(diffs, 2414u);  // so that the pairs do differ
 }
 
 TEST(Compare, BadInputOnEitherSideIsAnError) {

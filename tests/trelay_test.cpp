@@ -237,8 +237,8 @@ TEST(TrelayOrder, SortingByNameDisagreesWithTheImportersSequenceHere) {
 
 // Each sequence row takes its line from the catalogue row it names. Its kind
 // fits that row's format; every element reads a line the catalogue writes
-// for that element; and where a row stores elsewhere or reads only form E
-// texts, it is one of the few rows that say so.
+// for that element; and where a row also stores the catalogue's copy of its
+// word or reads only form E texts, it is one of the few rows that say so.
 TEST(TrelaySequence, RowsFitTheirCatalogueLinesAndStateOnlyTheListedDifferences) {
   using trelay::Kind;
   auto fits = [](Kind k, const cat::Line& l) {
@@ -275,8 +275,8 @@ TEST(TrelaySequence, RowsFitTheirCatalogueLinesAndStateOnlyTheListedDifferences)
   };
   // The rows that differ from their catalogue rows, and how.
   const std::map<cat::Id, std::string> kDiffering = {
-      {cat::Id::LosfOutputs1, "stored at 8, moved to 28 at the end of the group"},
-      {cat::Id::LosfZoneCheck1, "stored at 6, copied to 26 at the end of the group"},
+      {cat::Id::LosfVcOutputs1, "also stored at the catalogue's copy, 8"},
+      {cat::Id::LosfZoneCheck1, "the inputs word also stored at the LOSF INPUTS copy, 6"},
       {cat::Id::XprlDropoutOrResetdelay, "form E only, though written for form A too"},
       {cat::Id::XprlNewGateConfig, "form E only, though written for form A too"},
       {cat::Id::XprlDropoutOrResetTimer, "form E only, though written for form A too"},
@@ -288,7 +288,7 @@ TEST(TrelaySequence, RowsFitTheirCatalogueLinesAndStateOnlyTheListedDifferences)
   size_t at = 0;
   for (const trelay::Group& g : trelay::trelay_groups()) {
     for (const trelay::Row& row : g.rows) {
-      if (row.at >= 0 || row.form_e) differing.insert(row.lines[0]);
+      if (row.copy || row.form_e) differing.insert(row.lines[0]);
       for (size_t i = 0; i < row.elements.count; ++i, ++at) {
         ASSERT_LT(at, places.size());
         const trelay::RefPlace& p = places[at];

@@ -64,7 +64,7 @@ uint64_t magnitude(int64_t v) { return v < 0 ? static_cast<uint64_t>(-(v + 1)) +
 
 }  // namespace
 
-char* put_int(char* p, int64_t v) {
+char* put_int_wide(char* p, int64_t v) {
   if (v < 0) *p++ = '-';
   return put_uint(p, magnitude(v));
 }

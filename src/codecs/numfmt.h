@@ -27,7 +27,15 @@ void append_setting_number(std::string& out, int32_t tenths, bool three_decimals
 // kMaxSettingNumberChars.
 constexpr size_t kMaxIntChars = 20;
 constexpr size_t kMaxSettingNumberChars = 16;
-char* put_int(char* p, int64_t v);
+char* put_int_wide(char* p, int64_t v);
+// One digit, the usual element number, without a call.
+inline char* put_int(char* p, int64_t v) {
+  if (static_cast<uint64_t>(v) < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  return put_int_wide(p, v);
+}
 char* put_scaled(char* p, int64_t v, int scale, int decimals);
 char* put_setting_number(char* p, int32_t tenths, bool three_decimals);
 

@@ -2,8 +2,12 @@
 #include "compare/compare.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
+#include "catalogue/catalogue.h"
 #include "export/export.h"
+#include "export/walk.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
@@ -75,7 +79,122 @@ void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
   for (size_t i = 0; i < kTrailerSize && end_a + i < a.size() && end_b + i < b.size(); ++i) look(end_a + i, end_b + i);
 }
 
+// Whether the bytes a row's value is made from are the same in both files.
+bool same_source(const walk::Source& a, const walk::Source& b, const cat::Line& l, int record) {
+  auto same = [&](const cat::Field& f, size_t width) {
+    return std::memcmp(walk::bytes_of(a, f, record), walk::bytes_of(b, f, record), width) == 0;
+  };
+  const int width = walk::stored_width(l);
+  if (width == 0) return true;  // a fixed text
+  if (!same(l.f, static_cast<size_t>(width))) return false;
+  return l.fmt != cat::Fmt::Choice || l.test != cat::Test::EitherNonZero || same(l.f2, l.f2.width);
+}
+
+// Values compare as a person reads them: the COMMENT up to its first zero byte.
+std::string_view compared(std::string_view v) { return v.substr(0, v.find('\0')); }
+
+// One file's side of the comparison: its view, and the line it writes for
+// the setting at hand.
+struct Side {
+  walk::SettingsView v;
+  std::string long_value;
+  std::optional<walk::WrittenLine> line;
+  std::string value;
+  std::string number;
+  std::string name;
+
+  // The row of rows first..last that the file writes for element k, or -1.
+  int written_row(const cat::Group& g, size_t first, size_t last, int k) const {
+    for (size_t r = first; r <= last; ++r) {
+      if (walk::written(v.source, g.lines[r], g.first_record + k, k)) return static_cast<int>(r);
+    }
+    return -1;
+  }
+  // Whether row `row` writes a line for element k.
+  bool writes(size_t group, const cat::Group& g, size_t row, int k) {
+    return walk::row_line(v.source, group, g, row, k, long_value, [](const walk::WrittenLine&) {});
+  }
+  // Whether row `row` (-1: none) writes a line for element k; `line` and
+  // `value` then hold it.
+  bool take(size_t group, const cat::Group& g, int row, int k) {
+    line.reset();
+    if (row < 0) return false;
+    const auto keep = [&](const walk::WrittenLine& w) {
+      line.emplace(w);
+      value.clear();
+      walk::append_value(value, v.source, w);
+    };
+    return walk::row_line(v.source, group, g, static_cast<size_t>(row), k, long_value, keep);
+  }
+  // The line taken, as the setting of row `first`.
+  SettingLine setting_line(size_t first) {
+    const walk::WrittenLine& w = *line;
+    number.clear();
+    walk::append_number(number, w);
+    name.clear();
+    walk::append_name(name, w);
+    return SettingLine{w.group, w.k, first, number, w.g.key, name, walk::range_of(v.source, w), value, w.l.unit};
+  }
+};
+
 }  // namespace
+
+SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
+                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs) {
+  SettingsComparison res;
+  Side sa;
+  Side sb;
+  walk::open(a, sa.v);
+  if (!sa.v.error.empty()) {
+    res.error = std::move(sa.v.error);
+    res.error_side = 1;
+    return res;
+  }
+  walk::open(b, sb.v);
+  if (!sb.v.error.empty()) {
+    res.error = std::move(sb.v.error);
+    res.error_side = 2;
+    return res;
+  }
+  const auto groups = cat::export_groups();
+  for (size_t gi = 0; gi < groups.size(); ++gi) {
+    const cat::Group& g = groups[gi];
+    for (int k = 0; k < g.count; ++k) {
+      for (size_t row = 0; row < g.lines.size(); ++row) {
+        // A setting is one row, or the two 25S phase rows of which each
+        // file writes one.
+        const size_t first = row;
+        if (g.lines[row].alternative > 0) ++row;
+        const size_t last = row;
+        if (g.lines[first].bookkeeping) continue;  // not settings
+        const int ra = sa.written_row(g, first, last, k);
+        const int rb = sb.written_row(g, first, last, k);
+        if (ra < 0 && rb < 0) continue;
+        // Same row from the same bytes: the same value, without writing it
+        // (rows that may write no line at all still need a look at one side).
+        if (ra == rb) {
+          const auto r = static_cast<size_t>(ra);
+          if (same_source(sa.v.source, sb.v.source, g.lines[r], g.first_record + k)) {
+            if (sa.writes(gi, g, r, k)) ++res.settings;
+            continue;
+          }
+        }
+        const bool in_a = sa.take(gi, g, ra, k);
+        const bool in_b = sb.take(gi, g, rb, k);
+        if (!in_a && !in_b) continue;
+        ++res.settings;
+        if (in_a && in_b && compared(sa.value) == compared(sb.value)) continue;
+        SettingLine line_a{};
+        SettingLine line_b{};
+        if (in_a) line_a = sa.setting_line(first);
+        if (in_b) line_b = sb.setting_line(first);
+        differs(in_a ? &line_a : nullptr, in_b ? &line_b : nullptr);
+      }
+    }
+  }
+  res.ok = true;
+  return res;
+}
 
 Comparison compare_settings(std::string_view a, std::string_view b) {
   Comparison c;

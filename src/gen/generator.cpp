@@ -168,37 +168,46 @@ Image make_image(const Options& opt) {
     h.comment = edge ? std::string(kCommentKept, 'C') : "Settings as applied at commissioning.";
   }
 
-  // Header numbers and flags.
-  static constexpr std::array<size_t, 5> kFlagBytes{515, 516, 517, 552, 557};
+  // Header numbers and flags, each set through the catalogue row that writes it.
+  using cat::Id;
+  const auto field = [&h](Id id) { return &h.bytes[cat::row_of(id).f.off]; };
+  const auto set = [&h](Id id, uint32_t v) {
+    const cat::Line& l = cat::row_of(id);
+    store_field(&h.bytes[l.f.off], l.f.width, v);
+  };
+  const auto nth = [](Id first, size_t k) { return static_cast<Id>(static_cast<size_t>(first) + k); };
+  static constexpr std::array<Id, 5> kFlags{Id::Frequency, Id::Ct2ndRating, Id::PhaseRotation,
+                                            Id::K5927MagnitudeSelect, Id::K50dtSplitPhaseDifferential};
   if (random || edge) {
     for (size_t off = 520; off < 596; ++off) {
       h.bytes[off] = edge ? static_cast<uint8_t>(kEdgeWords[pick(rng, kEdgeWords.size())] >> (8 * (off & 1)))
                           : static_cast<uint8_t>(pick(rng, 256));
     }
-    h.bytes[255] = static_cast<uint8_t>(pick(rng, 256));
-    for (size_t off : kFlagBytes) h.bytes[off] = static_cast<uint8_t>(pick(rng, 256));
-    h.bytes[kVtConfigOffset] = static_cast<uint8_t>(pick(rng, 256));
-    h.bytes[555] = static_cast<uint8_t>(pick(rng, 256));
+    *field(Id::Imval) = static_cast<uint8_t>(pick(rng, 256));
+    for (Id id : kFlags) *field(id) = static_cast<uint8_t>(pick(rng, 256));
+    *field(Id::VtConfiguration) = static_cast<uint8_t>(pick(rng, 256));
+    *field(Id::DeltaY) = static_cast<uint8_t>(pick(rng, 256));
   } else {
-    h.bytes[255] = 1;
-    for (size_t off : kFlagBytes) h.bytes[off] = static_cast<uint8_t>(pick(rng, 2));
-    h.bytes[kVtConfigOffset] = static_cast<uint8_t>(pick(rng, 3));
-    h.bytes[555] = static_cast<uint8_t>(pick(rng, 3));
-    put16(&h.bytes[520], 1200);  // 120.0 V
-    put16(&h.bytes[522], 500);   // 5.00 A
-    for (size_t k = 0; k < 8; ++k) put16(&h.bytes[524 + 2 * k], static_cast<uint16_t>(30 + 10 * k));
-    put16(&h.bytes[540], 2000);
-    put16(&h.bytes[542], 1500);
-    put16(&h.bytes[546], 4000);
-    put16(&h.bytes[548], 400);
-    put16(&h.bytes[550], 0x0103);
-    put16(&h.bytes[553], 0x0011);
-    put16(&h.bytes[558], 0x0002);
-    put16(&h.bytes[560], 0x0005);
-    put16(&h.bytes[562], 0x0000);
-    put16(&h.bytes[564], 1000);
-    for (size_t k = 0; k < 15; ++k) put16(&h.bytes[566 + 2 * k], static_cast<uint16_t>(30));
+    set(Id::Imval, 1);
+    for (Id id : kFlags) *field(id) = static_cast<uint8_t>(pick(rng, 2));
+    *field(Id::VtConfiguration) = static_cast<uint8_t>(pick(rng, 3));
+    *field(Id::DeltaY) = static_cast<uint8_t>(pick(rng, 3));
+    set(Id::NominalVoltage, 1200);  // 120.0 V
+    set(Id::NominalCurrent, 500);   // 5.00 A
+    for (size_t k = 0; k < 8; ++k) set(nth(Id::SealInTime0, k), static_cast<uint32_t>(30 + 10 * k));
+    set(Id::VtW2PhaseRatio, 2000);
+    set(Id::VtW2GroundRatio, 1500);
+    set(Id::CtW2PhaseRatio, 4000);
+    set(Id::CtW2GroundRatio, 400);
+    set(Id::ActivateInputCondition, 0x0103);
+    set(Id::PulseRelay, 0x0011);
+    set(Id::LatchRelay, 0x0002);
+    set(Id::PulseRelayExtended, 0x0005);
+    set(Id::LatchRelayExtended, 0x0000);
+    set(Id::VtVxRatio, 1000);
+    for (size_t k = 0; k < 15; ++k) set(nth(Id::SealInTimeExtended0, k), 30);
   }
+  // Bytes between the system words that no line writes.
   h.bytes[544] = h.bytes[545] = h.bytes[556] = 0;
 
   // Records: free bytes random or edge, then (realistic) each line's field.

@@ -37,8 +37,6 @@ namespace setxfer {
 namespace trelay {
 namespace {
 
-// The places of every row element's line, in reading order.
-const std::span<const RefPlace> kRefPlaces = ref_places();
 
 // The most elements of a run.
 constexpr size_t kMaxRun = std::tuple_size_v<decltype(Elements::n)>;
@@ -51,17 +49,18 @@ constexpr size_t kMaxLines = 1 << 14;
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // The lines of a run of `count` elements whose first place is `first`.
-const Ref* run_refs(size_t first, size_t count, std::array<Ref, kMaxRun>& out, std::span<const cat::Group> groups) {
-  for (size_t e = 0; e < count; ++e) set_place(out[e], kRefPlaces[first + e], groups);
+const Ref* run_refs(const RefPlace* first, size_t count, std::array<Ref, kMaxRun>& out,
+                   std::span<const cat::Group> groups) {
+  for (size_t e = 0; e < count; ++e) set_place(out[e], first[e], groups);
   return out.data();
 }
 
-// Where a row stores the value of one of its lines.
-int stored_at(const Row& row, const Ref& ref) { return row.at >= 0 ? row.at : ref.line->f.off; }
-
+// An inputs line kept for a later line of its group (a zone check, a VC
+// enable), with the catalogue row it reads.
 struct Kept {
   int record;
   std::string_view line;
+  const cat::Line* row;
 };
 
 // Reads the text line by line with a cursor: the current line and its
@@ -104,8 +103,9 @@ class Reader {
   enum class Checked { Refused, Stored, Read };
   Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view name, std::string_view value,
                   std::string_view& line);
-  void apply(const Row& row, const Ref& ref, std::string_view line, int n);
-  void store(const Ref& ref, int off, uint32_t v);
+  void apply(const Row& row, const Ref& ref, std::string_view line);
+  void store(const Row& row, const Ref& ref, uint32_t v);
+  const Kept* kept_of(int record, int off) const;
   uint8_t* at(int record, int off) { return records_[static_cast<size_t>(record)].data() + off; }
   void begin(const Group& g);
   void finish(const Group& g);
@@ -121,6 +121,7 @@ class Reader {
   std::string_view trimmed_name_;  // fields_.name without blanks at either end
   std::string joined_;
   const std::span<const cat::Group> groups_ = cat::export_groups();
+  const RefPlace* const places_ = ref_places().data();  // of every row element, in reading order
   size_t first_ref_ = 0;  // the place of the first element of the row being read
   std::array<Ref, kMaxRun> refs_;       // the lines of the row being read
   std::array<Ref, kMaxRun> next_refs_;  // the lines of the row after it
@@ -131,7 +132,7 @@ class Reader {
   RecordImage records_ = blank_records();
   std::vector<Kept> kept_;
   size_t zone_checks_ = 0;
-  std::array<std::string_view, 2> vc_enable_{};
+  const cat::SharedWord* shared_ = nullptr;  // the word the group's elements share, if any
   std::string error_;
   check::Findings findings_;
   std::deque<std::string> rewritten_;  // checked values in the form the exporter writes them
@@ -174,49 +175,15 @@ bool Reader::run() {
 void Reader::begin(const Group& g) {
   kept_.clear();
   zone_checks_ = 0;
-  switch (g.extra) {
-    case Extra::SharedWord:
-      if (const cat::SharedWord* w = cat::shared_word_of(g.label)) {
-        for (int r = w->first_record; r < w->first_record + w->count; ++r) put16(at(r, w->off), 0);
-      }
-      break;
-    case Extra::LossOfField:
-      put16(at(20, 6), 0);
-      put16(at(21, 6), 0);
-      vc_enable_ = {};
-      break;
-    case Extra::None:
-      break;
-  }
+  shared_ = g.extra == Extra::SharedWord ? cat::shared_word_of(g.label) : nullptr;
+  if (shared_ == nullptr) return;
+  for (int r = shared_->first_record; r < shared_->first_record + shared_->count; ++r) put16(at(r, shared_->off), 0);
 }
 
-void Reader::finish(const Group& g) {
-  switch (g.extra) {
-    case Extra::SharedWord:
-      if (const cat::SharedWord* w = cat::shared_word_of(g.label)) {
-        for (int r = w->first_record + 1; r < w->first_record + w->count; ++r) {
-          put16(at(r, w->off), get16(at(w->first_record, w->off)));
-        }
-      }
-      break;
-    case Extra::LossOfField:
-      // The VC inputs word: the VC INPUTS list (third and fourth kept line)
-      // with the enable noted from VC1 / VC2 in bit 7.
-      for (int e = 0; e < 2; ++e) {
-        const size_t slot = 2 + static_cast<size_t>(e);
-        const std::string_view inputs = slot < kept_.size() ? kept_[slot].line : std::string_view{};
-        put16(at(20 + e, 22), value_inputs_enable(inputs, vc_enable_[static_cast<size_t>(e)]));
-      }
-      // The element keeps its LOSF outputs at 28 and its inputs at 26; the
-      // VC outputs also go to 8.
-      for (int r = 20; r <= 21; ++r) {
-        put16(at(r, 28), get16(at(r, 8)));
-        put16(at(r, 8), get16(at(r, 24)));
-        put16(at(r, 26), get16(at(r, 6)));
-      }
-      break;
-    case Extra::None:
-      break;
+void Reader::finish(const Group&) {
+  if (shared_ == nullptr) return;
+  for (int r = shared_->first_record + 1; r < shared_->first_record + shared_->count; ++r) {
+    put16(at(r, shared_->off), get16(at(shared_->first_record, shared_->off)));
   }
 }
 
@@ -268,12 +235,13 @@ std::string_view Reader::joined_text(std::string_view first, const Ref* next) {
 
 bool Reader::read_row(const Group& g, size_t index) {
   const Row& row = g.rows[index];
-  const cat::Cond cond = cat::row_of(row.lines[0]).cond;
+  const RefPlace& first = places_[first_ref_];
+  const cat::Cond cond = groups_[static_cast<size_t>(first.group)].lines[static_cast<size_t>(first.line)].cond;
   if ((row.form_e || cond == cat::Cond::FormE) && !form_e_) return true;
   const bool ext_line = cond == cat::Cond::ExtSys;
   if (ext_line && ext_known_ && !ext_sys_) return true;
   // The lines of the run, in reading order.
-  const Ref* refs = run_refs(first_ref_, row.elements.count, refs_, groups_);
+  const Ref* refs = run_refs(&first, row.elements.count, refs_, groups_);
   const size_t count = row.elements.count;
   if (ext_line) {
     if (!ext_known_) {
@@ -316,7 +284,7 @@ bool Reader::read_row(const Group& g, size_t index) {
       // A header text that holds line feeds runs on up to the next setting line.
       const Ref* next = nullptr;
       if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
-        next = run_refs(first_ref_ + count, g.rows[index + 1].elements.count, next_refs_, groups_);
+        next = run_refs(&first + count, g.rows[index + 1].elements.count, next_refs_, groups_);
       }
       const std::string_view first = line;
       line = joined_text(line, next);
@@ -334,16 +302,25 @@ bool Reader::read_row(const Group& g, size_t index) {
       case Checked::Stored:
         break;
       case Checked::Read:
-        apply(row, ref, line, row.elements.n[which]);
+        apply(row, ref, line);
         break;
     }
   }
   return true;
 }
 
-void Reader::store(const Ref& ref, int off, uint32_t v) {
-  uint8_t* p = ref.record < 0 ? header_.bytes.data() + off : at(ref.record, off);
-  store_field(p, ref.line->f.width, v);
+void Reader::store(const Row& row, const Ref& ref, uint32_t v) {
+  const cat::Field& f = ref.line->f;
+  store_field(ref.record < 0 ? header_.bytes.data() + f.off : at(ref.record, f.off), f.width, v);
+  if (row.copy && ref.line->also >= 0) store_field(at(ref.record, ref.line->also), f.width, v);
+}
+
+// The kept line of a record whose catalogue row reads the word at `off`.
+const Kept* Reader::kept_of(int record, int off) const {
+  for (const Kept& k : kept_) {
+    if (k.record == record && k.row->f.off == off) return &k;
+  }
+  return nullptr;
 }
 
 uint8_t choose(const ChoiceTable& t, std::string_view field) {
@@ -452,7 +429,7 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
     if (row.kind == Kind::RelayType) {
       header_.relay_type = stored & 0xFF;
     } else {
-      store(ref, stored_at(row, ref), stored);
+      store(row, ref, stored);
     }
     return Checked::Stored;
   }
@@ -471,98 +448,104 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
 
 // Stores a line's value read from the line (a whole setting line: its value
 // field, value_field_view(), ends at the fourth comma).
-void Reader::apply(const Row& row, const Ref& ref, std::string_view line, int n) {
-  const int off = stored_at(row, ref);
+void Reader::apply(const Row& row, const Ref& ref, std::string_view line) {
+  const int off = ref.line->f.off;
   const bool sgn = ref.line->f.sgn;
   switch (row.kind) {
     case Kind::Skip:
       return;
     case Kind::Short:
-      store(ref, off, value_short(line));
+      store(row, ref, value_short(line));
       return;
     case Kind::Int:
-      store(ref, off, static_cast<uint32_t>(value_int(line)));
+      store(row, ref, static_cast<uint32_t>(value_int(line)));
       return;
     case Kind::Whole:
-      store(ref, off, whole_number(line, ref.line->f.width));
+      store(row, ref, whole_number(line, ref.line->f.width));
       return;
     case Kind::Tenths:
-      store(ref, off, sgn ? value_tenths_signed(line) : value_tenths(line));
+      store(row, ref, sgn ? value_tenths_signed(line) : value_tenths(line));
       return;
     case Kind::Hundredths:
-      store(ref, off, sgn ? value_hundredths_signed(line) : value_hundredths(line));
+      store(row, ref, sgn ? value_hundredths_signed(line) : value_hundredths(line));
       return;
     case Kind::Thousandths:
-      store(ref, off, sgn ? value_thousandths_signed(line) : value_thousandths(line));
+      store(row, ref, sgn ? value_thousandths_signed(line) : value_thousandths(line));
       return;
     case Kind::TenthsSigned:
-      store(ref, off, value_tenths_signed(line));
+      store(row, ref, value_tenths_signed(line));
       return;
     case Kind::HundredthsSigned:
-      store(ref, off, value_hundredths_signed(line));
+      store(row, ref, value_hundredths_signed(line));
       return;
     case Kind::ThousandthsSigned:
-      store(ref, off, value_thousandths_signed(line));
+      store(row, ref, value_thousandths_signed(line));
       return;
     case Kind::Outputs:
-      store(ref, off, value_outputs(line));
+      store(row, ref, value_outputs(line));
       return;
     case Kind::ExtInputs:
-      store(ref, off, value_ext_inputs(line));
+      store(row, ref, value_ext_inputs(line));
       return;
     case Kind::ExtOutputs:
-      store(ref, off, value_ext_outputs(line));
+      store(row, ref, value_ext_outputs(line));
       return;
     case Kind::Initiate:
-      store(ref, off, value_initiate_inputs(line));
+      store(row, ref, value_initiate_inputs(line));
       return;
     case Kind::InputCond:
-      store(ref, off, value_input_condition(line));
+      store(row, ref, value_input_condition(line));
       return;
     case Kind::InputsPlain:
-      store(ref, off, value_inputs_enable(line, "  "));
+      store(row, ref, value_inputs_enable(line, "  "));
       return;
     case Kind::Curve:
-      store(ref, off, curve_code(line));
+      store(row, ref, curve_code(line));
       return;
     case Kind::Profile:
-      store(ref, off, profile_number(line));
+      store(row, ref, profile_number(line));
       return;
     case Kind::Kept:
-      kept_.push_back({ref.record, line});
+      kept_.push_back({ref.record, line, ref.line});
       return;
     case Kind::ZoneCheck: {
-      std::string_view inputs;
+      const Kept* kept = nullptr;
       if (row.by_element) {
         for (const Kept& k : kept_) {
           if (k.record == ref.record) {
-            inputs = k.line;
+            kept = &k;
             break;
           }
         }
       } else if (zone_checks_ < kept_.size()) {
-        inputs = kept_[zone_checks_].line;
+        kept = &kept_[zone_checks_];
       }
       ++zone_checks_;
-      put16(at(ref.record, off), value_inputs_enable(inputs, line));
+      const uint16_t word = value_inputs_enable(kept != nullptr ? kept->line : std::string_view{}, line);
+      put16(at(ref.record, off), word);
+      if (row.copy && kept != nullptr && kept->row->also >= 0) put16(at(ref.record, kept->row->also), word);
       return;
     }
     case Kind::Choice:
-      store(ref, off, choose(row.choice, value_field_view(line)));
+      store(row, ref, choose(row.choice, value_field_view(line)));
       return;
     case Kind::MaskBit:
-      if (choose(row.choice, value_field_view(line)) == 1) {
-        uint8_t* w = at(row.mask_record, row.mask_off);
-        put16(w, static_cast<uint16_t>(get16(w) | (1U << (row.mask_bit + row.mask_bit_step * (n - 1)))));
+      // The row's bit of the shared word, built in the group's first record.
+      if (shared_ != nullptr && choose(row.choice, value_field_view(line)) == 1) {
+        const cat::Line& l = *ref.line;
+        const int k = ref.record - ref.group->first_record;
+        uint8_t* w = at(shared_->first_record, shared_->off);
+        put16(w, static_cast<uint16_t>(get16(w) | (1U << (l.bit + (l.bit_per_elem ? k : 0)))));
       }
       return;
     case Kind::ElementMask:
       element_mask(line, at(ref.record, off));
       return;
     case Kind::VcEnable: {
-      const uint8_t set = choose(row.choice, value_field_view(line));
-      put16(at(ref.record, off), set);
-      vc_enable_[static_cast<size_t>(ref.record - 20) & 1] = set == 1 ? "Enabled" : "Disabled";
+      // The enable bit of the inputs word whose list was kept before it.
+      const Kept* kept = kept_of(ref.record, off);
+      const std::string_view enable = choose(row.choice, value_field_view(line)) == 1 ? "Enabled" : "Disabled";
+      put16(at(ref.record, off), value_inputs_enable(kept != nullptr ? kept->line : std::string_view{}, enable));
       return;
     }
     case Kind::Text:
@@ -590,7 +573,7 @@ std::vector<std::string> expected_names(Form form, bool ext_sys) {
       for (size_t i = 0; i < row.elements.count; ++i, ++at) {
         if (!read) continue;
         Ref ref;
-        set_place(ref, kRefPlaces[at]);
+        set_place(ref, ref_places()[at]);
         names.push_back(ref.name());
       }
     }

@@ -70,13 +70,14 @@ inline void set_place(Ref& ref, const RefPlace& p, std::span<const cat::Group> g
   ref.numbered = g.numbered && l.suffix;
   ref.blank = false;
   ref.digits = 0;
-  ref.base = trim_blanks(l.name);
+  const std::string_view name = l.name;
+  ref.base = trim_blanks(name);
   if (!ref.numbered) return;
   const int k = p.record - g.first_record;
   ref.digits = static_cast<uint8_t>(put_int(ref.number.data(), g.first_number + k) - ref.number.data());
   // Blanks before the number stay in the name; blanks before the name do not.
   if (!ref.base.empty()) {
-    ref.base = std::string_view(ref.base.data(), static_cast<size_t>(l.name.data() + l.name.size() - ref.base.data()));
+    ref.base = std::string_view(ref.base.data(), static_cast<size_t>(name.data() + name.size() - ref.base.data()));
     ref.blank = true;
   }
 }

@@ -142,10 +142,10 @@ constexpr RowDef k27[] = {
 };
 
 // 27TN block settings: value of #2, enable of #2, enable of #1, value of #1.
-// An enable line sets bit `bit` (#1) or bit + 8 (#2) of the block-enable word
-// at offset 32 of record 15.
-constexpr RowDef tn_enable(Id line_2, Id line_1, int bit) {
-  return R(line_2, tn_2_1, K::MaskBit).plus(line_1).mask(15, 32, bit, 8, kExactFlag);
+// An enable line sets its catalogue row's bit (0 to 7 for #1, 8 to 15 for
+// #2) of the block-enable word the two elements share.
+constexpr RowDef tn_enable(Id line_2, Id line_1) {
+  return R(line_2, tn_2_1, K::MaskBit).plus(line_1).with(kExactFlag);
 }
 
 // 27TN, records 15 and 16.
@@ -153,33 +153,33 @@ constexpr RowDef k27tn[] = {
     ext_in(Id::TharuExtendedInputs2, tn_2_1).plus(Id::TharuExtendedInputs),
     ext_out(Id::TharuExtendedOutputs2, tn_2_1).plus(Id::TharuExtendedOutputs),
     R(Id::TharuForwardUnderPowerBlock2, elems({2}), K::HundredthsSigned),
-    tn_enable(Id::TharuForwardUnderPowerBlockEna2, Id::TharuForwardUnderPowerBlockEna, 0),
+    tn_enable(Id::TharuForwardUnderPowerBlockEna2, Id::TharuForwardUnderPowerBlockEna),
     R(Id::TharuForwardUnderPowerBlock, elems({1}), K::HundredthsSigned),
     R(Id::TharuHighBandForwardPowerBlockEna2, tn_2_1, K::HundredthsSigned).plus(Id::TharuHighBandForwardPowerBlockEna),
-    tn_enable(Id::TharuHighLowBandForwardPowerBlockEna2, Id::TharuHighLowBandForwardPowerBlockEna, 7),
+    tn_enable(Id::TharuHighLowBandForwardPowerBlockEna2, Id::TharuHighLowBandForwardPowerBlockEna),
     // The two INPUTS lines may stand in either order; each zone check takes
     // the one of its own element.
     R(Id::TharuInputs2, tn_2_1, K::Kept).plus(Id::TharuInputs).in_any_order(),
     R(Id::TharuLagPowerFactorBlock2, elems({2}), K::HundredthsSigned),
-    tn_enable(Id::TharuLagPowerFactorBlockEna2, Id::TharuLagPowerFactorBlockEna, 5),
+    tn_enable(Id::TharuLagPowerFactorBlockEna2, Id::TharuLagPowerFactorBlockEna),
     R(Id::TharuLagPowerFactorBlock, elems({1}), K::HundredthsSigned),
     R(Id::TharuLagUnderVarBlock2, elems({2}), K::HundredthsSigned),
-    tn_enable(Id::TharuLagUnderVarBlockEna2, Id::TharuLagUnderVarBlockEna, 3),
+    tn_enable(Id::TharuLagUnderVarBlockEna2, Id::TharuLagUnderVarBlockEna),
     R(Id::TharuLagUnderVarBlock, elems({1}), K::HundredthsSigned),
     R(Id::TharuLeadPowerFactorBlock2, elems({2}), K::HundredthsSigned),
-    tn_enable(Id::TharuLeadPowerFactorBlockEna2, Id::TharuLeadPowerFactorBlockEna, 4),
+    tn_enable(Id::TharuLeadPowerFactorBlockEna2, Id::TharuLeadPowerFactorBlockEna),
     R(Id::TharuLeadPowerFactorBlock, elems({1}), K::HundredthsSigned),
     R(Id::TharuLeadUnderVarBlock2, elems({2}), K::HundredthsSigned),
-    tn_enable(Id::TharuLeadUnderVarBlockEna2, Id::TharuLeadUnderVarBlockEna, 2),
+    tn_enable(Id::TharuLeadUnderVarBlockEna2, Id::TharuLeadUnderVarBlockEna),
     R(Id::TharuLeadUnderVarBlock, elems({1}), K::HundredthsSigned),
     R(Id::TharuLowBandForwardPowerBlockEna2, tn_2_1, K::HundredthsSigned).plus(Id::TharuLowBandForwardPowerBlockEna),
     R(Id::TharuOutputs2, tn_2_1, K::Outputs).plus(Id::TharuOutputs),
     R(Id::TharuPickup2, tn_2_1, K::HundredthsSigned).plus(Id::TharuPickup1),
     R(Id::TharuPositiveSequenceVoltageBlock2, elems({2}), K::Short),
-    tn_enable(Id::TharuPositiveSequenceVoltageBlockEna2, Id::TharuPositiveSequenceVoltageBlockEna, 6),
+    tn_enable(Id::TharuPositiveSequenceVoltageBlockEna2, Id::TharuPositiveSequenceVoltageBlockEna),
     R(Id::TharuPositiveSequenceVoltageBlock, elems({1}), K::Short),
     R(Id::TharuReverseUnderPowerBlock2, elems({2}), K::HundredthsSigned),
-    tn_enable(Id::TharuReverseUnderPowerBlockEna2, Id::TharuReverseUnderPowerBlockEna, 1),
+    tn_enable(Id::TharuReverseUnderPowerBlockEna2, Id::TharuReverseUnderPowerBlockEna),
     R(Id::TharuReverseUnderPowerBlock, elems({1}), K::HundredthsSigned),
     R(Id::TharuTimeDelay1, two, K::Short).plus(Id::TharuTimeDelay2),
     R(Id::TharuZoneCheck1, two, K::ZoneCheck).plus(Id::TharuZoneCheck2).paired_by_element(),
@@ -202,8 +202,9 @@ constexpr RowDef k32[] = {
 
 // 40, records 20 and 21. Kept lines: LOSF INPUTS 1 and 2 (first, second),
 // LOSF VC INPUTS 1 and 2 (third, fourth); the end step of the group uses the
-// last two. The outputs and the zone-checked inputs word are read into 8 and
-// 6 and moved at the end (Extra::LossOfField).
+// last two. The VC outputs and the zone-checked inputs word are also stored
+// where the catalogue keeps their copies (8 and 6); a VC1 or VC2 line sets
+// the enable of the VC inputs word kept before it.
 constexpr RowDef k40[] = {
     R(Id::TimeDelay1, two, K::Short).plus(Id::TimeDelay2),
     R(Id::LosfCircleDiameter1, two, K::Tenths).plus(Id::LosfCircleDiameter2),
@@ -212,15 +213,15 @@ constexpr RowDef k40[] = {
     ext_out(Id::LosfExtendedOutputs1, two).plus(Id::LosfExtendedOutputs2),
     R(Id::LosfInputs1, two, K::Kept).plus(Id::LosfInputs2),
     R(Id::LosfOffset1, two, K::TenthsSigned).plus(Id::LosfOffset2),
-    R(Id::LosfOutputs1, two, K::Outputs).stored_at(8).plus(Id::LosfOutputs2),
+    R(Id::LosfOutputs1, two, K::Outputs).plus(Id::LosfOutputs2),
     R(Id::LosfPosseqvcontrol1, elems({1}), K::Short),
     R(Id::LosfPosseqvcontrol2, elems({2}), K::Int),
     R(Id::LosfTimeDelayWithVoltageControl1, two, K::Short).plus(Id::LosfTimeDelayWithVoltageControl2),
     R(Id::LosfVcExtendedInputs1, two, K::ExtInputs).plus(Id::LosfVcExtendedInputs2),
     R(Id::LosfVcExtendedOutputs1, two, K::ExtOutputs).plus(Id::LosfVcExtendedOutputs2),
     R(Id::LosfVcInputs1, two, K::Kept).plus(Id::LosfVcInputs2),
-    R(Id::LosfVcOutputs1, two, K::Outputs).plus(Id::LosfVcOutputs2),
-    R(Id::LosfZoneCheck1, two, K::ZoneCheck).stored_at(6).plus(Id::LosfZoneCheck2),
+    R(Id::LosfVcOutputs1, two, K::Outputs).plus(Id::LosfVcOutputs2).with_copy(),
+    R(Id::LosfZoneCheck1, two, K::ZoneCheck).plus(Id::LosfZoneCheck2).with_copy(),
     R(Id::LosfZoneNumber1, two, K::Skip).plus(Id::LosfZoneNumber2),
     R(Id::Vc1, elems({1}), K::VcEnable).with(kExactFlag),
     R(Id::Vc2, elems({2}), K::VcEnable).with(kExactFlag),
@@ -364,9 +365,9 @@ constexpr RowDef k51v[] = {
 };
 
 // 59, records 35, 36, 37. The voltage-selection lines (named " 1", " 2",
-// " 3") set bit n - 1 of the mask kept at offset 14 of record 35.
+// " 3") set bit n - 1 of the mask the three elements share.
 constexpr RowDef k59[] = {
-    R(Id::K59VoltageSelection, three, K::MaskBit).mask(35, 14, 0, 1, kPositiveSequence),
+    R(Id::K59VoltageSelection, three, K::MaskBit).with(kPositiveSequence),
     ext_in(Id::PhsovvExtendedInputs, three),
     ext_out(Id::PhsovvExtendedOutputs, three),
     R(Id::PhsovvInputs, three, K::Kept),
@@ -607,10 +608,11 @@ constexpr RowDef kBm[] = {
     R(Id::BrkmnZoneCheck, one, K::ZoneCheck),
 };
 
-// XPRL, records 0 to 5. The timer-mode mask is kept at offset 54 of record 0.
+// XPRL, records 0 to 5. Each DROPOUT OR RESET TIMER line sets its gate's bit
+// of the timer-mode mask the six gates share.
 constexpr RowDef kXprl[] = {
     flag(Id::XprlBlockViaCommPort, six),
-    R(Id::XprlDropoutOrResetTimer, six, K::MaskBit).mask(0, 54, 0, 1, kDropoutTimer).fe(),
+    R(Id::XprlDropoutOrResetTimer, six, K::MaskBit).with(kDropoutTimer).fe(),
     R(Id::XprlDropoutOrResetdelay, six, K::Int).fe(),
     ext_in(Id::XprlExtendedInputs, six),
     ext_out(Id::XprlExtendedOutputs, six),
@@ -713,7 +715,7 @@ constexpr GroupDef kDefs[] = {
     {"27", k27},
     {"27TN", k27tn, Extra::SharedWord},
     {"32", k32},
-    {"40", k40, Extra::LossOfField},
+    {"40", k40},
     {"46DT", k46dt},
     {"46IT", k46it},
     {"49", k49},

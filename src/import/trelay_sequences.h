@@ -51,7 +51,7 @@ enum class Kind : uint8_t {
   Kept,          // kept for the group's zone-check lines; nothing stored yet
   ZoneCheck,     // value_inputs_enable(kept line, this line) at the row's offset
   Choice,        // the code of the row's choice table
-  MaskBit,       // the choice table's code 1 sets a bit of a word shared by the group
+  MaskBit,       // the choice table's code 1 sets the catalogue row's bit of the group's shared word
   ElementMask,   // initiating-function mask: element-list names found in the whole line
   VcEnable,      // exact flag; also notes "Enabled" / "Disabled" for the group's end step
   Text,          // header text: the value without its apostrophes
@@ -99,7 +99,7 @@ using ChoiceTable = ChoiceTableT<Text>;
 // row's key (the catalogue's own numbering, such as 0 and 1 for 49, comes
 // from the catalogue). A system setup row reads one line, element 1.
 struct Elements {
-  std::array<uint8_t, 15> n{};
+  std::array<uint8_t, 6> n{};  // at most the six XPRL gates
   uint8_t count = 0;
 };
 
@@ -122,17 +122,14 @@ struct RowColumns {
   std::array<cat::Id, 2> lines{};
   uint8_t line_count = 1;
   Elements elements;
-  int16_t at = -1;         // where the value is stored, where it differs from the catalogue row's field
   Kind kind = Kind::Skip;
   bool form_e = false;     // read only from a form E text, though the exporter writes it for both forms
   bool any_order = false;  // the run's lines may stand in any order
   bool by_element = false; // zone check paired with the kept line of its own element
-  // MaskBit: the word at offset mask_off of record mask_record; bit
-  // mask_bit + mask_bit_step x (n - 1) for element n.
-  int8_t mask_record = -1;
-  int16_t mask_off = 0;
-  int8_t mask_bit = 0;
-  int8_t mask_bit_step = 1;
+  // The word is also stored where the catalogue row keeps a copy of it (its
+  // `also` column; for a zone check, the kept inputs row's), as the own
+  // layout stores it. Other rows leave the copies alone.
+  bool copy = false;
 };
 
 // A row of a sequence table: its columns and its texts. Tables are written
@@ -162,17 +159,8 @@ struct RowT : RowColumns {
     r.lines[r.line_count++] = next_table;
     return r;
   }
-  constexpr RowT stored_at(int off) const { RowT r = *this; r.at = static_cast<int16_t>(off); return r; }
+  constexpr RowT with_copy() const { RowT r = *this; r.copy = true; return r; }
   constexpr RowT with(const ChoiceTableT<S>& t) const { RowT r = *this; r.choice = t; return r; }
-  constexpr RowT mask(int record, int off, int bit, int bit_step, const ChoiceTableT<S>& t) const {
-    RowT r = *this;
-    r.choice = t;
-    r.mask_record = static_cast<int8_t>(record);
-    r.mask_off = static_cast<int16_t>(off);
-    r.mask_bit = static_cast<int8_t>(bit);
-    r.mask_bit_step = static_cast<int8_t>(bit_step);
-    return r;
-  }
 };
 
 using RowDef = RowT<std::string_view>;
@@ -192,7 +180,6 @@ enum class Extra : uint8_t {
   SharedWord,        // the word the key's elements share (cat::shared_word_of: the 27TN block
                      // enables, the 59 voltage selection, the XPRL timer modes): cleared first,
                      // the first record's copied to the others at the end
-  LossOfField,       // 40: inputs words at 6 cleared first; VC inputs and the word moves at the end
 };
 
 template <class S, class R>

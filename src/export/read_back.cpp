@@ -1,0 +1,51 @@
+// The read-back of a settings file; see read_back.h.
+#include "export/read_back.h"
+
+#include <cstring>
+
+#include "export/walk.h"
+
+namespace setxfer {
+
+struct ReadBack::File {
+  walk::SettingsView v;
+};
+
+ReadBack::ReadBack(std::string_view settings_file) : file_(std::make_unique<File>()) {
+  walk::open(settings_file, file_->v);
+}
+ReadBack::~ReadBack() = default;
+
+bool ReadBack::ok() const { return file_->v.error.empty(); }
+
+ReadBack::Match ReadBack::match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
+                                std::optional<int64_t> exact) const {
+  const walk::Source& s = file_->v.source;
+  const cat::Line& l = g.lines[row];
+  const int record = g.first_record + k;
+  // A value the file holds exactly is found without writing it out.
+  if (exact && (l.cond == cat::Cond::Always || walk::written(s, l, record, k)) &&
+      walk::writes_exactly(s, l, record, k, *exact)) {
+    return Match::Same;
+  }
+  Match m = Match::NoLine;
+  // A long value is written to `out` on the way.
+  walk::row_line(s, 0, g, row, k, out, [&](const walk::WrittenLine& w) {
+    if (!w.short_format) {
+      m = out == value ? Match::Same : Match::Other;
+      return;
+    }
+    char buf[walk::kShortValueRoom];
+    const char* end = walk::put_value(buf, s, w);
+    const size_t n = static_cast<size_t>(end - buf);
+    if (n == value.size() && std::memcmp(buf, value.data(), n) == 0) {
+      m = Match::Same;
+      return;
+    }
+    out.assign(buf, n);
+    m = Match::Other;
+  });
+  return m;
+}
+
+}  // namespace setxfer

@@ -1,0 +1,103 @@
+// The catalogue walk's out-of-line pieces; see walk.h.
+#include "export/walk.h"
+
+#include <cstring>
+
+namespace setxfer::walk {
+
+using cat::Fmt;
+using cat::Line;
+
+void open(std::string_view file, SettingsView& v) {
+  if (file.size() <= kFormByteOffset) {
+    v.error = "not a settings file: " + std::to_string(file.size()) + " bytes, shorter than its " +
+              std::to_string(kHeaderSize) + "-byte header";
+    return;
+  }
+  const char form_byte = file[kFormByteOffset];
+  if (form_byte != 'E' && form_byte != 'A') {
+    v.error = "unknown record form: byte 13 holds ";
+    const auto b = static_cast<unsigned char>(form_byte);
+    if (b >= 0x20 && b < 0x7F) {
+      v.error += '\'';
+      v.error += form_byte;
+      v.error += "'";
+    } else {
+      v.error += "the code " + std::to_string(b);
+    }
+    v.error += ", not 'E' or 'A'";
+    return;
+  }
+  const Form form = form_byte == 'E' ? Form::E : Form::A;
+  if (file.size() < min_export_size(form)) {
+    v.error = "incomplete settings file: " + std::to_string(file.size()) + " bytes, a file of form " + form_byte +
+              " records needs at least " + std::to_string(min_export_size(form)) + " (header and 71 records)";
+    return;
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+  const size_t rs = record_size(form);
+  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(v.records[r].data(), bytes + kHeaderSize + r * rs, rs);
+  // A header text as the file stores it: up to its first zero byte.
+  auto stored_text = [&](HeaderText t) {
+    const TextField& f = kTextFields[static_cast<size_t>(t)];
+    const char* at = file.data() + f.offset;
+    return std::string_view(at, strnlen(at, f.width));
+  };
+  v.ext = stored_text(HeaderText::ExtIoFlag);
+  v.date = stored_text(HeaderText::Date);
+  v.form_byte = form_byte;
+  v.source = Source{bytes, &v.records, form == Form::E, v.ext.size() >= 4 && v.ext[3] == '1',
+                    bytes[kCtRatingOffset] != 0, static_cast<int8_t>(bytes[kVtConfigOffset])};
+}
+
+namespace {
+
+// The initiating-function list of the five mask words from `off`.
+void append_init_func(std::string& out, const Record& r, int off) {
+  std::array<uint16_t, 5> words;
+  for (size_t i = 0; i < words.size(); ++i) words[i] = get16(r.data() + off + 2 * i);
+  cat::append_element_list(out, words);
+}
+
+}  // namespace
+
+int append_long_value(std::string& out, const Source& s, const Line& l, int record) {
+  switch (l.fmt) {
+    case Fmt::Text: {
+      const char* p = reinterpret_cast<const char*>(s.header + l.f.off);
+      append_text_mode(out, std::string_view(p, strnlen(p, l.width)));
+      return 0;
+    }
+    case Fmt::Raw:
+      append_text_mode(out, std::string_view(reinterpret_cast<const char*>(s.header + l.f.off), kCommentSize));
+      return 0;
+    case Fmt::InitFunc: {
+      const size_t before = out.size();
+      append_init_func(out, (*s.records)[static_cast<size_t>(record)], l.f.off);
+      return out.compare(before, std::string::npos, "None") == 0 ? 0 : 1;
+    }
+    default:
+      return 0;  // short values are put together in place
+  }
+}
+
+void append_value(std::string& out, const Source& s, const WrittenLine& w) {
+  if (!w.short_format) {
+    out += w.long_value;
+    return;
+  }
+  char buf[kShortValueRoom];
+  append_chars(out, buf, put_short_value(buf, s, w.l, w.record, w.form));
+}
+
+void append_number(std::string& out, const WrittenLine& w) { append_setting_number(out, w.number10(), w.l.num3); }
+
+void append_name(std::string& out, const WrittenLine& w) {
+  out += w.name();
+  if (w.numbered()) {
+    out += ' ';
+    append_int(out, w.element_number());
+  }
+}
+
+}  // namespace setxfer::walk
