@@ -233,6 +233,20 @@ void read_key_number(State& st, std::string_view line, int record, int64_t insta
   put16(&r[4], static_cast<uint16_t>(instance));
 }
 
+// Stores a number as the check found it.
+void store_number(State& st, const Line& l, int record, int64_t number) {
+  uint32_t v = static_cast<uint32_t>(number);
+  if (l.fmt == Fmt::Inputs) {
+    // Bit 7 is the enable: from the last ZONE CHECK line, kept, or clear.
+    if (l.imp == Imp::InputsKeep7) {
+      v = (v & 0x7F) | (stored16(st, l, record) & 0x80U);
+    } else if (l.imp != Imp::InputsPlain && st.enable) {
+      v |= 0x80U;
+    }
+  }
+  store(st, l, record, v);
+}
+
 // Stores a line's value. A checked number (`number`) is stored as the check
 // found it; other values are read from the line, or known by the text the
 // check found them exactly to be (`exact`: a choice's form, Enabled as 0, a
@@ -245,16 +259,7 @@ void read_value(State& st, const Line& l, std::string_view line, std::string_vie
     return;
   }
   if (number) {
-    uint32_t v = static_cast<uint32_t>(*number);
-    if (l.fmt == Fmt::Inputs) {
-      // Bit 7 is the enable: from the last ZONE CHECK line, kept, or clear.
-      if (l.imp == Imp::InputsKeep7) {
-        v = (v & 0x7F) | (stored16(st, l, record) & 0x80U);
-      } else if (l.imp != Imp::InputsPlain && st.enable) {
-        v |= 0x80U;
-      }
-    }
-    store(st, l, record, v);
+    store_number(st, l, record, *number);
     return;
   }
   if (l.imp == Imp::Phase) {
@@ -410,7 +415,11 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
         stored_value = text_value(line);
       }
     }
-    read_value(st, l, line, stored_value, record, k, stored_number, exact);
+    if (stored_number && l.imp != Imp::KeyNumber) {
+      store_number(st, l, record, *stored_number);  // the common case, as read_value stores it
+    } else {
+      read_value(st, l, line, stored_value, record, k, stored_number, exact);
+    }
   }
   return true;
 }
