@@ -18,11 +18,12 @@
 # BUILD_DIR (default: build) holds setxfer, bench/setxfer-floor,
 # bench/setxfer-floor-c, bench/setxfer-trelay-text, setxfer-gen and, for the
 # heap of a static setxfer, bench/setxfer-dynamic; build it as released (the
-# default preset's RelWithDebInfo). Timings are wall-clock
-# times of whole processes, started from this shell with standard input from
-# /dev/null; each output is removed before the run that writes it, so that no
-# run meets an existing file. --diff and --check write their report to
-# /dev/null; their floors read the same files and write as many bytes there.
+# default preset's RelWithDebInfo). Timings are wall-clock times of whole
+# processes (of copies of the programs, written whole), started from this
+# shell with standard input from /dev/null; each output is removed before the
+# run that writes it, so that no run meets an existing file. --diff and
+# --check write their report to /dev/null; their floors read the same files
+# and write as many bytes there.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +38,7 @@ while [ $# -gt 0 ]; do
     --fleet) fleet=$2; shift 2 ;;
     --fleet-reps) fleet_reps=$2; shift 2 ;;
     --no-valgrind) valgrind=0; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
@@ -58,6 +59,18 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+
+# The programs run as copies, written whole as an installer writes a program.
+# The linker writes its output in small pieces, and the page cache keeps such
+# a file in small pieces, which makes every start of it slower (by some 50 to
+# 110 microseconds a run on a machine measured, the more the larger the
+# program) than the same bytes copied in one piece; the copies take that
+# accident of the build folder out of all three programs alike.
+mkdir bin
+cp "$setxfer" "$floor" "$floor_c" bin/
+setxfer=$work/bin/$(basename "$setxfer")
+floor=$work/bin/$(basename "$floor")
+floor_c=$work/bin/$(basename "$floor_c")
 
 # Options of this setxfer: named in its --help, or (for a build whose help
 # does not list them) accepted when tried on a copy of an example.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <tuple>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "driver/cli.h"
 #include "driver/console.h"
@@ -100,6 +102,49 @@ TEST(ReadPrefix, NothingForWhatCannotBeRead) {
   EXPECT_FALSE(read_prefix(dir.path, size_t{64} << 20).has_value()) << "a folder";
 }
 
+size_t names_in(const std::string& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(Probe, TellsAMissingFileFromOneThatDoesNotOpen) {
+  TempDir dir;
+  const std::string there = dir.file("there.txt");
+  write_file(there, "x");
+  EXPECT_EQ(probe(there), Found::Readable);
+  EXPECT_EQ(probe(dir.file("missing.txt")), Found::Missing);
+  EXPECT_EQ(probe(dir.file("missing/x.txt")), Found::Missing) << "in a missing folder";
+  EXPECT_EQ(probe(there + "/x.txt"), Found::Unreadable) << "under a file, not a folder";
+  fail_nth_file_operation(1);
+  EXPECT_EQ(probe(there), Found::Unreadable) << "an open that fails";
+  fail_nth_file_operation(0);
+}
+
+// Temporary names come from a sequence: writes in quick succession, from
+// several threads at once, each find a name of their own, and none is left.
+TEST(WriteReplacing, WritesInQuickSuccessionEachFindAFreshTemporaryName) {
+  TempDir dir;
+  constexpr int kThreads = 4;
+  constexpr int kWrites = 300;
+  std::vector<std::thread> threads;
+  std::vector<std::string> problems(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string target = dir.file("t" + std::to_string(t) + ".txt");
+      for (int i = 0; i < kWrites && problems[t].empty(); ++i) {
+        problems[t] = write_replacing(target, "write " + std::to_string(i));
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(problems[t], "") << t;
+    EXPECT_EQ(read_file(dir.file("t" + std::to_string(t) + ".txt")), "write " + std::to_string(kWrites - 1));
+  }
+  EXPECT_EQ(names_in(dir.path), size_t{kThreads}) << "a temporary file stayed behind";
+}
+
 // A console over strings, for the command line in process.
 class StringConsole final : public Console {
  public:
@@ -117,12 +162,6 @@ class StringConsole final : public Console {
   std::string out_;
   std::string err_;
 };
-
-size_t names_in(const std::string& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
-  return n;
-}
 
 // Every conversion with its nth file operation (open, write, close or
 // rename) failed, for every n the conversion makes: the output is then left

@@ -142,7 +142,8 @@ std::string denied(const std::string& output) { return output + ": cannot write:
 // input's own name (refused) or is replaced only when the user says so and
 // may write it.
 bool may_write(const std::string& input, const std::string& output, Overwrite answer, Console& con) {
-  if (can_open(output)) {
+  const Found found = probe(output);
+  if (found == Found::Readable) {
     if (same_file(input, output)) {
       say_err(con, output + ": the output file is the input file");
       return false;
@@ -153,7 +154,8 @@ bool may_write(const std::string& input, const std::string& output, Overwrite an
       return false;
     }
   }
-  if (write_denied(output)) {
+  // No file of that name: nothing there to be denied.
+  if (found != Found::Missing && write_denied(output)) {
     say_err(con, denied(output));
     return false;
   }
@@ -562,7 +564,8 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
     warn_checksum(input, *in.bytes, con);
     converted = std::move(res.text);
   }
-  if (can_open(output)) {
+  const Found found = probe(output);
+  if (found == Found::Readable) {
     if (same_file(input, output)) {
       say_err(con, input + ": " + output + ": the output file is the input file");
       return Outcome::Failed;
@@ -572,7 +575,7 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
       return Outcome::Kept;
     }
   }
-  if (write_denied(output)) {
+  if (found != Found::Missing && write_denied(output)) {
     say_err(con, input + ": " + denied(output));
     return Outcome::Failed;
   }

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 
 namespace setxfer {
 namespace {
@@ -48,6 +49,26 @@ int close_file(std::FILE* f) {
 
 size_t write_bytes(std::FILE* f, const char* data, size_t n) { return faulted() ? 0 : std::fwrite(data, 1, n, f); }
 
+// The eight hex digits of the next temporary name. Names need not be
+// unpredictable, only unlikely to meet another writer's: the file is created
+// exclusively, and a name that exists is followed by the next one. The
+// sequence starts from the clock and from where the program was loaded (a
+// random place), mixed, so that processes started together go different
+// ways; a counter steps it. A random device would cost more than the whole
+// write (it may trap to the hypervisor).
+unsigned temporary_number() {
+  static std::atomic<uint64_t> next{[] {
+    const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto here = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&g_operations));
+    return now ^ (here << 16) ^ (here >> 16);
+  }()};
+  // A step of the golden ratio, then a 64-bit mix (splitmix64's finaliser).
+  uint64_t z = next.fetch_add(0x9E3779B97F4A7C15ULL) + 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return static_cast<unsigned>((z ^ (z >> 31)) & 0xFFFFFFFFU);
+}
+
 }  // namespace
 
 void fail_nth_file_operation(long n) {
@@ -60,6 +81,13 @@ long file_operations() { return g_operations; }
 bool can_open(const std::string& name) {
   File f(open_file(name.c_str(), "rb"));
   return f != nullptr;
+}
+
+Found probe(const std::string& name) {
+  errno = 0;
+  File f(open_file(name.c_str(), "rb"));
+  if (f) return Found::Readable;
+  return errno == ENOENT ? Found::Missing : Found::Unreadable;
 }
 
 std::optional<std::string> read_prefix(const std::string& name, size_t limit) {
@@ -135,13 +163,12 @@ bool write_denied(const std::string& name) {
 
 std::string write_replacing(const std::string& name, std::string_view bytes) {
   namespace fs = std::filesystem;
-  std::random_device rd;
   std::string tmp;
   File f;
   int err = 0;
   for (int attempt = 0; attempt < 16 && !f; ++attempt) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(rd()));
+    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", temporary_number());
     tmp = name + suffix;
     errno = 0;
     f.reset(open_file(tmp.c_str(), "wbx"));

@@ -12,6 +12,11 @@ namespace setxfer {
 // Whether the file can be opened for reading.
 bool can_open(const std::string& name);
 
+// What opening the file for reading finds: a file that opens, no file of
+// that name, or one that is there (or may be) but does not open.
+enum class Found { Readable, Missing, Unreadable };
+Found probe(const std::string& name);
+
 // At most `limit` bytes from the start of the file; nothing if it cannot be read.
 std::optional<std::string> read_prefix(const std::string& name, size_t limit);
 

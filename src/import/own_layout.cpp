@@ -95,13 +95,21 @@ bool names_match(std::string_view found, std::string_view expected) {
          same_name(found, expected);
 }
 
-// The setting name expected for a row of element k: the row's name, with
+// The number of element k of a group, as its numbered lines end (none in
+// groups that do not number their lines).
+struct ElementNumber {
+  ElementNumber(const Group& g, int k)
+      : digits(g.numbered ? static_cast<size_t>(put_int(text, g.first_number + k) - text) : 0) {}
+  char text[kMaxIntChars];
+  size_t digits;  // 0: no number
+};
+
+// The setting name expected for a row of an element: the row's name, with
 // the element number after a blank in groups that number their lines.
 class Expected {
  public:
-  Expected(const Group& g, const Line& l, int k)
-      : piece_(l.name()),
-        digits_(g.numbered && l.suffix ? static_cast<size_t>(put_int(number_, g.first_number + k) - number_) : 0) {}
+  Expected(const Line& l, const ElementNumber& number)
+      : piece_(l.name()), number_(number.text), digits_(l.suffix ? number.digits : 0) {}
 
   // Whether a found name is this one (as same_name compares them).
   bool matches(std::string_view found) const {
@@ -125,8 +133,8 @@ class Expected {
 
  private:
   std::string_view piece_;
-  char number_[kMaxIntChars];
-  size_t digits_;  // 0: no number
+  const char* number_;  // the element's number, digits_ long
+  size_t digits_;       // 0: no number
 };
 
 struct State {
@@ -225,6 +233,20 @@ void read_key_number(State& st, std::string_view line, int record, int64_t insta
   put16(&r[4], static_cast<uint16_t>(instance));
 }
 
+// Stores a number as the check found it.
+void store_number(State& st, const Line& l, int record, int64_t number) {
+  uint32_t v = static_cast<uint32_t>(number);
+  if (l.fmt == Fmt::Inputs) {
+    // Bit 7 is the enable: from the last ZONE CHECK line, kept, or clear.
+    if (l.imp == Imp::InputsKeep7) {
+      v = (v & 0x7F) | (stored16(st, l, record) & 0x80U);
+    } else if (l.imp != Imp::InputsPlain && st.enable) {
+      v |= 0x80U;
+    }
+  }
+  store(st, l, record, v);
+}
+
 // Stores a line's value. A checked number (`number`) is stored as the check
 // found it; other values are read from the line, or known by the text the
 // check found them exactly to be (`exact`: a choice's form, Enabled as 0, a
@@ -237,16 +259,7 @@ void read_value(State& st, const Line& l, std::string_view line, std::string_vie
     return;
   }
   if (number) {
-    uint32_t v = static_cast<uint32_t>(*number);
-    if (l.fmt == Fmt::Inputs) {
-      // Bit 7 is the enable: from the last ZONE CHECK line, kept, or clear.
-      if (l.imp == Imp::InputsKeep7) {
-        v = (v & 0x7F) | (stored16(st, l, record) & 0x80U);
-      } else if (l.imp != Imp::InputsPlain && st.enable) {
-        v |= 0x80U;
-      }
-    }
-    store(st, l, record, v);
+    store_number(st, l, record, *number);
     return;
   }
   if (l.imp == Imp::Phase) {
@@ -300,20 +313,21 @@ std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 // Reads the lines of one element of a group; false on a line out of step.
 bool read_element(State& st, const Group& g, int k, const Line* next_row_after) {
   const int record = g.first_record + k;
+  const ElementNumber number_k(g, k);  // written once for all its rows
   for (size_t i = 0; i < g.lines.size(); ++i) {
     const Line& l = g.lines[i];
     switch (l.cond) {
       case Cond::FormE:
         if (!st.form_known) {
           st.form_known = true;
-          st.form_e = next_is(st, Expected(g, l, k));
+          st.form_e = next_is(st, Expected(l, number_k));
         }
         if (!st.form_e) continue;
         break;
       case Cond::ExtSys:
         if (!st.ext_known) {
           st.ext_known = true;
-          st.ext_sys = next_is(st, Expected(g, l, k));
+          st.ext_sys = next_is(st, Expected(l, number_k));
         }
         if (!st.ext_sys) continue;
         break;
@@ -326,7 +340,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       default:
         break;
     }
-    const Expected name(g, l, k);  // for the rows the text is to hold
+    const Expected name(l, number_k);  // for the rows the text is to hold
     if (value_dependent(l)) {
       if (!next_is(st, name)) continue;
     } else if (st.lines.at_end()) {
@@ -401,7 +415,11 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
         stored_value = text_value(line);
       }
     }
-    read_value(st, l, line, stored_value, record, k, stored_number, exact);
+    if (stored_number && l.imp != Imp::KeyNumber) {
+      store_number(st, l, record, *stored_number);  // the common case, as read_value stores it
+    } else {
+      read_value(st, l, line, stored_value, record, k, stored_number, exact);
+    }
   }
   return true;
 }
