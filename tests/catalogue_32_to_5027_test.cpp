@@ -297,11 +297,11 @@ TEST(Catalogue32To5027, StandardWordsOfEveryElement) {
       const std::vector<std::string> l = lines_named(text, std::string(e.prefix) + word + e.suffix);
       return l.size() == 1 ? value_of(l[0]) : "(" + std::to_string(l.size()) + " lines)";
     };
-    EXPECT_EQ(value("ZONE CHECK"), format_enable(w[0]));
-    EXPECT_EQ(value("INPUTS"), format_inputs(w[0]));
-    EXPECT_EQ(value("OUTPUTS"), format_outputs(w[1]));
-    EXPECT_EQ(value("EXTENDED INPUTS"), format_ext_inputs(w[2]));
-    EXPECT_EQ(value("EXTENDED OUTPUTS"), format_ext_outputs(w[3]));
+    EXPECT_EQ(value("ZONE CHECK"), enable_text(w[0]));
+    EXPECT_EQ(value("INPUTS"), list_text(ListKind::Inputs, w[0]));
+    EXPECT_EQ(value("OUTPUTS"), list_text(ListKind::Outputs, w[1]));
+    EXPECT_EQ(value("EXTENDED INPUTS"), list_text(ListKind::ExtInputs, w[2]));
+    EXPECT_EQ(value("EXTENDED OUTPUTS"), list_text(ListKind::ExtOutputs, w[3]));
   }
 }
 

@@ -13,9 +13,13 @@
 #include "codecs/lists.h"
 #include "codecs/numfmt.h"
 #include "codecs/values.h"
+#include "support/support.h"
 
 namespace setxfer {
 namespace {
+
+using test::enable_text;
+using test::list_text;
 
 // A setting line whose value field is 'value'.
 std::string line_with(std::string_view value, std::string_view unit = "") {
@@ -38,42 +42,53 @@ std::string scaled_text(int64_t v, int scale, int decimals) {
 // ---------------------------------------------------------------------------
 // List formatters
 
+// A list's text by its kind; the enable is the bit 7 of a zone-check word.
+std::string written(std::string_view what, uint16_t w) {
+  if (what == "enable") return enable_text(w);
+  const ListKind kind = what == "inputs"       ? ListKind::Inputs
+                        : what == "outputs"    ? ListKind::Outputs
+                        : what == "ext inputs" ? ListKind::ExtInputs
+                        : what == "ext outputs" ? ListKind::ExtOutputs
+                        : what == "initiate"   ? ListKind::Initiate
+                                               : ListKind::InputCond;
+  return list_text(kind, w);
+}
+
 struct FormatCase {
   const char* what;
-  std::function<std::string(uint16_t)> format;
   uint16_t word;
   const char* text;
 };
 
 TEST(ListFormat, Table) {
   const std::vector<FormatCase> cases = {
-      {"outputs", format_outputs, 0x0000, "None"},
-      {"outputs", format_outputs, 0x0013, "\"1,2,5\""},
-      {"outputs", format_outputs, 0x00FF, "\"1,2,3,4,5,6,7,8\""},
-      {"outputs", format_outputs, 0xFF00, "None"},
-      {"inputs", format_inputs, 0x0040, "\"FL\""},
-      {"inputs", format_inputs, 0x0080, "None"},
-      {"inputs", format_inputs, 0x0042, "\"2,FL\""},
-      {"inputs", format_inputs, 0xFF7F, "\"1,2,3,4,5,6,FL\""},
-      {"enable", format_enable, 0x007F, "Disabled"},
-      {"enable", format_enable, 0x0080, "Enabled"},
-      {"enable", format_enable, 0xFF7F, "Disabled"},
-      {"enable", format_enable, 0xFFFF, "Enabled"},
-      {"ext inputs", format_ext_inputs, 0x0001, "\"7\""},
-      {"ext inputs", format_ext_inputs, 0x00FF, "\"7,8,9,10,11,12,13,14\""},
-      {"ext inputs", format_ext_inputs, 0xFF00, "None"},
-      {"ext outputs", format_ext_outputs, 0x8000, "None"},
-      {"ext outputs", format_ext_outputs, 0x7FFF, "\"9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\""},
-      {"ext outputs", format_ext_outputs, 0x0401, "\"9,19\""},
-      {"initiate", format_initiate_inputs, 0x00FF, "None"},
-      {"initiate", format_initiate_inputs, 0x0100, "\"1\""},
-      {"initiate", format_initiate_inputs, 0xFFFF, "\"1,2,3,4,5,6\""},
-      {"input condition", format_input_condition, 0x00C0, "None"},
-      {"input condition", format_input_condition, 0x8001, "\"1,14\""},
-      {"input condition", format_input_condition, 0xFFFF, "\"1,2,3,4,5,6,7,8,9,10,11,12,13,14\""},
+      {"outputs", 0x0000, "None"},
+      {"outputs", 0x0013, "\"1,2,5\""},
+      {"outputs", 0x00FF, "\"1,2,3,4,5,6,7,8\""},
+      {"outputs", 0xFF00, "None"},
+      {"inputs", 0x0040, "\"FL\""},
+      {"inputs", 0x0080, "None"},
+      {"inputs", 0x0042, "\"2,FL\""},
+      {"inputs", 0xFF7F, "\"1,2,3,4,5,6,FL\""},
+      {"enable", 0x007F, "Disabled"},
+      {"enable", 0x0080, "Enabled"},
+      {"enable", 0xFF7F, "Disabled"},
+      {"enable", 0xFFFF, "Enabled"},
+      {"ext inputs", 0x0001, "\"7\""},
+      {"ext inputs", 0x00FF, "\"7,8,9,10,11,12,13,14\""},
+      {"ext inputs", 0xFF00, "None"},
+      {"ext outputs", 0x8000, "None"},
+      {"ext outputs", 0x7FFF, "\"9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\""},
+      {"ext outputs", 0x0401, "\"9,19\""},
+      {"initiate", 0x00FF, "None"},
+      {"initiate", 0x0100, "\"1\""},
+      {"initiate", 0xFFFF, "\"1,2,3,4,5,6\""},
+      {"input condition", 0x00C0, "None"},
+      {"input condition", 0x8001, "\"1,14\""},
+      {"input condition", 0xFFFF, "\"1,2,3,4,5,6,7,8,9,10,11,12,13,14\""},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(c.format(c.word), c.text) << c.what << " of 0x" << std::hex << c.word;
+    EXPECT_EQ(written(c.what, c.word), c.text) << c.what << " of 0x" << std::hex << c.word;
   }
 }
 
@@ -122,33 +137,28 @@ TEST(ListParse, InputsAndEnable) {
   EXPECT_EQ(parse_inputs_enable("None", "ENABLED/DISABLED"), 0);
 }
 
-// For every word, each parser gives back exactly the bits its formatter
-// reads, the formatter ignores the other bits, and the appending form
-// writes the same text.
+// For every word, each parser gives back exactly the bits its list's
+// writer reads, and the writer ignores the other bits.
 TEST(ListCodecs, EveryWordRoundTrips) {
   struct Pair {
     const char* what;
-    std::string (*format)(uint16_t);
-    void (*append)(std::string&, uint16_t);
+    ListKind kind;
     uint16_t (*parse)(std::string_view);
     uint16_t mask;
   };
   const Pair pairs[] = {
-      {"outputs", format_outputs, append_outputs, parse_outputs, 0x00FF},
-      {"ext inputs", format_ext_inputs, append_ext_inputs, parse_ext_inputs, 0x00FF},
-      {"ext outputs", format_ext_outputs, append_ext_outputs, parse_ext_outputs, 0x7FFF},
-      {"initiate", format_initiate_inputs, append_initiate_inputs, parse_initiate_inputs, 0x3F00},
-      {"input condition", format_input_condition, append_input_condition, parse_input_condition, 0xFF3F},
+      {"outputs", ListKind::Outputs, parse_outputs, 0x00FF},
+      {"ext inputs", ListKind::ExtInputs, parse_ext_inputs, 0x00FF},
+      {"ext outputs", ListKind::ExtOutputs, parse_ext_outputs, 0x7FFF},
+      {"initiate", ListKind::Initiate, parse_initiate_inputs, 0x3F00},
+      {"input condition", ListKind::InputCond, parse_input_condition, 0xFF3F},
   };
   for (const Pair& p : pairs) {
     int failures = 0;
     for (uint32_t i = 0; i <= 0xFFFF && failures < 5; ++i) {
       const auto w = static_cast<uint16_t>(i);
-      const std::string text = p.format(w);
-      std::string appended = "x";
-      p.append(appended, w);
-      const bool ok = p.parse(text) == (w & p.mask) && text == p.format(static_cast<uint16_t>(w & p.mask)) &&
-                      appended == "x" + text;
+      const std::string text = list_text(p.kind, w);
+      const bool ok = p.parse(text) == (w & p.mask) && text == list_text(p.kind, static_cast<uint16_t>(w & p.mask));
       if (!ok) {
         ++failures;
         ADD_FAILURE() << p.what << " of 0x" << std::hex << w << ": " << text << " parses to 0x" << p.parse(text);
@@ -159,35 +169,31 @@ TEST(ListCodecs, EveryWordRoundTrips) {
   int failures = 0;
   for (uint32_t i = 0; i <= 0xFFFF && failures < 5; ++i) {
     const auto w = static_cast<uint16_t>(i);
-    const std::string list = format_inputs(w);
-    std::string appended = "x";
-    append_inputs(appended, w);
-    const bool ok = parse_inputs_enable(list, format_enable(w)) == (w & 0xFF) &&
-                    list == format_inputs(static_cast<uint16_t>(w & 0x7F)) && appended == "x" + list;
+    const std::string list = list_text(ListKind::Inputs, w);
+    const bool ok = parse_inputs_enable(list, enable_text(w)) == (w & 0xFF) &&
+                    list == list_text(ListKind::Inputs, static_cast<uint16_t>(w & 0x7F));
     if (!ok) {
       ++failures;
-      ADD_FAILURE() << "inputs/enable of 0x" << std::hex << w << ": " << list << " " << format_enable(w);
+      ADD_FAILURE() << "inputs/enable of 0x" << std::hex << w << ": " << list << " " << enable_text(w);
     }
   }
 }
 
-// The list of a word by kind, written in place and appended, is the one its
-// formatter writes, and that is the set items in ascending order of their
+// The list of a word by kind, written in place and appended, is the set items in ascending order of their
 // texts' bits (each item found by its text), comma-separated in double
 // quotes, or None.
 TEST(ListCodecs, EveryWordByKindWrittenInPlace) {
   struct Kind {
     const char* what;
     ListKind kind;
-    std::string (*format)(uint16_t);
   };
   const Kind kinds[] = {
-      {"inputs", ListKind::Inputs, format_inputs},
-      {"outputs", ListKind::Outputs, format_outputs},
-      {"ext inputs", ListKind::ExtInputs, format_ext_inputs},
-      {"ext outputs", ListKind::ExtOutputs, format_ext_outputs},
-      {"initiate", ListKind::Initiate, format_initiate_inputs},
-      {"input condition", ListKind::InputCond, format_input_condition},
+      {"inputs", ListKind::Inputs},
+      {"outputs", ListKind::Outputs},
+      {"ext inputs", ListKind::ExtInputs},
+      {"ext outputs", ListKind::ExtOutputs},
+      {"initiate", ListKind::Initiate},
+      {"input condition", ListKind::InputCond},
   };
   for (const Kind& k : kinds) {
     std::string item_of_bit[16];
@@ -208,7 +214,7 @@ TEST(ListCodecs, EveryWordByKindWrittenInPlace) {
       const std::string written(buf, put_list(buf, k.kind, w));
       std::string appended = "x";
       append_list(appended, k.kind, w);
-      if (written != expected || appended != "x" + expected || k.format(w) != expected) {
+      if (written != expected || appended != "x" + expected) {
         ++failures;
         ADD_FAILURE() << k.what << " of 0x" << std::hex << w << ": " << written << ", expected " << expected;
       }
@@ -436,22 +442,22 @@ TEST(ValueParse, ProfileNumber) {
 TEST(ValueParse, EveryListWordFromALine) {
   struct Pair {
     const char* what;
-    std::string (*format)(uint16_t);
+    ListKind kind;
     uint16_t (*parse)(std::string_view);
     uint16_t mask;
   };
   const Pair pairs[] = {
-      {"outputs", format_outputs, value_outputs, 0x00FF},
-      {"ext inputs", format_ext_inputs, value_ext_inputs, 0x00FF},
-      {"ext outputs", format_ext_outputs, value_ext_outputs, 0x7FFF},
-      {"initiate", format_initiate_inputs, value_initiate_inputs, 0x3F00},
-      {"input condition", format_input_condition, value_input_condition, 0xFF3F},
+      {"outputs", ListKind::Outputs, value_outputs, 0x00FF},
+      {"ext inputs", ListKind::ExtInputs, value_ext_inputs, 0x00FF},
+      {"ext outputs", ListKind::ExtOutputs, value_ext_outputs, 0x7FFF},
+      {"initiate", ListKind::Initiate, value_initiate_inputs, 0x3F00},
+      {"input condition", ListKind::InputCond, value_input_condition, 0xFF3F},
   };
   for (const Pair& p : pairs) {
     int failures = 0;
     for (uint32_t i = 0; i <= 0xFFFF && failures < 5; ++i) {
       const auto w = static_cast<uint16_t>(i);
-      const std::string l = line_with(p.format(w));
+      const std::string l = line_with(list_text(p.kind, w));
       if (p.parse(l) != (w & p.mask)) {
         ++failures;
         ADD_FAILURE() << p.what << ": " << l << " gives 0x" << std::hex << p.parse(l);
@@ -461,8 +467,8 @@ TEST(ValueParse, EveryListWordFromALine) {
   int failures = 0;
   for (uint32_t i = 0; i <= 0xFFFF && failures < 5; ++i) {
     const auto w = static_cast<uint16_t>(i);
-    const std::string in = line_with(format_inputs(w));
-    const std::string zone = "120,'21'='ZONE CHECK 1','ENABLED/DISABLED','" + format_enable(w) + "',''";
+    const std::string in = line_with(list_text(ListKind::Inputs, w));
+    const std::string zone = "120,'21'='ZONE CHECK 1','ENABLED/DISABLED','" + enable_text(w) + "',''";
     if (value_inputs_enable(in, zone) != (w & 0xFF)) {
       ++failures;
       ADD_FAILURE() << in << " / " << zone << " gives 0x" << std::hex << value_inputs_enable(in, zone);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/text_layout.h"
+#include "support/support.h"
 
 namespace setxfer {
 namespace {
@@ -97,6 +98,7 @@ TEST(TextLayout, TextModeWritesCrLf) {
   }
 }
 
+// The tests' own line split (tests/support), which every test that reads a text uses.
 TEST(TextLayout, SplitLines) {
   using Lines = std::vector<std::string_view>;
   const std::pair<std::string_view, Lines> cases[] = {
@@ -111,7 +113,7 @@ TEST(TextLayout, SplitLines) {
       {"a\r\r\n", {"a\r"}},
   };
   for (const auto& [text, lines] : cases) {
-    EXPECT_EQ(split_lines(text), lines) << "[" << text << "]";
+    EXPECT_EQ(test::split_lines(text), lines) << "[" << text << "]";
   }
 }
 

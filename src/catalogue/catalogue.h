@@ -74,13 +74,13 @@ enum class Fmt : uint8_t {
   Raw,        // the 255 COMMENT bytes as they stand
   Literal,    // forms[0]; nothing is read
   Choice,     // one of forms[], chosen by `test`
-  Enable,     // format_enable
-  Inputs,     // format_inputs
-  Outputs,    // format_outputs
-  ExtInputs,  // format_ext_inputs
-  ExtOutputs, // format_ext_outputs
-  Initiate,   // format_initiate_inputs
-  InputCond,  // format_input_condition
+  Enable,     // bit 7: "Enabled" / "Disabled"
+  Inputs,     // the lists of ListKind (codecs/lists.h)
+  Outputs,
+  ExtInputs,
+  ExtOutputs,
+  Initiate,
+  InputCond,
   Curve,      // curve name of the code; no line for codes outside 1 to 11
   InitFunc,   // XPRL initiating-function list of the five words from the offset
 };

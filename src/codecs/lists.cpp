@@ -184,31 +184,6 @@ uint16_t parse_list(std::string_view text, const std::array<Item, N>& items) {
   return parse_list(Scan(text), items);
 }
 
-std::string formatted(uint16_t w, const ByBit& t) {
-  std::string s;
-  append_list(s, w, t);
-  return s;
-}
-
-}  // namespace
-
-std::string format_enable(uint16_t w) { return (w & 0x80U) ? "Enabled" : "Disabled"; }
-std::string format_inputs(uint16_t w) { return formatted(w, kInputsByBit); }
-std::string format_outputs(uint16_t w) { return formatted(w, kOutputsByBit); }
-std::string format_ext_inputs(uint16_t w) { return formatted(w, kExtInputsByBit); }
-std::string format_ext_outputs(uint16_t w) { return formatted(w, kExtOutputsByBit); }
-std::string format_initiate_inputs(uint16_t w) { return formatted(w, kInitiateByBit); }
-std::string format_input_condition(uint16_t w) { return formatted(w, kInputConditionByBit); }
-
-void append_inputs(std::string& out, uint16_t w) { append_list(out, w, kInputsByBit); }
-void append_outputs(std::string& out, uint16_t w) { append_list(out, w, kOutputsByBit); }
-void append_ext_inputs(std::string& out, uint16_t w) { append_list(out, w, kExtInputsByBit); }
-void append_ext_outputs(std::string& out, uint16_t w) { append_list(out, w, kExtOutputsByBit); }
-void append_initiate_inputs(std::string& out, uint16_t w) { append_list(out, w, kInitiateByBit); }
-void append_input_condition(std::string& out, uint16_t w) { append_list(out, w, kInputConditionByBit); }
-
-namespace {
-
 const ByBit& bits_of(ListKind kind) {
   switch (kind) {
     case ListKind::Inputs:

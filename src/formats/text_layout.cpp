@@ -53,21 +53,6 @@ void append_opening_block(std::string& out, std::string_view date, std::string_v
   out += kCrLf;
 }
 
-std::vector<std::string_view> split_lines(std::string_view text, size_t max_lines) {
-  std::vector<std::string_view> lines;
-  size_t from = 0;
-  while (from < text.size() && lines.size() < max_lines) {
-    size_t lf = text.find('\n', from);
-    const size_t end = lf == std::string_view::npos ? text.size() : lf;
-    std::string_view line = text.substr(from, end - from);
-    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    from = lf + 1;
-  }
-  return lines;
-}
-
 bool starts_setting_line(std::string_view line) {
   size_t i = 0;
   while (i < line.size() && line[i] == ' ') ++i;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace setxfer {
 
@@ -27,11 +26,6 @@ void append_opening_block(std::string& out, std::string_view date, std::string_v
 
 // Append text as the platform's text mode writes it: every line feed becomes CR LF.
 void append_text_mode(std::string& out, std::string_view text);
-
-// The lines of a text, split at line feeds; a carriage return just before
-// the line feed is not part of the line. A last line without a line feed
-// counts as a line. At most max_lines lines are returned.
-std::vector<std::string_view> split_lines(std::string_view text, size_t max_lines = SIZE_MAX);
 
 // Whether a line starts like a setting line: a setting number, a comma and
 // an apostrophe-quoted key followed by '='. A header text that holds line

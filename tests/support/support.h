@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codecs/lists.h"
 #include "formats/settings_file.h"
 #include "gen/generator.h"
 
@@ -17,6 +18,33 @@ namespace setxfer::test {
 std::string export_ok(std::string_view dat);
 // Import that must succeed.
 std::string import_ok(std::string_view text);
+
+// The lines of a text, split at line feeds; a carriage return just before
+// the line feed is not part of the line. A last line without a line feed
+// counts as a line.
+inline std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t lf = text.find('\n', from);
+    const size_t end = lf == std::string_view::npos ? text.size() : lf;
+    std::string_view line = text.substr(from, end - from);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (lf == std::string_view::npos) break;
+    from = lf + 1;
+  }
+  return lines;
+}
+
+// The list text of a word, as the exporter writes it, and the enable text of
+// a zone-check word (its bit 7).
+inline std::string list_text(ListKind kind, uint16_t w) {
+  std::string s;
+  append_list(s, kind, w);
+  return s;
+}
+inline std::string enable_text(uint16_t w) { return (w & 0x80U) ? "Enabled" : "Disabled"; }
 
 // The text's lines (without CR LF).
 std::vector<std::string> lines_of(std::string_view text);
