@@ -137,23 +137,27 @@ TEST(ListParse, InputsAndEnable) {
   EXPECT_EQ(parse_inputs_enable("None", "ENABLED/DISABLED"), 0);
 }
 
+// The lists read without an enable: the kind, the parser of a list text and
+// the reading of a whole setting line, and the bits the list writes.
+struct ListReading {
+  const char* what;
+  ListKind kind;
+  uint16_t (*parse)(std::string_view);
+  uint16_t (*from_line)(std::string_view);
+  uint16_t mask;
+};
+constexpr ListReading kListReadings[] = {
+    {"outputs", ListKind::Outputs, parse_outputs, value_outputs, 0x00FF},
+    {"ext inputs", ListKind::ExtInputs, parse_ext_inputs, value_ext_inputs, 0x00FF},
+    {"ext outputs", ListKind::ExtOutputs, parse_ext_outputs, value_ext_outputs, 0x7FFF},
+    {"initiate", ListKind::Initiate, parse_initiate_inputs, value_initiate_inputs, 0x3F00},
+    {"input condition", ListKind::InputCond, parse_input_condition, value_input_condition, 0xFF3F},
+};
+
 // For every word, each parser gives back exactly the bits its list's
 // writer reads, and the writer ignores the other bits.
 TEST(ListCodecs, EveryWordRoundTrips) {
-  struct Pair {
-    const char* what;
-    ListKind kind;
-    uint16_t (*parse)(std::string_view);
-    uint16_t mask;
-  };
-  const Pair pairs[] = {
-      {"outputs", ListKind::Outputs, parse_outputs, 0x00FF},
-      {"ext inputs", ListKind::ExtInputs, parse_ext_inputs, 0x00FF},
-      {"ext outputs", ListKind::ExtOutputs, parse_ext_outputs, 0x7FFF},
-      {"initiate", ListKind::Initiate, parse_initiate_inputs, 0x3F00},
-      {"input condition", ListKind::InputCond, parse_input_condition, 0xFF3F},
-  };
-  for (const Pair& p : pairs) {
+  for (const ListReading& p : kListReadings) {
     int failures = 0;
     for (uint32_t i = 0; i <= 0xFFFF && failures < 5; ++i) {
       const auto w = static_cast<uint16_t>(i);
@@ -440,27 +444,14 @@ TEST(ValueParse, ProfileNumber) {
 
 // The list parsers read back every word from a whole setting line.
 TEST(ValueParse, EveryListWordFromALine) {
-  struct Pair {
-    const char* what;
-    ListKind kind;
-    uint16_t (*parse)(std::string_view);
-    uint16_t mask;
-  };
-  const Pair pairs[] = {
-      {"outputs", ListKind::Outputs, value_outputs, 0x00FF},
-      {"ext inputs", ListKind::ExtInputs, value_ext_inputs, 0x00FF},
-      {"ext outputs", ListKind::ExtOutputs, value_ext_outputs, 0x7FFF},
-      {"initiate", ListKind::Initiate, value_initiate_inputs, 0x3F00},
-      {"input condition", ListKind::InputCond, value_input_condition, 0xFF3F},
-  };
-  for (const Pair& p : pairs) {
+  for (const ListReading& p : kListReadings) {
     int failures = 0;
     for (uint32_t i = 0; i <= 0xFFFF && failures < 5; ++i) {
       const auto w = static_cast<uint16_t>(i);
       const std::string l = line_with(list_text(p.kind, w));
-      if (p.parse(l) != (w & p.mask)) {
+      if (p.from_line(l) != (w & p.mask)) {
         ++failures;
-        ADD_FAILURE() << p.what << ": " << l << " gives 0x" << std::hex << p.parse(l);
+        ADD_FAILURE() << p.what << ": " << l << " gives 0x" << std::hex << p.from_line(l);
       }
     }
   }

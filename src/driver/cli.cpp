@@ -208,64 +208,66 @@ void warn_checksum(const std::string& name, std::string_view file, Console& con)
   if (!checksum_matches(file)) say_err(con, name + ": checksum does not match: the file may be damaged");
 }
 
-// `file` holds the input's first bytes (none when it could not be read).
-int run_export(const std::vector<std::string>& args, const std::optional<std::string>& file, Overwrite answer,
-               Console& con) {
+// The input and output names of a conversion from `from` to `to` as args
+// give them, once the output may be written; otherwise nothing, with the
+// run's exit status in `status`. `file` holds the input's first bytes (none
+// when it could not be read).
+struct Names {
   std::string input;
   std::string output;
+};
+std::optional<Names> conversion_names(const std::vector<std::string>& args, const std::optional<std::string>& file,
+                                      const char* from, const char* to, Overwrite answer, Console& con,
+                                      int& status) {
+  Names n;
   if (args.size() == 3) {
-    input = args[1];
-    output = args[2];
-    if (!name_holds(output, ".txt")) {
+    n.input = args[1];
+    n.output = args[2];
+    if (!name_holds(n.output, to)) {
       say_out(con, kWrongTypes);
-      return 0;
+      status = 0;
+      return std::nullopt;
     }
   } else if (args.size() == 2) {
-    input = args[1];
-    output = output_name(input, ".dat", ".txt");
+    n.input = args[1];
+    n.output = output_name(n.input, from, to);
   }
-  if (input.empty() || !file) {
+  status = -1;
+  if (n.input.empty() || !file) {
     say_out(con, kCannotOpen);
-    return -1;
+    return std::nullopt;
   }
-  if (!may_write(input, output, answer, con)) return -1;
+  if (!may_write(n.input, n.output, answer, con)) return std::nullopt;
+  return n;
+}
+
+int run_export(const std::vector<std::string>& args, const std::optional<std::string>& file, Overwrite answer,
+               Console& con) {
+  int status = 0;
+  const std::optional<Names> names = conversion_names(args, file, ".dat", ".txt", answer, con, status);
+  if (!names) return status;
   const ExportResult res = export_settings(*file);
   if (!res.ok) {
-    say_err(con, input + ": " + res.error);
+    say_err(con, names->input + ": " + res.error);
     return -1;
   }
-  warn_checksum(input, *file, con);
-  return finish(output, res.text, kTextDone, con);
+  warn_checksum(names->input, *file, con);
+  return finish(names->output, res.text, kTextDone, con);
 }
 
 int run_import(const std::vector<std::string>& args, const std::optional<std::string>& file, Overwrite answer,
                Console& con) {
-  std::string input;
-  std::string output;
-  if (args.size() == 3) {
-    input = args[1];
-    output = args[2];
-    if (!name_holds(output, ".dat")) {
-      say_out(con, kWrongTypes);
-      return 0;
-    }
-  } else if (args.size() == 2) {
-    input = args[1];
-    output = output_name(input, ".txt", ".dat");
-  }
-  if (input.empty() || !file) {
-    say_out(con, kCannotOpen);
-    return -1;
-  }
-  if (!may_write(input, output, answer, con)) return -1;
+  int status = 0;
+  const std::optional<Names> names = conversion_names(args, file, ".txt", ".dat", answer, con, status);
+  if (!names) return status;
   const std::string_view text = without_bom(*file);
   if (!aspen_heading(text)) {
     say_out(con, kNotAspen);
     return -1;
   }
   const ImportResult res = import_text(text);
-  if (!report_import(input, res, con)) return -1;
-  return finish(output, res.settings_file, kDatDone, con);
+  if (!report_import(names->input, res, con)) return -1;
+  return finish(names->output, res.settings_file, kDatDone, con);
 }
 
 // One conversion as the plain command line gives it: args[0] is the program
