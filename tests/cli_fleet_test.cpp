@@ -71,13 +71,7 @@ class Fleets : public ::testing::Test {
 // is a file name, as it always was.
 
 TEST_F(Fleets, ArgumentsThatFormNoOptionCommandAreFileNames) {
-  struct Case {
-    Args args;
-    std::string out;
-    std::string err;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RunCase> cases = {
       {{"--yes"}, kBanner, "Cannot Open--yes\n", kFailed},
       {{"--no"}, kBanner, "Cannot Open--no\n", kFailed},
       {{"--each"}, kBanner, "Cannot Open--each\n", kFailed},
@@ -98,7 +92,7 @@ TEST_F(Fleets, ArgumentsThatFormNoOptionCommandAreFileNames) {
       {{"a.dat", "--yes"}, kBanner + kWrongTypes, "", 0},
       {{"a.dat", "--json"}, kBanner + kWrongTypes, "", 0},
   };
-  for (const Case& c : cases) expect_run_beside_a_dat(fleet().g1, c.args, "y\n", c.out, c.err, c.status);
+  for (const RunCase& c : cases) expect_run_beside_a_dat(fleet().g1, c.args, "y\n", c.out, c.err, c.status);
 }
 
 // ---------------------------------------------------------------------------
@@ -147,20 +141,14 @@ TEST_F(Fleets, YesAndNoKeepTheChecksOfTheConversion) {
   write_file(dir.file("bad.txt"), "not a text\r\n");
   write_file(dir.file("bad.dat"), kOld);
   write_file(dir.file("g.dat.txt"), fleet().t1);
-  struct Case {
-    Args args;
-    std::string out;
-    std::string err;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RunCase> cases = {
       {{"--yes", "bad.txt"}, kBanner + "The .txt file is not in ASPEN format.\n", "", kFailed},
       {{"--yes", "g.dat", "g.dat"}, kBanner + kWrongTypes, "", 0},
       {{"--yes", "g.dat.txt", "g.dat.txt"}, kBanner, "g.dat.txt: the output file is the input file\n", kFailed},
       {{"--no", "missing.dat"}, kBanner, "Cannot Openmissing.dat\n", kFailed},
       {{"--yes", "g.dat", "/rc"}, kBanner + "Please use higher version of Relvio software for file conversion.\n" + kWrongTypes, "", 0},
   };
-  for (const Case& c : cases) {
+  for (const RunCase& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     const Names before = listing(dir.path);
     const Result r = run_in(dir.path, c.args);
@@ -240,13 +228,7 @@ TEST_F(Fleets, EachConvertsEveryFileAndCountsTheOutcomes) {
 }
 
 TEST_F(Fleets, EachStatusSaysWhetherAllWereConvertedOrSomeKept) {
-  struct Case {
-    Args args;
-    std::string out;
-    std::string err;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RunCase> cases = {
       {{"--each", "G01.dat", "G03.txt"}, kBanner + "G01.dat -> G01.txt\nG03.txt -> G03.dat\n2 files: 2 converted, 0 skipped, 0 failed\n", "", 0},
       {{"--each", "G01.dat"}, kBanner + "G01.dat -> G01.txt\n1 file: 1 converted, 0 skipped, 0 failed\n", "", 0},
       {{"--each", "G01.dat", "G02.dat"},
@@ -258,7 +240,7 @@ TEST_F(Fleets, EachStatusSaysWhetherAllWereConvertedOrSomeKept) {
       {{"--each", "G01.dat", "G01.dat"},
        kBanner + "G01.dat -> G01.txt\nG01.dat -> G01.txt: kept, the output exists\n2 files: 1 converted, 1 skipped, 0 failed\n", "", 1},
   };
-  for (const Case& c : cases) {
+  for (const RunCase& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     EachFolder folder;
     const Result r = run_in(folder.dir.path, c.args);

@@ -36,13 +36,7 @@ TEST_F(Cli, NoFileOrFourAndMorePrintUsageOnStandardError) {
 }
 
 TEST_F(Cli, HelpAndVersionOnlyAsTheSoleArgument) {
-  struct Case {
-    Args args;
-    std::string out;
-    std::string err;
-    int status;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<RunCase> cases = {
       {{"--help"}, kBanner + kHelp, "", 0},
       {{"-h"}, kBanner + kHelp, "", 0},
       {{"--version"}, kBanner + kVersion, "", 0},
@@ -53,7 +47,7 @@ TEST_F(Cli, HelpAndVersionOnlyAsTheSoleArgument) {
       {{"--HELP"}, kBanner, cannot_open("--HELP"), kFailed},
       {{"-H"}, kBanner, cannot_open("-H"), kFailed},
   };
-  for (const Case& c : cases) expect_run_beside_a_dat(settings_file(), c.args, {}, c.out, c.err, c.status);
+  for (const RunCase& c : cases) expect_run_beside_a_dat(settings_file(), c.args, {}, c.out, c.err, c.status);
 }
 
 // ---------------------------------------------------------------------------

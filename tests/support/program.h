@@ -32,6 +32,15 @@ inline Names listing(const std::string& dir) {
   return names;
 }
 
+// A run of the program in a table of cases: its arguments, and what it is to
+// print on standard output and standard error and the status it exits with.
+struct RunCase {
+  Args args;
+  std::string out;
+  std::string err;
+  int status;
+};
+
 // Runs the program with `args` in a folder holding a.dat alone (`dat`) and
 // checks what it prints, its exit status, and that a.dat is still alone.
 inline void expect_run_beside_a_dat(const std::string& dat, const Args& args, std::string_view input,
