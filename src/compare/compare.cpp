@@ -40,37 +40,21 @@ namespace {
 // A record key for a message: in double quotes, bytes that do not print as \\xNN.
 std::string shown_key(std::string_view key) { return "\"" + shown_value(key) + "\""; }
 
-// For each byte of a settings file of `size` bytes, whether a setting line
-// of its listing carries it.
-std::vector<bool> carried_bytes(const SettingsListing& l, size_t size) {
-  const size_t rs = record_size(l.form == 'E' ? Form::E : Form::A);
-  std::vector<bool> carried(size, false);
-  for (const SettingRow& row : l.rows) {
-    const SettingPlace& p = row.place;
-    const size_t from = p.header ? static_cast<size_t>(p.offset)
-                                 : kHeaderSize + static_cast<size_t>(p.record) * rs + static_cast<size_t>(p.offset);
-    for (size_t i = from; i < from + static_cast<size_t>(p.width) && i < size; ++i) carried[i] = true;
-  }
-  return carried;
-}
-
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries and that differ, at the same place in the header, in each
 // record (as far as both record forms reach) and in the trailer.
 void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
-  const SettingsListing la = list_settings(a);
-  const SettingsListing lb = list_settings(b);
-  if (!la.ok || !lb.ok) return;
-  const std::vector<bool> ca = carried_bytes(la, a.size());
-  const std::vector<bool> cb = carried_bytes(lb, b.size());
+  const std::vector<bool> ca = carried_bytes(a);
+  const std::vector<bool> cb = carried_bytes(b);
+  if (ca.empty() || cb.empty()) return;
   auto look = [&](size_t at_a, size_t at_b) {
     if (ca[at_a] || cb[at_b]) return;
     ++c.unlisted_bytes;
     if (a[at_a] != b[at_b]) ++c.unlisted_differ;
   };
   for (size_t i = 0; i < kHeaderSize; ++i) look(i, i);
-  const size_t rs_a = record_size(la.form == 'E' ? Form::E : Form::A);
-  const size_t rs_b = record_size(lb.form == 'E' ? Form::E : Form::A);
+  const size_t rs_a = record_size(a[kFormByteOffset] == 'E' ? Form::E : Form::A);
+  const size_t rs_b = record_size(b[kFormByteOffset] == 'E' ? Form::E : Form::A);
   for (size_t r = 0; r < kRecordCount; ++r) {
     for (size_t o = 0; o < std::min(rs_a, rs_b); ++o) look(kHeaderSize + r * rs_a + o, kHeaderSize + r * rs_b + o);
   }
@@ -227,29 +211,46 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
 }
 
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b) {
-  struct Row {
-    std::string cells[6];
+  // The table's cells of the heading (row 0) and of each difference.
+  const auto cell = [&](size_t row, int i) -> std::string_view {
+    if (row == 0) {
+      constexpr std::string_view kHeading[6] = {"number", "key", "setting", {}, {}, "unit"};
+      return i == 3 ? name_a : i == 4 ? name_b : kHeading[i];
+    }
+    const SettingDiff& d = c.diffs[row - 1];
+    switch (i) {
+      case 0:
+        return d.number;
+      case 1:
+        return d.key;
+      case 2:
+        return d.name;
+      case 3:
+        return d.only_b ? "(not carried)" : std::string_view(d.value_a);
+      case 4:
+        return d.only_a ? "(not carried)" : std::string_view(d.value_b);
+      default:
+        return d.unit;
+    }
   };
-  std::vector<Row> rows;
-  rows.push_back({{"number", "key", "setting", std::string(name_a), std::string(name_b), "unit"}});
-  for (const SettingDiff& d : c.diffs) {
-    rows.push_back({{d.number, d.key, d.name, d.only_b ? "(not carried)" : d.value_a,
-                     d.only_a ? "(not carried)" : d.value_b, d.unit}});
-  }
+  const size_t rows = c.diffs.size() + 1;
   size_t width[6] = {};
-  for (const Row& r : rows) {
-    for (int i = 0; i < 6; ++i) width[i] = std::max(width[i], r.cells[i].size());
+  size_t total = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    for (int i = 0; i < 6; ++i) width[i] = std::max(width[i], cell(r, i).size());
   }
+  for (size_t w : width) total += w + 2;
   std::string out;
   if (!c.diffs.empty()) {
-    for (const Row& r : rows) {
-      std::string line;
+    out.reserve(rows * total + 128);
+    for (size_t r = 0; r < rows; ++r) {
+      const size_t line = out.size();
       for (int i = 0; i < 6; ++i) {
-        line += r.cells[i];
-        if (i < 5) line.append(width[i] - r.cells[i].size() + 2, ' ');
+        const std::string_view v = cell(r, i);
+        out += v;
+        if (i < 5) out.append(width[i] - v.size() + 2, ' ');
       }
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      out += line;
+      while (out.size() > line && out.back() == ' ') out.pop_back();
       out += '\n';
     }
   }
@@ -261,12 +262,13 @@ std::string format_comparison(const Comparison& c, std::string_view name_a, std:
 
 std::vector<std::string> check_settings_file(std::string_view file) {
   std::vector<std::string> found;
-  const SettingsListing listing = list_settings(file);
-  if (!listing.ok) {
-    found.push_back(listing.error);
+  walk::SettingsView v;
+  walk::open(file, v);
+  if (!v.error.empty()) {
+    found.push_back(std::move(v.error));
     return found;
   }
-  const Form form = listing.form == 'E' ? Form::E : Form::A;
+  const Form form = v.form_byte == 'E' ? Form::E : Form::A;
   const size_t rs = record_size(form);
   const auto byte = [&](size_t at) { return static_cast<uint8_t>(file[at]); };
   for (size_t r = 0; r < kRecordCount; ++r) {
@@ -287,7 +289,7 @@ std::vector<std::string> check_settings_file(std::string_view file) {
 
   // Bytes no setting line carries, against the file the conversion writes
   // from this one: where that file holds zero, this one should too.
-  const std::vector<bool> carried = carried_bytes(listing, file.size());
+  const std::vector<bool> carried = carried_bytes(file);
   const ExportResult text = export_settings(file);
   const ImportResult back = text.ok ? import_own_layout(text.text) : ImportResult{};
   if (back.ok) {

@@ -149,6 +149,24 @@ ExportResult export_settings(std::string_view file) {
   return res;
 }
 
+namespace {
+
+// Where a written line's value is stored.
+SettingPlace place_of(const walk::SettingsView& v, const WrittenLine& w) {
+  const cat::Line& l = w.l;
+  SettingPlace p;
+  p.header = l.f.header;
+  p.record = walk::record_of(w.g, l.f, w.k);
+  p.offset = l.f.off;
+  p.width = walk::stored_width(l);
+  // A form A record ends at byte 52: a line read beyond it shows zero and no
+  // byte of the file carries its value.
+  if (!p.header && v.form_byte == 'A' && p.offset + p.width > static_cast<int>(kRecordSizeA)) p.width = 0;
+  return p;
+}
+
+}  // namespace
+
 SettingsListing list_settings(std::string_view file) {
   SettingsListing res;
   walk::SettingsView v;
@@ -166,19 +184,28 @@ SettingsListing list_settings(std::string_view file) {
     r.range = std::string(walk::range_of(v.source, w));
     walk::append_value(r.value, v.source, w);
     r.unit = std::string(l.unit());
-    r.place.header = l.f.header;
-    r.place.record = walk::record_of(w.g, l.f, w.k);
-    r.place.offset = l.f.off;
-    r.place.width = walk::stored_width(l);
-    // A form A record ends at byte 52: a line read beyond it shows zero
-    // and no byte of the file carries its value.
-    if (!r.place.header && v.form_byte == 'A' && r.place.offset + r.place.width > static_cast<int>(kRecordSizeA))
-      r.place.width = 0;
+    r.place = place_of(v, w);
     r.bookkeeping = l.bookkeeping;
     res.rows.push_back(std::move(r));
   });
   res.ok = true;
   return res;
+}
+
+std::vector<bool> carried_bytes(std::string_view file) {
+  walk::SettingsView v;
+  walk::open(file, v);
+  if (!v.error.empty()) return {};
+  const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
+  std::vector<bool> carried(file.size(), false);
+  std::string long_value;
+  walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
+    const SettingPlace p = place_of(v, w);
+    const size_t from = p.header ? static_cast<size_t>(p.offset)
+                                 : kHeaderSize + static_cast<size_t>(p.record) * rs + static_cast<size_t>(p.offset);
+    for (size_t i = from; i < from + static_cast<size_t>(p.width) && i < carried.size(); ++i) carried[i] = true;
+  });
+  return carried;
 }
 
 }  // namespace setxfer

@@ -10,3 +10,15 @@
 #pragma once
 
 #include <setxfer/setxfer.h>
+
+#include <string_view>
+#include <vector>
+
+namespace setxfer {
+
+// For each byte of an exportable settings file, whether a setting line
+// carries it (the places of list_settings' rows); empty when the file does
+// not export.
+std::vector<bool> carried_bytes(std::string_view file);
+
+}  // namespace setxfer
