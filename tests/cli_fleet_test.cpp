@@ -263,6 +263,60 @@ TEST_F(Fleets, EachOutputThatCannotBeWrittenFailsThatFileAlone) {
   EXPECT_TRUE(fs::is_directory(folder.dir.file("G09.txt")));
 }
 
+// Each file reads what the files before it in the run wrote, as if they were
+// converted one by one: an input that an earlier file replaced, also through
+// a symbolic link, is read as replaced; one that is a second hard link of a
+// replaced file still holds what it held. In a long run the files are
+// converted ahead of their turn, so these cases stand far apart as well.
+TEST_F(Fleets, EachFileReadsWhatTheFilesBeforeItWrote) {
+  const Fleet& f = fleet();
+  struct Case {
+    const char* what;
+    int pairs;  // runs of g.dat and the second name
+    const char* second;  // "txt": g.txt itself, "link": l.txt a symbolic link to it, "hard": h.txt a hard link
+  };
+  const Case cases[] = {{"the text itself", 1, "txt"},
+                        {"a symbolic link to the text", 1, "link"},
+                        {"a hard link to the text", 1, "hard"},
+                        {"forty of each", 40, "txt"},
+                        {"forty through links", 40, "link"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Args args{"--each", "--yes"};
+    std::string out = kBanner;
+    std::vector<std::pair<std::string, const std::string*>> want;  // file, bytes after the run
+    const std::string kind = c.second;
+    for (int n = 0; n < c.pairs; ++n) {
+      const std::string g = "g" + std::to_string(n);
+      write_file(dir.file(g + ".dat"), f.g1);
+      write_file(dir.file(g + ".txt"), f.t2);  // another relay's text, replaced by the run
+      std::string second = g + ".txt";
+      if (kind == "link") {
+        second = "l" + std::to_string(n) + ".txt";
+        fs::create_symlink(g + ".txt", dir.file(second));
+      } else if (kind == "hard") {
+        second = "h" + std::to_string(n) + ".txt";
+        fs::create_hard_link(dir.file(g + ".txt"), dir.file(second));
+      }
+      const std::string second_dat = second.substr(0, second.size() - 4) + ".dat";
+      args.push_back(g + ".dat");
+      args.push_back(second);
+      out += g + ".dat -> " + g + ".txt\n" + second + " -> " + second_dat + "\n";
+      want.push_back({g + ".txt", &f.t1});
+      want.push_back({second_dat, kind == "hard" ? &f.i2 : &f.i1});
+    }
+    out += std::to_string(2 * c.pairs) + " files: " + std::to_string(2 * c.pairs) + " converted, 0 skipped, 0 failed\n";
+    const Result r = run_in(dir.path, args);
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    for (const auto& [name, bytes] : want) {
+      EXPECT_TRUE(read_file(dir.file(name)) == *bytes) << name << " is not what converting one by one writes";
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Only the file's own name decides: folders may be named like files.
 
