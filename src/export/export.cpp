@@ -133,24 +133,6 @@ bool opened(std::string_view file, walk::SettingsView& v, Result& res) {
   return false;
 }
 
-}  // namespace
-
-ExportResult export_settings(std::string_view file) {
-  ExportResult res;
-  walk::SettingsView v;
-  if (!opened(file, v, res)) return res;
-  TextOut out(res.text);
-  append_opening_block(res.text, v.date, v.ext, v.form_byte);  // before anything is put in `out`
-  const Pools pools;
-  std::string long_value;
-  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { write_line(out, pools, v.source, w); });
-  out.flush();
-  res.ok = true;
-  return res;
-}
-
-namespace {
-
 // Where a written line's value is stored.
 SettingPlace place_of(const walk::SettingsView& v, const WrittenLine& w) {
   const cat::Line& l = w.l;
@@ -166,6 +148,20 @@ SettingPlace place_of(const walk::SettingsView& v, const WrittenLine& w) {
 }
 
 }  // namespace
+
+ExportResult export_settings(std::string_view file) {
+  ExportResult res;
+  walk::SettingsView v;
+  if (!opened(file, v, res)) return res;
+  TextOut out(res.text);
+  append_opening_block(res.text, v.date, v.ext, v.form_byte);  // before anything is put in `out`
+  const Pools pools;
+  std::string long_value;
+  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { write_line(out, pools, v.source, w); });
+  out.flush();
+  res.ok = true;
+  return res;
+}
 
 SettingsListing list_settings(std::string_view file) {
   SettingsListing res;
