@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -42,53 +43,44 @@ std::string scaled_text(int64_t v, int scale, int decimals) {
 // ---------------------------------------------------------------------------
 // List formatters
 
-// A list's text by its kind; the enable is the bit 7 of a zone-check word.
-std::string written(std::string_view what, uint16_t w) {
-  if (what == "enable") return enable_text(w);
-  const ListKind kind = what == "inputs"       ? ListKind::Inputs
-                        : what == "outputs"    ? ListKind::Outputs
-                        : what == "ext inputs" ? ListKind::ExtInputs
-                        : what == "ext outputs" ? ListKind::ExtOutputs
-                        : what == "initiate"   ? ListKind::Initiate
-                                               : ListKind::InputCond;
-  return list_text(kind, w);
-}
-
+// A row of the table: a list of that kind, or (no kind) the enable, bit 7
+// of a zone-check word.
 struct FormatCase {
   const char* what;
+  std::optional<ListKind> kind;
   uint16_t word;
   const char* text;
 };
 
 TEST(ListFormat, Table) {
   const std::vector<FormatCase> cases = {
-      {"outputs", 0x0000, "None"},
-      {"outputs", 0x0013, "\"1,2,5\""},
-      {"outputs", 0x00FF, "\"1,2,3,4,5,6,7,8\""},
-      {"outputs", 0xFF00, "None"},
-      {"inputs", 0x0040, "\"FL\""},
-      {"inputs", 0x0080, "None"},
-      {"inputs", 0x0042, "\"2,FL\""},
-      {"inputs", 0xFF7F, "\"1,2,3,4,5,6,FL\""},
-      {"enable", 0x007F, "Disabled"},
-      {"enable", 0x0080, "Enabled"},
-      {"enable", 0xFF7F, "Disabled"},
-      {"enable", 0xFFFF, "Enabled"},
-      {"ext inputs", 0x0001, "\"7\""},
-      {"ext inputs", 0x00FF, "\"7,8,9,10,11,12,13,14\""},
-      {"ext inputs", 0xFF00, "None"},
-      {"ext outputs", 0x8000, "None"},
-      {"ext outputs", 0x7FFF, "\"9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\""},
-      {"ext outputs", 0x0401, "\"9,19\""},
-      {"initiate", 0x00FF, "None"},
-      {"initiate", 0x0100, "\"1\""},
-      {"initiate", 0xFFFF, "\"1,2,3,4,5,6\""},
-      {"input condition", 0x00C0, "None"},
-      {"input condition", 0x8001, "\"1,14\""},
-      {"input condition", 0xFFFF, "\"1,2,3,4,5,6,7,8,9,10,11,12,13,14\""},
+      {"outputs", ListKind::Outputs, 0x0000, "None"},
+      {"outputs", ListKind::Outputs, 0x0013, "\"1,2,5\""},
+      {"outputs", ListKind::Outputs, 0x00FF, "\"1,2,3,4,5,6,7,8\""},
+      {"outputs", ListKind::Outputs, 0xFF00, "None"},
+      {"inputs", ListKind::Inputs, 0x0040, "\"FL\""},
+      {"inputs", ListKind::Inputs, 0x0080, "None"},
+      {"inputs", ListKind::Inputs, 0x0042, "\"2,FL\""},
+      {"inputs", ListKind::Inputs, 0xFF7F, "\"1,2,3,4,5,6,FL\""},
+      {"enable", std::nullopt, 0x007F, "Disabled"},
+      {"enable", std::nullopt, 0x0080, "Enabled"},
+      {"enable", std::nullopt, 0xFF7F, "Disabled"},
+      {"enable", std::nullopt, 0xFFFF, "Enabled"},
+      {"ext inputs", ListKind::ExtInputs, 0x0001, "\"7\""},
+      {"ext inputs", ListKind::ExtInputs, 0x00FF, "\"7,8,9,10,11,12,13,14\""},
+      {"ext inputs", ListKind::ExtInputs, 0xFF00, "None"},
+      {"ext outputs", ListKind::ExtOutputs, 0x8000, "None"},
+      {"ext outputs", ListKind::ExtOutputs, 0x7FFF, "\"9,10,11,12,13,14,15,16,17,18,19,20,21,22,23\""},
+      {"ext outputs", ListKind::ExtOutputs, 0x0401, "\"9,19\""},
+      {"initiate", ListKind::Initiate, 0x00FF, "None"},
+      {"initiate", ListKind::Initiate, 0x0100, "\"1\""},
+      {"initiate", ListKind::Initiate, 0xFFFF, "\"1,2,3,4,5,6\""},
+      {"input condition", ListKind::InputCond, 0x00C0, "None"},
+      {"input condition", ListKind::InputCond, 0x8001, "\"1,14\""},
+      {"input condition", ListKind::InputCond, 0xFFFF, "\"1,2,3,4,5,6,7,8,9,10,11,12,13,14\""},
   };
   for (const FormatCase& c : cases) {
-    EXPECT_EQ(written(c.what, c.word), c.text) << c.what << " of 0x" << std::hex << c.word;
+    EXPECT_EQ(c.kind ? list_text(*c.kind, c.word) : enable_text(c.word), c.text) << c.what << " of 0x" << std::hex << c.word;
   }
 }
 
