@@ -16,10 +16,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DA
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/setxfer DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   COMPONENT development)
-foreach(k static shared)
+foreach(kind IN LISTS SETXFER_LIBRARY_KINDS)
+  string(TOLOWER ${kind} k)
   install(TARGETS setxfer_${k} EXPORT setxfer-${k}-targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development)
   install(EXPORT setxfer-${k}-targets NAMESPACE setxfer:: DESTINATION ${SETXFER_CMAKE_DIR}
     COMPONENT development)
 endforeach()

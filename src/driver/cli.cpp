@@ -62,8 +62,15 @@ std::string replace_first(std::string s, const char* from, const char* to) {
 bool holds(std::string_view s, const char* what) { return s.find(what) != std::string::npos; }
 
 // The last part of a path: a file's own name, without the folders to it.
+// Windows names also separate folders by "\" and may start with a drive
+// ("C:G01.dat", "D:\relays\G01.dat").
 std::string_view own_name(std::string_view path) {
+#ifdef _WIN32
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string_view::npos && path.size() >= 2 && path[1] == ':') return path.substr(2);
+#else
   const size_t slash = path.rfind('/');
+#endif
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
@@ -395,7 +402,7 @@ int run_diff(const std::string& a, const std::string& b, bool json, Console& con
     }
     w.end_array();
     w.end_object();
-    con.out(doc);
+    con.document(doc);
   }
   return c.diffs.empty() ? 0 : 1;
 }
@@ -427,7 +434,7 @@ int run_json(const std::string& name, Console& con) {
   }
   w.end_array();
   w.end_object();
-  con.out(doc);
+  con.document(doc);
   return 0;
 }
 
@@ -482,7 +489,7 @@ int run_table(const std::vector<std::string>& files, Console& con) {
     w.field(same ? "yes" : "no");
     w.end_row();
   }
-  con.out(csv);
+  con.document(csv);
   return 0;
 }
 

@@ -18,6 +18,9 @@ class Console {
   // Writes the text to standard output / standard error and flushes it.
   virtual void out(std::string_view text) = 0;
   virtual void err(std::string_view text) = 0;
+  // Writes a document (JSON, CSV) to standard output: the same bytes on
+  // every system, where messages take the system's line ends.
+  virtual void document(std::string_view text) { out(text); }
 
   // The next character of standard input, as an unsigned char, or EOF.
   virtual int get() = 0;
@@ -42,9 +45,17 @@ class StdioConsole final : public Console {
   void err(std::string_view text) override { put(err_, text); }
   int get() override { return std::getc(in_); }
   void unget(int c) override { std::ungetc(c, in_); }
+#ifdef _WIN32
+  // Messages get CR LF line ends, and on a console are written as UTF-16;
+  // documents go out as they are (main() puts the streams in binary mode).
+  void document(std::string_view text) override { put_bytes(out_, text); }
+#endif
 
  private:
   static void put(std::FILE* f, std::string_view text);
+#ifdef _WIN32
+  static void put_bytes(std::FILE* f, std::string_view text);
+#endif
 
   std::FILE* in_;
   std::FILE* out_;

@@ -1,23 +1,33 @@
 // setxfer-trelay: reorders an exported text into the TRELAY layout, for fuzz
 // seeds and hand tests.   setxfer-trelay EXPORTED.txt > TRELAY.txt
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "driver/files.h"
+#include "driver/platform.h"
 #include "support/trelay_order.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+int wmain(int argc, wchar_t** argv) {
+  // The text goes out as bytes, the same on every system.
+  _setmode(_fileno(stdout), _O_BINARY);
+#else
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: setxfer-trelay EXPORTED.txt > TRELAY.txt\n";
+#endif
+  const std::vector<std::string> args = setxfer::program_arguments(argc, argv);
+  if (args.size() != 2) {
+    std::fputs("usage: setxfer-trelay EXPORTED.txt > TRELAY.txt\n", stderr);
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::cerr << "setxfer-trelay: cannot open " << argv[1] << "\n";
+  const auto text = setxfer::read_prefix(args[1], size_t{64} << 20);
+  if (!text) {
+    std::fprintf(stderr, "setxfer-trelay: cannot open %s\n", args[1].c_str());
     return 1;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::cout << setxfer::test::trelay_text(ss.str());
-  return 0;
+  const std::string out = setxfer::test::trelay_text(*text);
+  return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }
