@@ -3,7 +3,9 @@
 // names decided by the file's own name, byte-order marks, targets the user
 // may not write, and settings files whose checksum does not add up.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -257,7 +259,12 @@ TEST_F(Fleets, EachOutputThatCannotBeWrittenFailsThatFileAlone) {
   write_file(folder.dir.file("G09.dat"), fleet().g1);
   const Result r = run_in(folder.dir.path, {"--each", "--yes", "G09.dat", "G01.dat"});
   EXPECT_EQ(r.out, kBanner + "G01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
+#ifdef _WIN32
+  // Windows refuses a folder before anything is written.
+  EXPECT_EQ(r.err, "G09.dat: G09.txt: cannot write: not a regular file\n");
+#else
   EXPECT_EQ(r.err.rfind("G09.dat: cannot write G09.txt: ", 0), 0u) << r.err;
+#endif
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   EXPECT_EQ(r.status, kFailed);
   EXPECT_TRUE(fs::is_directory(folder.dir.file("G09.txt")));
@@ -282,6 +289,10 @@ TEST_F(Fleets, EachFileReadsWhatTheFilesBeforeItWrote) {
                         {"forty through links", 40, "link"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // Symbolic links need a privilege on Windows (and Wine has none).
+    if (std::string_view(c.second) == "link") continue;
+#endif
     TempDir dir;
     Args args{"--each", "--yes"};
     std::string out = kBanner;
@@ -402,7 +413,8 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(dir.file("g.dat")), plain_dat);
-    r = run_in(dir.path, {"--each", "g.txt"}, "", "rm g.dat &&");
+    fs::remove(dir.file("g.dat"));
+    r = run_in(dir.path, {"--each", "g.txt"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(read_file(dir.file("g.dat")), plain_dat);
     r = run_in(dir.path, {"--diff", "g.txt", "plain.txt"});
@@ -426,7 +438,12 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
 // gets no way around permissions, or nothing when the tests already run as
 // such a user; empty optional when that cannot be arranged.
 std::optional<std::string> as_plain_user(std::string& why) {
+#ifdef _WIN32
+  why = "POSIX permission bits and another user: the read-only attribute is tested in tests/windows";
+  return std::nullopt;
+#else
   if (::geteuid() != 0) return std::string();
+#endif
   if (run_shell(".", "command -v setpriv").status != 0) {
     why = "the tests run as root, who may write any file, and setpriv is not there to run the program as another user";
     return std::nullopt;

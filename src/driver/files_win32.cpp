@@ -233,7 +233,17 @@ Found probe(const std::string& name) {
   if (device_name(name)) return Found::Readable;
   if (faulted()) return Found::Unreadable;
   if (attributes(name) != INVALID_FILE_ATTRIBUTES) return Found::Readable;
-  return missing(GetLastError()) ? Found::Missing : Found::Unreadable;
+  if (!missing(GetLastError())) return Found::Unreadable;
+  // A name under a file, not a folder, is one that cannot be opened: the
+  // first part of the path that is there decides.
+  for (std::string up = name; !folder_of(up).empty();) {
+    up = folder_of(up);
+    while (up.size() > 1 && (up.back() == '/' || up.back() == '\\')) up.pop_back();
+    const DWORD attrs = attributes(up);
+    if (attrs != INVALID_FILE_ATTRIBUTES) return (attrs & FILE_ATTRIBUTE_DIRECTORY) ? Found::Missing : Found::Unreadable;
+    if (up.size() <= 2) break;
+  }
+  return Found::Missing;
 }
 
 std::optional<std::string> read_prefix(const std::string& name, size_t limit) {
