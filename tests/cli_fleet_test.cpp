@@ -581,7 +581,13 @@ bool have_python() {
   static const bool have = run_shell(".", "python3 -c 'import json, csv'").status == 0;
   return have;
 }
+#ifdef _WIN32
+// The Linux build reads them with python3; tests/windows/compare.sh checks
+// that setxfer.exe writes the same bytes.
+constexpr const char* kNoPython = "python3 reads the documents in the Linux build's tests";
+#else
 constexpr const char* kNoPython = "python3 with its json and csv modules is not installed (.ci/run installs it)";
+#endif
 
 // Runs a Python program on the files; its standard output as bytes.
 std::string python(const std::string& dir, const std::string& program, const std::vector<std::string>& files) {

@@ -93,6 +93,9 @@ TEST_F(Cli, RcArgumentPrintsNoticeAndTheRunGoesOn) {
 }
 
 TEST_F(Cli, RcAsTheProgramNamePrintsTheNoticeToo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a program name other than the file's needs exec -a (POSIX)";
+#endif
   if (run_shell(".", "command -v bash").status != 0) GTEST_SKIP() << "no bash to set the program name";
   TempDir dir;
   write_file(dir.file("a.dat"), settings_file());
