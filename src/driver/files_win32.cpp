@@ -186,11 +186,15 @@ std::wstring g_temporary;
 
 BOOL WINAPI on_console_event(DWORD) {
   // Ctrl-C, Ctrl-Break, the console closed, log-off, shut-down: the process
-  // ends (the next handler, the system's, ends it), its temporary file first.
-  // The file is opened with FILE_SHARE_DELETE, so it goes even while open.
+  // ends, its temporary file first. The file is opened with FILE_SHARE_DELETE,
+  // so it goes even while open (when its handle closes). The process ends at
+  // once, as the system's own handler would end it but without running
+  // anything more: the main thread may hold a lock of the runtime that an
+  // orderly exit would wait for. Every message is already written.
   AcquireSRWLockExclusive(&g_temporary_lock);
   if (!g_temporary.empty()) DeleteFileW(g_temporary.c_str());
-  return FALSE;
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
 }
 
 void watch_console() {
