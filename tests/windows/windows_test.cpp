@@ -233,8 +233,8 @@ TEST_F(Windows, DocumentsAreBytesAndMessagesEndWithCrLf) {
 
 // The POSIX cases that have no Windows counterpart, and why.
 TEST(WindowsSkips, PosixOnlyCases) {
-  GTEST_SKIP() << "POSIX only: the run ended by SIGINT, SIGTERM, SIGHUP and SIGKILL (kill_test.cpp; Windows removes "
-                  "its temporary file from a console control handler, not started here), resource limits of a run "
+  GTEST_SKIP() << "POSIX only: the run ended by SIGINT, SIGTERM, SIGHUP and SIGKILL (kill_test.cpp; on Windows "
+                  "tests/windows/ctrl_c.sh ends a write by Ctrl-C, which needs a terminal), resource limits of a run "
                   "(program_limits_test.cpp), inputs ending at a guarded page (robustness_test.cpp: the same "
                   "conversions run on Linux), FIFOs, symbolic links, permission bits and another user (setpriv)";
 }
