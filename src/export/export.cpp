@@ -1,6 +1,6 @@
 // Export engine; see export.h.
 //
-// Walks the catalogue over the file (export/walk.h) and puts each line
+// Walks the catalogue over the file (walk/walk.h) and puts each line
 // together with plain stores in one output buffer.
 #include "export/export.h"
 
@@ -8,7 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "codecs/numfmt.h"
-#include "export/walk.h"
+#include "walk/walk.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 

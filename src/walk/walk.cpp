@@ -1,5 +1,5 @@
 // The catalogue walk's out-of-line pieces; see walk.h.
-#include "export/walk.h"
+#include "walk/walk.h"
 
 #include <cstring>
 
