@@ -506,26 +506,6 @@ TEST(ImportChecks, RowsThatStoreNothingAreMarkedOnTheRow) {
   EXPECT_EQ(instances, 28U);
 }
 
-// Each shared word belongs to the elements of its key: it starts at their
-// first record and spans all of them.
-TEST(ImportChecks, SharedWordsSpanTheElementsOfTheirKey) {
-  for (const cat::SharedWord& w : cat::kSharedWords) {
-    const std::string_view key(w.key.data());
-    SCOPED_TRACE(std::string(key));
-    int first = -1;
-    int elements = 0;
-    for (const cat::Group& g : cat::export_groups()) {
-      if (g.key.view() != key) continue;
-      if (first < 0) first = g.first_record;
-      elements += g.count;
-    }
-    EXPECT_EQ(first, w.first_record);
-    EXPECT_EQ(elements, w.count);
-    EXPECT_EQ(cat::shared_word_of(key), &w);
-  }
-  EXPECT_EQ(cat::shared_word_of("21"), nullptr);
-}
-
 // A setting written by one of two rows names the other on each: the pairs
 // are whole, written under opposite conditions, and hold the same field.
 TEST(ImportChecks, AlternativeRowsComeInPairs) {

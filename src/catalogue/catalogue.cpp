@@ -1,9 +1,36 @@
-// The group order of the catalogue and the element list.
+// The catalogue's tables, compiled once with one character array, the group
+// order and the element list.
 #include "catalogue/catalogue.h"
 
-#include <vector>
-
 namespace setxfer::cat {
+namespace {
+
+// Every row in export order, each with its identity.
+constexpr LineDef kLineDefs[] = {
+#define LINE(id, ...) (__VA_ARGS__).is(Id::id),
+#include "catalogue/tables.inc"
+};
+
+// The groups, each with its part of kLineDefs.
+constexpr std::array<GroupDef, kGroupCount> kGroupDefs = [] {
+  std::array<GroupDef, kGroupCount> d{};
+  size_t g = 0;
+  size_t first = 0;
+  size_t n = 0;
+#define GROUP(key, ...) d[g] = group(key, GroupColumns{__VA_ARGS__});
+#define LINE(...) ++n;
+#define END_GROUP                                                          \
+  d[g++].lines = std::span<const LineDef>(kLineDefs).subspan(first, n); \
+  first += n;                                                            \
+  n = 0;
+#include "catalogue/tables.inc"
+  return d;
+}();
+
+constexpr auto kTables = compile_tables<Group, table_size(kGroupDefs)>(PoolId::Catalogue, kGroupDefs);
+constexpr auto kGroups = link_tables(kTables);
+
+}  // namespace
 
 const std::array<std::string_view, 80> kElementList{
     // bits 0-15: mask words 18 / 34
@@ -22,17 +49,7 @@ const std::array<std::string_view, 80> kElementList{
     "XPRL #1", "XPRL #2", "XPRL #3", "XPRL #4", "XPRL #5", "XPRL #6", "40VC #1", "40VC #2", "59X #1", "59X #2",
     "81A #5", "81A #6", "", "", "", ""};
 
-std::span<const Group> export_groups() {
-  static const std::vector<Group> all = [] {
-    std::vector<Group> v;
-    for (auto part : {groups_ss(), groups_21_to_27tn(), groups_32_to_5027(), groups_51n_to_60fl(), groups_64b_to_81r(),
-                      groups_87_to_xprl()}) {
-      v.insert(v.end(), part.begin(), part.end());
-    }
-    return v;
-  }();
-  return all;
-}
+std::span<const Group> export_groups() { return kGroups; }
 
 const Line& row_of(Id id) {
   const RowPlace p = place_of(id);
@@ -163,3 +180,5 @@ const Line* row_named(std::string_view key, std::string_view name) {
 }
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsCatalogue = setxfer::cat::kTables.pool.chars.data();
