@@ -268,7 +268,7 @@ const Line* row_named(std::string_view key, std::string_view name) {
         for (const Text& piece : {l.name(), l.alt_name()}) {
           if (piece.empty()) continue;
           std::string full(piece.view());
-          if (g.numbered && l.suffix) full += " " + std::to_string(g.first_number + k);
+          if (takes_element_number(g, l)) full += " " + std::to_string(element_number(g, k));
           if (full == name) return &l;
         }
       }

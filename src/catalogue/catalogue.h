@@ -16,12 +16,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "catalogue/text_pool.h"
+#include "codecs/lists.h"
 
 namespace setxfer::cat {
 
@@ -70,6 +72,26 @@ enum class Fmt : uint8_t {
   InitFunc,   // XPRL initiating-function list of the five words from the offset
 };
 
+// The list a list format writes and reads (Inputs to InputCond), or none.
+constexpr std::optional<ListKind> list_kind_of(Fmt f) {
+  switch (f) {
+    case Fmt::Inputs:
+      return ListKind::Inputs;
+    case Fmt::Outputs:
+      return ListKind::Outputs;
+    case Fmt::ExtInputs:
+      return ListKind::ExtInputs;
+    case Fmt::ExtOutputs:
+      return ListKind::ExtOutputs;
+    case Fmt::Initiate:
+      return ListKind::Initiate;
+    case Fmt::InputCond:
+      return ListKind::InputCond;
+    default:
+      return std::nullopt;
+  }
+}
+
 // How a Choice picks its form. forms[0] is the "set" form: the one that takes
 // the row's own name and number (the alternatives `alt_name` and `alt_num`
 // go with the other forms).
@@ -95,6 +117,41 @@ enum class Cond : uint8_t {
   First,     // first element of the group only
   Later,     // every element but the first
 };
+
+// What the conditions of the rows read of a settings file: its record form,
+// whether it writes the extended system lines, its VT configuration code.
+struct FileConditions {
+  bool form_e = true;
+  bool ext_sys = false;
+  int vt = 0;
+};
+
+// Whether an EXTIOFLAG text (as the file stores it) asks for the extended
+// system lines: its fourth character is "1".
+constexpr bool ext_sys_of(std::string_view extioflag) { return extioflag.size() >= 4 && extioflag[3] == '1'; }
+
+// Whether a row of condition c is written for element k of a file, for every
+// condition but CurveOk, which reads the row's second field (walk::written).
+constexpr bool condition_holds(Cond c, const FileConditions& f, int k) {
+  switch (c) {
+    case Cond::Always:
+    case Cond::CurveOk:
+      return true;
+    case Cond::FormE:
+      return f.form_e;
+    case Cond::ExtSys:
+      return f.ext_sys;
+    case Cond::VtPos:
+      return f.vt > 0;
+    case Cond::VtNonPos:
+      return f.vt <= 0;
+    case Cond::First:
+      return k == 0;
+    case Cond::Later:
+      return k > 0;
+  }
+  return true;
+}
 
 // Where the own-layout importer's reading differs from the plain inverse of
 // the row's format.
@@ -396,6 +453,14 @@ constexpr GroupT<std::string_view, LineDef> group(std::string_view key, const Gr
 
 using GroupDef = GroupT<std::string_view, LineDef>;
 using Group = GroupT<Text, Line>;
+
+// Whether the name of row l of group g is followed by the element number (a
+// blank, then the number), and that number for element k.
+template <class G, class L>
+constexpr bool takes_element_number(const G& g, const L& l) {
+  return g.numbered && l.suffix;
+}
+constexpr int element_number(const GroupColumns& g, int k) { return g.first_number + k; }
 
 // Where each row stands: its group's index in export_groups() and its own
 // index in the group.

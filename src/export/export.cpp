@@ -101,10 +101,7 @@ class TextOut {
   p = chars.put(p, g.key);
   p = put3(p, "'='");
   p = chars.put(p, name);
-  if (w.numbered()) {
-    *p++ = ' ';
-    p = put_int(p, w.element_number());
-  }
+  p = walk::put_element_number(p, w);
   p = put3(p, "','");
   p = chars.put(p, range);
   p = put3(p, "','");
