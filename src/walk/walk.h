@@ -177,6 +177,13 @@ inline char* put_text(char* p, std::string_view t) { return put_bytes(p, t.data(
   }
 }
 
+// The list text of row l, of list format F, at p.
+template <cat::Fmt F>
+[[gnu::always_inline]] inline char* put_list_value(char* p, const Source& s, const cat::Line& l, int record) {
+  constexpr ListKind kKind = *cat::list_kind_of(F);
+  return put_list(p, kKind, static_cast<uint16_t>(read_field(s, l.f, record)));
+}
+
 // Writes the value of row l, of a short format, in the form short_form()
 // gave, at p (room for kShortValueRoom) and returns its end.
 [[gnu::always_inline]] inline char* put_short_value(char* p, const Source& s, const cat::Line& l, int record,
@@ -200,12 +207,17 @@ inline char* put_text(char* p, std::string_view t) { return put_bytes(p, t.data(
     case Fmt::Enable:
       return put_text(p, (read_field(s, l.f, record) & 0x80) ? "Enabled" : "Disabled");
     case Fmt::Inputs:
+      return put_list_value<Fmt::Inputs>(p, s, l, record);
     case Fmt::Outputs:
+      return put_list_value<Fmt::Outputs>(p, s, l, record);
     case Fmt::ExtInputs:
+      return put_list_value<Fmt::ExtInputs>(p, s, l, record);
     case Fmt::ExtOutputs:
+      return put_list_value<Fmt::ExtOutputs>(p, s, l, record);
     case Fmt::Initiate:
+      return put_list_value<Fmt::Initiate>(p, s, l, record);
     case Fmt::InputCond:
-      return put_list(p, *cat::list_kind_of(l.fmt), static_cast<uint16_t>(read_field(s, l.f, record)));
+      return put_list_value<Fmt::InputCond>(p, s, l, record);
     case Fmt::Curve:
       return put_text(p, curve_name(static_cast<int>(read_field(s, l.f, record))));
     case Fmt::Text:
