@@ -75,20 +75,13 @@ enum class Fmt : uint8_t {
 // The list a list format writes and reads (Inputs to InputCond), or none.
 constexpr std::optional<ListKind> list_kind_of(Fmt f) {
   switch (f) {
-    case Fmt::Inputs:
-      return ListKind::Inputs;
-    case Fmt::Outputs:
-      return ListKind::Outputs;
-    case Fmt::ExtInputs:
-      return ListKind::ExtInputs;
-    case Fmt::ExtOutputs:
-      return ListKind::ExtOutputs;
-    case Fmt::Initiate:
-      return ListKind::Initiate;
-    case Fmt::InputCond:
-      return ListKind::InputCond;
-    default:
-      return std::nullopt;
+    case Fmt::Inputs: return ListKind::Inputs;
+    case Fmt::Outputs: return ListKind::Outputs;
+    case Fmt::ExtInputs: return ListKind::ExtInputs;
+    case Fmt::ExtOutputs: return ListKind::ExtOutputs;
+    case Fmt::Initiate: return ListKind::Initiate;
+    case Fmt::InputCond: return ListKind::InputCond;
+    default: return std::nullopt;
   }
 }
 

@@ -206,18 +206,12 @@ template <cat::Fmt F>
       return put_text(p, l.forms()[static_cast<size_t>(form)]);
     case Fmt::Enable:
       return put_text(p, (read_field(s, l.f, record) & 0x80) ? "Enabled" : "Disabled");
-    case Fmt::Inputs:
-      return put_list_value<Fmt::Inputs>(p, s, l, record);
-    case Fmt::Outputs:
-      return put_list_value<Fmt::Outputs>(p, s, l, record);
-    case Fmt::ExtInputs:
-      return put_list_value<Fmt::ExtInputs>(p, s, l, record);
-    case Fmt::ExtOutputs:
-      return put_list_value<Fmt::ExtOutputs>(p, s, l, record);
-    case Fmt::Initiate:
-      return put_list_value<Fmt::Initiate>(p, s, l, record);
-    case Fmt::InputCond:
-      return put_list_value<Fmt::InputCond>(p, s, l, record);
+    case Fmt::Inputs: return put_list_value<Fmt::Inputs>(p, s, l, record);
+    case Fmt::Outputs: return put_list_value<Fmt::Outputs>(p, s, l, record);
+    case Fmt::ExtInputs: return put_list_value<Fmt::ExtInputs>(p, s, l, record);
+    case Fmt::ExtOutputs: return put_list_value<Fmt::ExtOutputs>(p, s, l, record);
+    case Fmt::Initiate: return put_list_value<Fmt::Initiate>(p, s, l, record);
+    case Fmt::InputCond: return put_list_value<Fmt::InputCond>(p, s, l, record);
     case Fmt::Curve:
       return put_text(p, curve_name(static_cast<int>(read_field(s, l.f, record))));
     case Fmt::Text:
