@@ -56,11 +56,11 @@ namespace {
 // The file layout's tables restate what the rows say; they are held to the
 // rows here, where both are seen.
 
-// The header texts: the text rows of the system setup group, in file order,
-// at the offsets and widths of the layout's text fields.
+// The header texts: the text rows, in file order, at the offsets and widths
+// of the layout's text fields.
 constexpr bool text_fields_match_rows() {
   size_t t = 0;
-  for (const LineDef& l : kGroupDefs[0].lines) {
+  for (const LineDef& l : kLineDefs) {
     if (l.fmt != Fmt::Text) continue;
     if (t == kTextFields.size() || l.f.off != kTextFields[t].offset || l.width != kTextFields[t].width) return false;
     ++t;
