@@ -20,7 +20,6 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-saniti
 
 # The conversion library, compiled once (again when a source or any header
 # or table is newer than its object).
-rm -f "$out"/obj/src_import_trelay_resolve.cpp.o
 newest_header=$(ls -t src/*/*.h src/*/*.def src/*/*.inc include/setxfer/*.h | head -n 1)
 compile() { # sources...
   printf '%s\n' "$@" | xargs -P "$(nproc)" -I{} sh -c \
@@ -28,7 +27,10 @@ compile() { # sources...
 }
 mapfile -t srcs < <(ls src/*/*.cpp | grep -v -e '^src/driver/' -e '^src/gen/' -e '^src/api/')
 compile "${srcs[@]}" tests/support/trelay_order.cpp
-objs=("$out"/obj/*.o)
+# The objects of today's sources only: one left from a source since moved or
+# removed is not linked.
+objs=()
+for f in "${srcs[@]}" tests/support/trelay_order.cpp; do objs+=("$out/obj/$(echo "$f" | tr / _).o"); done
 
 for t in "${targets[@]}"; do
   "$CXX" "${flags[@]}" -fsanitize=fuzzer "fuzz/$t.cpp" "${objs[@]}" -o "$out/$t"

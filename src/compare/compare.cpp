@@ -7,7 +7,7 @@
 
 #include "catalogue/catalogue.h"
 #include "export/export.h"
-#include "export/walk.h"
+#include "walk/walk.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "import/import.h"

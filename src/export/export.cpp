@@ -1,6 +1,6 @@
 // Export engine; see export.h.
 //
-// Walks the catalogue over the file (export/walk.h) and puts each line
+// Walks the catalogue over the file (walk/walk.h) and puts each line
 // together with plain stores in one output buffer.
 #include "export/export.h"
 
@@ -8,7 +8,7 @@
 
 #include "catalogue/catalogue.h"
 #include "codecs/numfmt.h"
-#include "export/walk.h"
+#include "walk/walk.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 
@@ -31,19 +31,11 @@ char* put3(char* p, const char (&s)[4]) {
   return p + 3;
 }
 
-// The catalogue's character arrays, looked up once for a text.
-class Pools {
- public:
-  Pools() {
-    for (size_t i = 0; i < kCount; ++i) base_[i] = *kPoolText[i];
-  }
-  char* put(char* p, const Text& t) const {
-    return put_bytes(p, base_[static_cast<size_t>(t.pool)] + t.off, t.len);
-  }
-
- private:
-  static constexpr size_t kCount = static_cast<size_t>(PoolId::Count);
-  const char* base_[kCount];
+// The catalogue's character array, looked up once for the text: every text
+// a line takes from the catalogue is a place in it.
+struct CatalogueChars {
+  const char* base = kPoolCharsCatalogue;
+  char* put(char* p, const Text& t) const { return put_bytes(p, base + t.off, t.len); }
 };
 
 // The text being written. Lines are put together with plain stores in a
@@ -95,7 +87,7 @@ class TextOut {
 };
 
 // Writes one line.
-[[gnu::always_inline]] inline void write_line(TextOut& out, const Pools& pools, const walk::Source& s,
+[[gnu::always_inline]] inline void write_line(TextOut& out, const CatalogueChars& chars, const walk::Source& s,
                                               const WrittenLine& w) {
   constexpr size_t kPunctuation = 18 + 1;  // ,' '=' (blank) ',' ',' ',' ' CR LF, and a fourth byte for put3
   const cat::Group& g = w.g;
@@ -106,19 +98,16 @@ class TextOut {
                      range.size() + w.value_room + l.unit().size());
   p = put_setting_number(p, w.number10(), l.num3);
   p = put(p, ",'");
-  p = pools.put(p, g.key);
+  p = chars.put(p, g.key);
   p = put3(p, "'='");
-  p = pools.put(p, name);
-  if (w.numbered()) {
-    *p++ = ' ';
-    p = put_int(p, w.element_number());
-  }
+  p = chars.put(p, name);
+  p = walk::put_element_number(p, w);
   p = put3(p, "','");
-  p = pools.put(p, range);
+  p = chars.put(p, range);
   p = put3(p, "','");
   p = walk::put_value(p, s, w);
   p = put3(p, "','");
-  p = pools.put(p, l.unit());
+  p = chars.put(p, l.unit());
   p = put3(p, "'\r\n");
   out.wrote(p);
 }
@@ -155,9 +144,9 @@ ExportResult export_settings(std::string_view file) {
   if (!opened(file, v, res)) return res;
   TextOut out(res.text);
   append_opening_block(res.text, v.date, v.ext, v.form_byte);  // before anything is put in `out`
-  const Pools pools;
+  const CatalogueChars chars;
   std::string long_value;
-  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { write_line(out, pools, v.source, w); });
+  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { write_line(out, chars, v.source, w); });
   out.flush();
   res.ok = true;
   return res;

@@ -6,7 +6,7 @@
 // with a message that says what is wrong.
 //
 // export_settings() and list_settings() with their results are declared in
-// the public header; both walk the catalogue over the file (export/walk.h).
+// the public header; both walk the catalogue over the file (walk/walk.h).
 #pragma once
 
 #include <setxfer/setxfer.h>

@@ -18,6 +18,23 @@ namespace setxfer {
 inline constexpr std::string_view kAspenFirstLine = "[ASPEN RELAY DATABASE]";
 inline constexpr std::string_view kCrLf = "\r\n";
 
+// The line of a text that starts at `from` (at most text.size()): up to the
+// next line feed or the end of the text, without the line feed and a
+// carriage return just before it; `next` is where the line after it starts,
+// text.size() when it runs to the end. A text's lines start below
+// text.size(), so a text that ends in a line feed has no empty line after it.
+struct TextLine {
+  std::string_view line;
+  size_t next;
+};
+inline TextLine text_line_at(std::string_view text, size_t from) {
+  const size_t lf = text.find('\n', from);
+  if (lf == std::string_view::npos) return {text.substr(from), text.size()};
+  std::string_view line = text.substr(from, lf - from);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return {line, lf + 1};
+}
+
 // Line six of an exported text, from the EXTIOFLAG text and the form byte.
 std::string_view model_section_line(std::string_view extioflag, char form_byte);
 

@@ -1,5 +1,5 @@
 // The catalogue walk's out-of-line pieces; see walk.h.
-#include "export/walk.h"
+#include "walk/walk.h"
 
 #include <cstring>
 
@@ -46,7 +46,7 @@ void open(std::string_view file, SettingsView& v) {
   v.ext = stored_text(HeaderText::ExtIoFlag);
   v.date = stored_text(HeaderText::Date);
   v.form_byte = form_byte;
-  v.source = Source{bytes, &v.records, form == Form::E, v.ext.size() >= 4 && v.ext[3] == '1',
+  v.source = Source{bytes, &v.records, form == Form::E, cat::ext_sys_of(v.ext),
                     bytes[kCtRatingOffset] != 0, static_cast<int8_t>(bytes[kVtConfigOffset])};
 }
 
@@ -94,10 +94,8 @@ void append_number(std::string& out, const WrittenLine& w) { append_setting_numb
 
 void append_name(std::string& out, const WrittenLine& w) {
   out += w.name();
-  if (w.numbered()) {
-    out += ' ';
-    append_int(out, w.element_number());
-  }
+  char number[1 + kMaxIntChars];
+  append_chars(out, number, put_element_number(number, w));
 }
 
 }  // namespace setxfer::walk
