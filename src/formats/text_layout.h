@@ -18,6 +18,22 @@ namespace setxfer {
 inline constexpr std::string_view kAspenFirstLine = "[ASPEN RELAY DATABASE]";
 inline constexpr std::string_view kCrLf = "\r\n";
 
+// A text without the UTF-8 byte-order mark an editor may have put before its
+// first line.
+constexpr std::string_view without_bom(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  return text;
+}
+
+// Whether the first line of a text, without its line end, is the ASPEN heading.
+constexpr bool aspen_heading(std::string_view text) {
+  const size_t lf = text.find('\n');
+  std::string_view first = text.substr(0, lf);
+  if (lf != std::string_view::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
+  return first == kAspenFirstLine;
+}
+
 // Line six of an exported text, from the EXTIOFLAG text and the form byte.
 std::string_view model_section_line(std::string_view extioflag, char form_byte);
 
