@@ -4,67 +4,16 @@
 // finds nothing.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <string>
 
 #include "compare/compare.h"
-#include "export/walk.h"
 #include "import/import.h"
+#include "support/ranges.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
 
 namespace setxfer::test {
 namespace {
-
-// LO and HI of a range text "LO-HI" or "LO to HI"; false when it has none.
-bool range_numbers(std::string_view r, double& lo, double& hi) {
-  size_t sep = r.find(" to ");
-  size_t skip = 4;
-  if (sep == std::string_view::npos) {
-    sep = r.find('-', 1);
-    skip = 1;
-  }
-  if (sep == std::string_view::npos) return false;
-  const auto num = [](std::string_view s, double& v) {
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    return res.ec == std::errc{} && res.ptr == s.data() + s.size();
-  };
-  return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi);
-}
-
-// The number lines of a settings file whose value lies outside the range
-// written on the line by both readings (the number written, the integer
-// stored), as "NAME VALUE RANGE"; `looked_at` counts the number lines with
-// a range.
-std::vector<std::string> outside_their_ranges(std::string_view dat, size_t& looked_at) {
-  std::vector<std::string> outside;
-  walk::SettingsView v;
-  walk::open(dat, v);
-  EXPECT_EQ(v.error, "");
-  std::string long_value;
-  walk::each_line(v.source, long_value, [&](const walk::WrittenLine& w) {
-    const cat::Line& l = w.l;
-    if (l.bookkeeping || (l.fmt != cat::Fmt::Num && l.fmt != cat::Fmt::Scaled && l.fmt != cat::Fmt::WideByte)) return;
-    const std::string_view range = walk::range_of(v.source, w).view();
-    double lo = 0;
-    double hi = 0;
-    if (!range_numbers(range, lo, hi)) return;
-    ++looked_at;
-    std::string value;
-    walk::append_value(value, v.source, w);
-    double written = 0;
-    std::from_chars(value.data(), value.data() + value.size(), written);
-    int64_t stored = walk::read_field(v.source, l.f, w.g.first_record + w.k);
-    if (l.fmt == cat::Fmt::WideByte) stored = static_cast<int8_t>(stored);
-    const auto within = [&](double x) { return x >= lo - 1e-9 && x <= hi + 1e-9; };
-    if (!within(written) && !within(static_cast<double>(stored))) {
-      std::string name;
-      walk::append_name(name, w);
-      outside.push_back(name + " " + value + " " + std::string(range));
-    }
-  });
-  return outside;
-}
 
 std::vector<std::string> messages(const ImportResult& r) {
   std::vector<std::string> m;
