@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "catalogue/catalogue.h"
 #include "compare/compare.h"
 #include "import/import.h"
 #include "support/ranges.h"
@@ -20,6 +21,28 @@ std::vector<std::string> messages(const ImportResult& r) {
   for (const Finding& f : r.findings) m.push_back(f.message());
   if (!r.error.empty()) m.push_back(r.error);
   return m;
+}
+
+TEST(InRangeFiles, RangeTextsReadAsTwoNumbersOrNone) {
+  const struct {
+    const char* range;
+    bool numbers;
+    double lo, hi;
+  } cases[] = {
+      {"50-140", true, 50, 140},       {"0.5-6", true, 0.5, 6},         {"-2500 to 2500", true, -2500, 2500},
+      {"3-360000", true, 3, 360000},   {"0-65535", true, 0, 65535},     {"50/60", false, 0, 0},
+      {"NA/1-4", false, 0, 0},         {"5/1 Amps", false, 0, 0},       {"ENABLED/DISABLED", false, 0, 0},
+      {"", false, 0, 0},               {"140-50", false, 0, 0},         {"1-", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    double lo = 0;
+    double hi = 0;
+    EXPECT_EQ(cat::range_numbers(c.range, lo, hi), c.numbers) << c.range;
+    if (c.numbers) {
+      EXPECT_EQ(lo, c.lo) << c.range;
+      EXPECT_EQ(hi, c.hi) << c.range;
+    }
+  }
 }
 
 TEST(InRangeFiles, ExportedTextsImportWithNoFindingInEitherLayout) {

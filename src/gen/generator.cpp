@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -33,27 +32,11 @@ std::string random_text(Rng& rng, size_t max_len, bool any_byte) {
   return s;
 }
 
-// The numbers of a range text "LO-HI" or "LO to HI"; false when it has none.
-bool range_limits(std::string_view r, double& lo, double& hi) {
-  size_t sep = r.find(" to ");
-  size_t skip = 4;
-  if (sep == std::string_view::npos) {
-    sep = r.find('-', 1);
-    skip = 1;
-  }
-  if (sep == std::string_view::npos) return false;
-  auto num = [](std::string_view s, double& v) {
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    return res.ec == std::errc{} && res.ptr == s.data() + s.size();
-  };
-  return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi) && lo <= hi;
-}
-
 // Bounds of a range text, as whole numbers; false when it has none.
 bool range_bounds(std::string_view r, int64_t& lo, int64_t& hi) {
   double l = 0;
   double h = 0;
-  if (!range_limits(r, l, h)) return false;
+  if (!cat::range_numbers(r, l, h)) return false;
   lo = static_cast<int64_t>(l);
   hi = static_cast<int64_t>(h);
   return true;
@@ -190,7 +173,7 @@ void keep_within_ranges(Rng& rng, Image& img) {
       if (l.bookkeeping || (l.fmt != cat::Fmt::Num && l.fmt != cat::Fmt::Scaled && l.fmt != cat::Fmt::WideByte)) return;
       double lo = 0;
       double hi = 0;
-      if (!range_limits(walk::range_of(v.source, w).view(), lo, hi)) return;
+      if (!cat::range_numbers(walk::range_of(v.source, w).view(), lo, hi)) return;
       const int record = w.g.first_record + w.k;
       int64_t stored = walk::read_field(v.source, l.f, record);
       if (l.fmt == cat::Fmt::WideByte) stored = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(stored)));

@@ -14,22 +14,6 @@
 
 namespace setxfer::test {
 
-// LO and HI of a range text "LO-HI" or "LO to HI"; false when it has none.
-inline bool range_numbers(std::string_view r, double& lo, double& hi) {
-  size_t sep = r.find(" to ");
-  size_t skip = 4;
-  if (sep == std::string_view::npos) {
-    sep = r.find('-', 1);
-    skip = 1;
-  }
-  if (sep == std::string_view::npos) return false;
-  const auto num = [](std::string_view s, double& v) {
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    return res.ec == std::errc{} && res.ptr == s.data() + s.size();
-  };
-  return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi);
-}
-
 // The number lines of an exportable settings file whose value lies outside
 // the range written on the line by both readings (the number written, the
 // integer stored), each as "NAME VALUE RANGE"; `looked_at` counts the number
@@ -46,7 +30,7 @@ inline std::vector<std::string> outside_their_ranges(std::string_view dat, size_
     const std::string_view range = walk::range_of(v.source, w).view();
     double lo = 0;
     double hi = 0;
-    if (!range_numbers(range, lo, hi)) return;
+    if (!cat::range_numbers(range, lo, hi)) return;
     ++looked_at;
     std::string value;
     walk::append_value(value, v.source, w);
