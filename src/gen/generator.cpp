@@ -156,8 +156,8 @@ void field_limits(const cat::Line& l, int64_t& minv, int64_t& maxv) {
 }
 
 // Gives every number line a value within its range where its value lies
-// outside both readings: the number written within LO to HI, or, where no
-// value of the field is written within them, the integer stored. A field
+// outside both readings: the number written within LO to HI, or, where the
+// field cannot hold that whole range, the integer stored. A field
 // that two lines read is moved for the first and looked at again for the
 // second, so the walk is repeated until nothing moves.
 void keep_within_ranges(Rng& rng, Image& img) {
@@ -185,11 +185,22 @@ void keep_within_ranges(Rng& rng, Image& img) {
       int64_t minv = 0;
       int64_t maxv = 0;
       field_limits(l, minv, maxv);
-      int64_t from = std::max<int64_t>(minv, static_cast<int64_t>(std::ceil(lo * mult - kSlack)));
-      int64_t to = std::min<int64_t>(maxv, static_cast<int64_t>(std::floor(hi * mult + kSlack)));
-      if (from > to) {
-        from = std::max<int64_t>(minv, static_cast<int64_t>(std::ceil(lo - kSlack)));
-        to = std::min<int64_t>(maxv, static_cast<int64_t>(std::floor(hi + kSlack)));
+      // The range in the line's unit, as stored; where the field cannot hold
+      // all of it, the range is in stored steps (a TIME DIAL "50-1100" is 0.50
+      // to 11.00), and what the field holds of either reading is the last resort.
+      const auto shown_lo = static_cast<int64_t>(std::ceil(lo * mult - kSlack));
+      const auto shown_hi = static_cast<int64_t>(std::floor(hi * mult + kSlack));
+      const auto steps_lo = std::max<int64_t>(minv, static_cast<int64_t>(std::ceil(lo - kSlack)));
+      const auto steps_hi = std::min<int64_t>(maxv, static_cast<int64_t>(std::floor(hi + kSlack)));
+      int64_t from = shown_lo;
+      int64_t to = shown_hi;
+      if (shown_lo < minv || shown_hi > maxv) {
+        from = steps_lo;
+        to = steps_hi;
+        if (from > to) {
+          from = std::max(minv, shown_lo);
+          to = std::min(maxv, shown_hi);
+        }
       }
       if (from > to) return;  // no value of the field lies within either reading
       const int64_t value = from + static_cast<int64_t>(pick(rng, static_cast<uint64_t>(to - from + 1)));

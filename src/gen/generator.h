@@ -8,7 +8,7 @@
 // in range (realistic, and every number line's value within the range the
 // exporter writes on its line for the file: the 1 A range where the CT
 // rating is 1 A, the range of the line's curve; read in the line's unit or,
-// where no value of the field lies there, in its stored steps).
+// where the field cannot hold that range, in its stored steps).
 #pragma once
 
 #include <cstdint>
