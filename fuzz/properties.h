@@ -11,6 +11,7 @@
 #include "compare/compare.h"
 #include "export/export.h"
 #include "import/import.h"
+#include "support/ranges.h"
 #include "support/trelay_order.h"
 
 namespace setxfer::fuzz {
@@ -56,15 +57,31 @@ inline void check_warnings(std::string_view from, const ImportResult& r, const c
   if (warned(r) != expected) fail("warnings are not the settings that changed, layout", layout);
 }
 
+// A file whose values lie within their ranges exports to a text that
+// imports with no finding but values that read back otherwise (a RELAY, a
+// ZONE NUMBER the writer sets on its own): nothing about ranges, empty values
+// or units, in either layout.
+inline void check_in_range(std::string_view dat, const ImportResult& r, const char* layout) {
+  size_t looked_at = 0;
+  if (!test::outside_their_ranges(dat, looked_at).empty()) return;
+  for (const Finding& f : r.findings) {
+    if (f.kind != Finding::Kind::ReadsBack) {
+      fail("text of a file within its ranges has a finding:", std::string(layout) + " " + f.message());
+    }
+  }
+}
+
 inline void check_trelay_form(std::string_view from, std::string_view text) {
   const ImportResult trelay = import_trelay(test::trelay_text(text));
   if (!trelay.ok) fail("TRELAY form of an exported text does not import:", trelay.error);
+  check_in_range(from, trelay, "TRELAY");
   check_warnings(from, trelay, "TRELAY");
 }
 
 inline void check_round_trip(std::string_view dat, const std::string& text) {
   const ImportResult back = import_own_layout(text);
   if (!back.ok) fail("exported text does not import:", back.error);
+  check_in_range(dat, back, "own");
   const Comparison c = compare_settings(dat, back.settings_file);
   if (!c.ok) fail("comparison failed:", c.error);
   for (const SettingDiff& d : c.diffs) {

@@ -804,7 +804,7 @@ TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
   TempDir dir;
   const Fleet& f = fleet();
   std::string stray = f.i1;  // one byte no setting carries, and a COMMENT with a control byte
-  stray[kHeaderSize - 1] = static_cast<char>(~stray[kHeaderSize - 1]);
+  stray[556] = static_cast<char>(~stray[556]);  // the reserved byte
   stray[kCommentOffset] = '\x07';
   stray[kChecksumOffset] = static_cast<char>(checksum_of(stray));
   write_file(dir.file("a.dat"), f.g1);

@@ -670,7 +670,7 @@ TEST(ImportChecksProgram, CheckReadsEachFileAndWritesNothing) {
       {{"--check", "stray.dat"}, 1, banner, "stray.dat: 1 byte that no setting line carries is not zero\n"},
       {{"--check", "moved.dat"}, 1, banner,
        "moved.dat: record 9 holds key \"24\" and instance 5, the record table says \"24\" and 1\n"},
-      {{"--check", "short.dat"}, 1, banner,
+      {{"--check", "short.dat"}, 2, banner,
        "short.dat: incomplete settings file: 700 bytes, a file of form E records needs at least 5326 (header and 71 "
        "records)\n"},
       {{"--check", "missing.txt", "good.txt"}, 255, banner + "good.txt: no findings\n", "Cannot Openmissing.txt\n"},

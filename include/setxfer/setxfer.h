@@ -86,19 +86,54 @@ SETXFER_API ImportResult import_text(std::string_view text);
 
 // ---- Check ---------------------------------------------------------------
 
-// What is wrong with a settings file, one message each: it is incomplete
-// (and nothing else is looked at), a record's key or instance number is not
-// the record table's, the checksum does not add up, bytes that no setting
-// line carries are not zero where the writer leaves zero. Empty when
-// nothing is found.
+// One thing a check found in a file.
+struct CheckFinding {
+  // What it is. A text: "refused" (a value the import refuses),
+  // "reads_back" (a value that does not read back as written), "warning"
+  // (any other warning of the import), "out_of_step" (the import's error: a
+  // line out of step, a text that ends early), "not_aspen", "declined". A
+  // settings file: "refused_file" (incomplete, or of no record form),
+  // "record" (a record's key or instance number), "checksum",
+  // "uncarried_bytes" (bytes no setting carries that are not zero),
+  // "extra_bytes" (bytes after the form's size), "declined" (it holds
+  // "64RC", which the conversion declines).
+  std::string kind;
+  bool refusal = false;  // the file would not convert
+  std::size_t line = 0;  // the text's line, from 1; 0 for a finding of the whole file
+  std::string setting;   // the setting name as the text writes it; empty for the whole file
+  std::string value;     // the value field as written, without its apostrophes
+  std::string message;   // as the command line prints it after the file's name
+};
+
+struct CheckReport {
+  // 0: nothing found; 1: findings, and the file would convert; 2: the file
+  // would not convert (some finding is a refusal).
+  int status = 0;
+  std::vector<CheckFinding> findings;
+};
+
+// What a check of a settings file finds, as a file: whether it is exported
+// at all (complete, of record form 'E' or 'A'; nothing else is looked at
+// then but "64RC"), its records' keys and instance numbers against the
+// record table, its checksum, bytes that no setting line carries and that
+// are not zero where the writer leaves zero, bytes after the form's size,
+// and "64RC" after its header.
+SETXFER_API CheckReport check_settings(std::string_view settings_file);
+
+// What a check of a text finds: "The .txt file is not in ASPEN format."
+// alone for a text whose first line is not "[ASPEN RELAY DATABASE]" (a
+// UTF-8 byte-order mark before it is left out, as the import does);
+// otherwise the import's findings, then its error, and "64RC" anywhere in
+// the text.
+SETXFER_API CheckReport check_relay_text(std::string_view text);
+
+// The messages of check_settings(), one each; empty when nothing is found.
 SETXFER_API std::vector<std::string> check_settings_file(std::string_view settings_file);
 
-// What is wrong with a text, one message each, as the command line's
-// --check prints them after the file's name ("line 22: \"FREQUENCY\":
-// \"abc\" is none of: 60, 50"); empty when the text imports and every value
-// reads back as written. These are the import's findings, then its error;
-// a text whose first line is not "[ASPEN RELAY DATABASE]" gives "The .txt
-// file is not in ASPEN format." alone.
+// The messages of check_relay_text(), as the command line's --check prints
+// them after the file's name ("line 22: \"FREQUENCY\": \"abc\" is none of:
+// 60, 50"); empty when the text imports and every value reads back as
+// written.
 SETXFER_API std::vector<std::string> check_text(std::string_view text);
 
 // ---- The settings of a file, as data -------------------------------------

@@ -2,6 +2,9 @@
 // order and the element list.
 #include "catalogue/catalogue.h"
 
+#include <charconv>
+#include <vector>
+
 #include "formats/settings_file.h"
 
 namespace setxfer::cat {
@@ -240,6 +243,21 @@ void append_element_list(std::string& out, const std::array<uint16_t, 5>& words)
     return;
   }
   out.back() = '"';
+}
+
+bool range_numbers(std::string_view r, double& lo, double& hi) {
+  size_t sep = r.find(" to ");
+  size_t skip = 4;
+  if (sep == std::string_view::npos) {
+    sep = r.find('-', 1);  // after a sign of LO
+    skip = 1;
+  }
+  if (sep == std::string_view::npos) return false;
+  const auto num = [](std::string_view s, double& v) {
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    return res.ec == std::errc{} && res.ptr == s.data() + s.size();
+  };
+  return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi) && lo <= hi;
 }
 
 std::string_view loss_reason(Loss why) {

@@ -556,6 +556,11 @@ constexpr const auto* alternative_of(const G& g, size_t row) {
   return a < 0 ? nullptr : &g.lines[static_cast<size_t>(a)];
 }
 
+// The two numbers of a numeric range text, "LO-HI" or "LO to HI" ("50-140",
+// "0.5-6", "-2500 to 2500"), LO not above HI; false for any other range text
+// (choices such as "50/60", an empty range).
+bool range_numbers(std::string_view range, double& lo, double& hi);
+
 // Why a row's value may not come back, and that reason in words.
 constexpr Loss loss_of(const Line& l) { return l.imp == Imp::Instance ? Loss::Instance : l.loss; }
 std::string_view loss_reason(Loss why);

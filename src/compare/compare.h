@@ -14,8 +14,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// SettingDiff, Comparison, compare_settings() and check_settings_file() are
+// SettingDiff, Comparison, compare_settings() and the checks of a file are
 // declared in the public header.
 namespace setxfer {
 
@@ -54,6 +55,16 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
 // A value as a person reads it: up to its first zero byte (the COMMENT
 // field), every other control byte shown as \xNN.
 std::string shown_value(std::string_view value);
+
+// Adds a finding of the whole file to a check's report; the report's status
+// becomes 2 for a refusal, at least 1 otherwise.
+void add_finding(CheckReport& report, std::string kind, std::string message, bool refusal);
+
+// The message of a file that holds "64RC", which the conversion declines.
+std::string declined_message();
+
+// The messages of a check's findings, one each.
+std::vector<std::string> messages_of(CheckReport report);
 
 // The report: one aligned row per difference, a count line, and a line
 // counting the differing bytes that no setting carries.

@@ -32,6 +32,7 @@ constexpr const char* kOptionsHelp =
     "                     unless --yes is given; one line per file and a count line\n"
     "  --json FILE        the settings of a .dat or .txt as one JSON document\n"
     "  --diff --json A B  the comparison as one JSON document\n"
+    "  --check --json     the findings of --check as one JSON document\n"
     "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";
@@ -45,9 +46,6 @@ constexpr const char* kRefused = "Run the program with different output filename
 constexpr const char* kNotAspen = "The .txt file is not in ASPEN format.";
 constexpr const char* kTextDone = "A new ASPEN .txt file has been created.";
 constexpr const char* kDatDone = "A new corvane .dat file has been created.";
-
-// Inputs holding these four characters are declined.
-constexpr std::string_view kRc = "64RC";
 
 // Room for any text the importers read to their last line; larger inputs are
 // read only this far.
@@ -102,16 +100,18 @@ Input read_input(const std::string& name, size_t limit, size_t from) {
   in.bytes = read_prefix(name, limit + 1);
   if (!in.bytes) {
     in.opened = can_open(name);
-    if (in.opened) in.holds_rc = file_contains(name, from, kRc);
+    if (in.opened) in.holds_rc = file_contains(name, from, kDeclinedMark);
     return in;
   }
   in.opened = true;
   const std::string_view head(*in.bytes);
-  in.holds_rc = head.find(kRc, from) != std::string_view::npos;
+  in.holds_rc = head.find(kDeclinedMark, from) != std::string_view::npos;
   if (head.size() > limit) {
     // A larger file is searched on to its end in chunks, from where a match
     // could still start, and only its first `limit` bytes are kept.
-    if (!in.holds_rc) in.holds_rc = file_contains(name, std::max(from, head.size() - (kRc.size() - 1)), kRc);
+    if (!in.holds_rc) {
+      in.holds_rc = file_contains(name, std::max(from, head.size() - (kDeclinedMark.size() - 1)), kDeclinedMark);
+    }
     in.bytes->resize(limit);
   }
   return in;
@@ -180,22 +180,6 @@ bool report_import(const std::string& name, const ImportResult& res, Console& co
   for (const Finding& f : res.findings) say_err(con, name + ": " + f.message());
   if (!res.error.empty()) say_err(con, name + ": " + res.error);
   return res.ok;
-}
-
-// The first line of a text, without its line end, against the ASPEN heading.
-bool aspen_heading(std::string_view text) {
-  const size_t lf = text.find('\n');
-  std::string_view first = text.substr(0, lf);
-  if (lf != std::string::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
-  return first == kAspenFirstLine;
-}
-
-// A text without the UTF-8 byte-order mark an editor may have put before its
-// first line.
-std::string_view without_bom(std::string_view text) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
-  return text;
 }
 
 // A settings file whose checksum does not add up is read on, with a warning.
@@ -486,42 +470,106 @@ int run_table(const std::vector<std::string>& files, Console& con) {
   return 0;
 }
 
-// setxfer --check FILE...: every file read and checked, nothing written. Each
-// finding is one line on standard error; a file without any gets "NAME: no
-// findings" on standard output. 0 when nothing was found, 1 when something
-// was, -1 when a file could not be read.
-int run_check(const std::vector<std::string>& names, Console& con) {
+// One file of --check: its name, its report, and its status (-1 when it
+// could not be read).
+struct CheckedFile {
+  const std::string* name;
+  int status;
+  CheckReport report;
+};
+
+CheckedFile check_one(const std::string& name) {
+  CheckedFile c{&name, -1, {}};
+  const auto unreadable = [&](std::string kind, std::string message) {
+    CheckFinding f;
+    f.kind = std::move(kind);
+    f.refusal = true;
+    f.message = std::move(message);
+    c.report.findings.push_back(std::move(f));
+    return c;
+  };
+  const bool is_txt = name_holds(name, ".txt");
+  if (!is_txt && !name_holds(name, ".dat")) {
+    return unreadable("unknown_type", "neither a settings file (.dat) nor a relay-database text (.txt)");
+  }
+  // Read whole, so that bytes past a settings file's size and "64RC" anywhere are seen.
+  const auto bytes = read_prefix(name, kTextLimit + 1);
+  if (!bytes) return unreadable("unreadable", "cannot be opened for reading");
+  if (bytes->size() > kTextLimit) return unreadable("too_large", "larger than 64 MiB");
+  c.report = is_txt ? check_relay_text(*bytes) : check_settings(*bytes);
+  c.status = c.report.status;
+  return c;
+}
+
+// The worse of two --check statuses: -1, then 2, 1, 0.
+int worse(int a, int b) { return a < 0 || b < 0 ? -1 : std::max(a, b); }
+
+// setxfer --check [--json] FILE...: every file read and checked, nothing
+// written. Each finding is one line on standard error; a file without any
+// gets "NAME: no findings" on standard output. With --json, one document on
+// standard output instead. The worst file gives the status: 0 nothing
+// found, 1 findings and every file would convert, 2 some file would not
+// convert, -1 some file could not be read.
+int run_check(const std::vector<std::string>& names, bool json, Console& con) {
+  std::vector<CheckedFile> files;
+  files.reserve(names.size());
   int status = 0;
   for (const std::string& name : names) {
-    const bool is_txt = name_holds(name, ".txt");
-    if (!is_txt && !name_holds(name, ".dat")) {
-      say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
-      status = -1;
-      continue;
-    }
-    const auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
-    if (!bytes) {
+    files.push_back(check_one(name));
+    status = worse(status, files.back().status);
+    if (json) continue;
+    const CheckedFile& c = files.back();
+    if (c.status < 0 && c.report.findings.front().kind == "unreadable") {
       say_err(con, "Cannot Open" + name);
-      status = -1;
       continue;
     }
-    bool found = false;
-    if (!is_txt) {
-      for (const std::string& problem : check_settings_file(*bytes)) {
-        say_err(con, name + ": " + problem);
-        found = true;
-      }
-    } else if (!aspen_heading(without_bom(*bytes))) {
-      say_err(con, name + ": " + kNotAspen);
-      found = true;
-    } else {
-      const ImportResult res = import_text(without_bom(*bytes));
-      report_import(name, res, con);
-      found = !res.ok || !res.findings.empty();
-    }
-    if (!found) say_out(con, name + ": no findings");
-    if (found && status == 0) status = 1;
+    for (const CheckFinding& f : c.report.findings) say_err(con, name + ": " + f.message);
+    if (c.report.findings.empty()) say_out(con, name + ": no findings");
+    files.pop_back();  // reported
   }
+  if (!json) return status;
+  std::string doc;
+  JsonWriter w(doc, 4);
+  w.begin_object();
+  w.member("format", "setxfer check");
+  w.member("version", kDocumentVersion);
+  w.member("status", status);
+  w.key("files");
+  w.begin_array();
+  for (const CheckedFile& c : files) {
+    w.begin_object();
+    w.member("file", *c.name);
+    w.member("status", c.status);
+    w.key("findings");
+    w.begin_array();
+    for (const CheckFinding& f : c.report.findings) {
+      w.begin_object();
+      w.member("kind", f.kind);
+      w.key("line");
+      if (f.line == 0) {
+        w.null_value();
+      } else {
+        w.value(uint64_t{f.line});
+      }
+      // A finding of the whole file, or of a line without its setting (a line out of step), has none.
+      const bool of_setting = !f.setting.empty();
+      for (const auto& [key, text] : {std::pair{"setting", &f.setting}, std::pair{"value", &f.value}}) {
+        w.key(key);
+        if (of_setting) {
+          w.value(*text);
+        } else {
+          w.null_value();
+        }
+      }
+      w.member("message", f.message);
+      w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+  }
+  w.end_array();
+  w.end_object();
+  con.out(doc);
   return status;
 }
 
@@ -616,6 +664,7 @@ struct Options {
   bool json = false;
   bool table = false;
   bool diff = false;
+  bool check = false;
   std::vector<std::string> files;  // the arguments after the options
 
   // The commands that write a JSON or CSV document on standard output.
@@ -631,7 +680,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   size_t i = 1;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool* flag = a == "--each" ? &o.each : a == "--json" ? &o.json : a == "--table" ? &o.table : a == "--diff" ? &o.diff : nullptr;
+    bool* flag = a == "--each"    ? &o.each
+                 : a == "--json"  ? &o.json
+                 : a == "--table" ? &o.table
+                 : a == "--diff"  ? &o.diff
+                 : a == "--check" ? &o.check
+                                  : nullptr;
     if (flag) {
       if (*flag) return std::nullopt;
       *flag = true;
@@ -646,8 +700,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   o.files.assign(args.begin() + static_cast<long>(i), args.end());
   const size_t n = o.files.size();
   const bool answered = o.answer != Overwrite::Ask;
-  const int commands = o.each + o.table + (o.diff || o.json);
+  // --json goes with --diff and --check, or stands alone.
+  const int commands = o.each + o.table + o.diff + o.check + (o.json && !o.diff && !o.check);
   if (commands > 1) return std::nullopt;
+  if (o.check) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
   if (o.diff) return !answered && n == 2 ? std::optional(o) : std::nullopt;
   if (o.json) return !answered && n == 1 ? std::optional(o) : std::nullopt;
   if (o.table) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
@@ -656,6 +712,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
 }
 
 int run_options(const std::string& program, const Options& o, Console& con) {
+  if (o.check) return run_check(o.files, o.json, con);
   if (o.diff) return run_diff(o.files[0], o.files[1], o.json, con);
   if (o.json) return run_json(o.files[0], con);
   if (o.table) return run_table(o.files, con);
@@ -680,7 +737,6 @@ int run_cli(const std::vector<std::string>& args, Console& con) {
     con.out(std::string(kUsage) + kDiffHelp + kOptionsHelp);
     return 0;
   }
-  if (args.size() >= 3 && args[1] == "--check") return run_check({args.begin() + 2, args.end()}, con);
   if (args.size() == 2 && args[1] == "--version") {
     say_out(con, kVersionLine);
     return 0;

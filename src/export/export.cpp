@@ -4,6 +4,7 @@
 // together with plain stores in one output buffer.
 #include "export/export.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "catalogue/catalogue.h"
@@ -182,13 +183,38 @@ std::vector<bool> carried_bytes(std::string_view file) {
   walk::open(file, v);
   if (!v.error.empty()) return {};
   const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
+  const bool plain_tail = v.ext == "0000";
   std::vector<bool> carried(file.size(), false);
+  const auto mark = [&](size_t from, size_t width) {
+    for (size_t i = from; i < from + width && i < carried.size(); ++i) carried[i] = true;
+  };
+  // Bytes `width` from offset `off` of record r, as far as the record form reaches.
+  const auto mark_record = [&](int r, size_t off, size_t width) {
+    if (off < rs) mark(kHeaderSize + static_cast<size_t>(r) * rs + off, std::min(width, rs - off));
+  };
   std::string long_value;
   walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
     const SettingPlace p = place_of(v, w);
-    const size_t from = p.header ? static_cast<size_t>(p.offset)
-                                 : kHeaderSize + static_cast<size_t>(p.record) * rs + static_cast<size_t>(p.offset);
-    for (size_t i = from; i < from + static_cast<size_t>(p.width) && i < carried.size(); ++i) carried[i] = true;
+    const auto width = static_cast<size_t>(p.width);
+    const auto off = static_cast<size_t>(p.offset);
+    if (p.header) {
+      mark(off, width);
+      // The writer's copies of header bytes.
+      for (const HeaderCopy& c : kHeaderCopies) {
+        if (c.plain_tail && !plain_tail) continue;
+        const size_t lo = std::max<size_t>(off, c.from);
+        const size_t hi = std::min<size_t>(off + width, c.from + c.width);
+        if (lo < hi) mark(c.to + (lo - c.from), hi - lo);
+      }
+      return;
+    }
+    mark_record(p.record, off, width);
+    // The importers' copies: a second offset of the element's record, and
+    // the element's own record where the line is read from another one.
+    const cat::Line& l = w.l;
+    const int own = w.g.first_record + w.k;
+    if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
+    if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
   });
   return carried;
 }

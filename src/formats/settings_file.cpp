@@ -82,7 +82,7 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
   // Decided on the text as the file stores it, cut to its four characters.
   const bool plain = ext.substr(0, 4) == "0000";
   if (plain) {
-    at(561) = static_cast<char>(h.bytes[565]);  // high byte of VT VX RATIO
+    at(kVtVxRatioCopy.to) = static_cast<char>(h.bytes[kVtVxRatioCopy.from]);  // high byte of VT VX RATIO
     at(564) = '\n';
     for (size_t off = 565; off <= 574; ++off) at(off) = ' ';
   } else {
@@ -94,7 +94,8 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
   // The copy of DEPARTMENT, like the text at its own place, up to its first zero byte.
   const std::string& dept_text = h.texts[static_cast<size_t>(HeaderText::Department)];
   const std::string_view dept = std::string_view(dept_text).substr(0, dept_text.find('\0'));
-  std::copy_n(dept.begin(), std::min<size_t>({dept.size(), 38, kTextFields[4].width}), f.begin() + 602);
+  std::copy_n(dept.begin(), std::min<size_t>({dept.size(), kDepartmentCopy.width, kTextFields[4].width}),
+              f.begin() + kDepartmentCopy.to);
 
   // Records, then the trailer.
   const size_t rs = record_size(form);

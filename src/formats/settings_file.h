@@ -65,6 +65,25 @@ constexpr int header_text_at(size_t offset) {
   return -1;
 }
 
+// Header bytes the writer copies to a second place: the first 38 characters
+// of DEPARTMENT (90) again at 602, and, in the plain tail, the high byte of
+// the VT VX RATIO word (565) at 561. The copy's bytes carry the setting
+// as its own place does.
+struct HeaderCopy {
+  uint16_t from;
+  uint16_t to;
+  uint8_t width;
+  bool plain_tail;  // made only in a file with the plain header tail
+};
+constexpr HeaderCopy kDepartmentCopy{90, 602, 38, false};
+constexpr HeaderCopy kVtVxRatioCopy{565, 561, 1, true};
+constexpr std::array<HeaderCopy, 2> kHeaderCopies{kDepartmentCopy, kVtVxRatioCopy};
+static_assert(kDepartmentCopy.from == kTextFields[static_cast<size_t>(HeaderText::Department)].offset);
+
+// Inputs holding these four characters are declined, in both directions: a
+// settings file when they stand after its header, a text anywhere.
+constexpr std::string_view kDeclinedMark = "64RC";
+
 // Everything the writer needs for the header block.
 struct HeaderImage {
   std::array<std::string, kHeaderTextCount> texts;

@@ -78,6 +78,8 @@ consumer_pkg_config() {  # PC_DIR OUT_DIR
 # exactly the setxfer API.
 api="setxfer::Finding::message
 setxfer::SettingsListing::find
+setxfer::check_relay_text
+setxfer::check_settings
 setxfer::check_settings_file
 setxfer::check_text
 setxfer::compare_settings

@@ -38,6 +38,7 @@ inline const std::string kHelp =
     "                     unless --yes is given; one line per file and a count line\n"
     "  --json FILE        the settings of a .dat or .txt as one JSON document\n"
     "  --diff --json A B  the comparison as one JSON document\n"
+    "  --check --json     the findings of --check as one JSON document\n"
     "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";

@@ -18,10 +18,9 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   const std::string dat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-  for (const std::string& problem : setxfer::check_settings_file(dat)) {
-    std::cerr << argv[1] << ": " << problem << "\n";
-    return 1;
-  }
+  const setxfer::CheckReport check = setxfer::check_settings(dat);
+  for (const setxfer::CheckFinding& f : check.findings) std::cerr << argv[1] << ": " << f.message << "\n";
+  if (check.status != 0) return 1;
   const setxfer::ExportResult text = setxfer::export_settings(dat);
   if (!text.ok) {
     std::cerr << argv[1] << ": " << text.error << "\n";
