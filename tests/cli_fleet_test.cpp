@@ -257,8 +257,7 @@ TEST_F(Fleets, EachOutputThatCannotBeWrittenFailsThatFileAlone) {
   write_file(folder.dir.file("G09.dat"), fleet().g1);
   const Result r = run_in(folder.dir.path, {"--each", "--yes", "G09.dat", "G01.dat"});
   EXPECT_EQ(r.out, kBanner + "G01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
-  EXPECT_EQ(r.err.rfind("G09.dat: cannot write G09.txt: ", 0), 0u) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  EXPECT_EQ(r.err, "G09.dat: G09.txt: cannot write: not a regular file\n");
   EXPECT_EQ(r.status, kFailed);
   EXPECT_TRUE(fs::is_directory(folder.dir.file("G09.txt")));
 }
@@ -478,10 +477,9 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       write_file(dir.file(c.output), kOld);
       fs::permissions(dir.file(c.output), mode);
       const Result r = run_in(dir.path, c.args, c.answer, *user);
-      // A file that cannot be read is not asked about; it still is not replaced.
-      const bool unreadable = mode == fs::perms::none && !c.args[0].starts_with("--");
-      EXPECT_EQ(r.out, unreadable ? kBanner : c.out);
-      EXPECT_EQ(r.err, unreadable ? std::string(c.output) + ": cannot write: permission denied\n" : c.err);
+      // A file that cannot be read is asked about as any other.
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
       EXPECT_EQ(r.status, c.status);
       fs::permissions(dir.file(c.output), fs::perms::owner_read);
       EXPECT_EQ(read_file(dir.file(c.output)), kOld);
