@@ -276,5 +276,90 @@ TEST(FileFaults, EveryFailedOperationLeavesTheOutputWholeOrAsItWas) {
   }
 }
 
+// The contents of a C stream, from its start.
+std::string contents(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  return s;
+}
+
+// Every command with its nth operation failed, the console's writes among
+// them (the real console, over files): a run that succeeds has said all that
+// a run without a fault says; one whose standard output lost a message ends
+// with the line that says so, status -1, having written nothing after it;
+// and no output is ever left half written.
+TEST(FileFaults, AConsoleWriteThatFailsFailsTheRun) {
+  const std::string kLost = "setxfer: cannot write standard output: Input/output error\n";
+  gen::Options o;
+  o.canonical = true;
+  const std::string dat = gen::make_settings_file(o);
+  const std::string text = export_settings(dat).text;
+  const std::string old_bytes = "an older output\n";
+  TempDir dir;
+  const std::string in = dir.file("g.dat");
+  const std::string out = dir.file("g.txt");
+  const std::vector<std::vector<std::string>> commands = {
+      {"setxfer", in},           {"setxfer", "--yes", in}, {"setxfer", "--each", "--yes", in},
+      {"setxfer", "--json", in}, {"setxfer", "--check", in}, {"setxfer", "--diff", in, in},
+      {"setxfer", "--version"},
+  };
+  struct Run {
+    int status;
+    long operations;
+    std::string out;
+    std::string err;
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[1]);
+    auto run = [&](long fail) {
+      write_file(in, dat);
+      write_file(out, old_bytes);
+      std::FILE* answers = std::tmpfile();
+      std::FILE* said = std::tmpfile();
+      std::FILE* errors = std::tmpfile();
+      std::fputs("y\n", answers);
+      std::rewind(answers);
+      StdioConsole con(answers, said, errors);
+      fail_nth_file_operation(fail);
+      const int status = run_cli(args, con);
+      const long made = file_operations();
+      fail_nth_file_operation(0);
+      Run r{status, made, contents(said), contents(errors)};
+      for (std::FILE* f : {answers, said, errors}) std::fclose(f);
+      return r;
+    };
+    const Run clean = run(0);
+    ASSERT_GE(clean.status, 0) << clean.err;
+    size_t lost = 0;
+    for (long n = 1; n <= clean.operations; ++n) {
+      SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(clean.operations) + " failed");
+      const Run r = run(n);
+      EXPECT_EQ(names_in(dir.path), 2U) << "a temporary file stayed behind";
+      const std::string now = read_file(out);
+      EXPECT_TRUE(now == old_bytes || now == text) << "the output is half written";
+      if (r.status == clean.status) {
+        EXPECT_EQ(r.out, clean.out);
+        EXPECT_EQ(r.err, clean.err);
+        continue;
+      }
+      EXPECT_EQ(r.status, -1);
+      EXPECT_FALSE(r.out == clean.out && r.err == clean.err) << "a failure passed without a word";
+      if (r.err.ends_with(kLost)) {
+        // Nothing is written after the lost message, and the output only
+        // before it.
+        ++lost;
+        EXPECT_TRUE(clean.out.starts_with(r.out)) << "something was written after the lost message";
+        // The message of the written output comes after the write.
+        size_t done = clean.out.find("A new ASPEN");
+        if (done == std::string::npos) done = clean.out.rfind('\n', clean.out.find(" -> ")) + 1;
+        EXPECT_TRUE(now == old_bytes || r.out.size() >= done) << "the output was written after a message was lost";
+      }
+    }
+    EXPECT_GE(lost, 1U) << "no write to standard output was failed";
+  }
+}
+
 }  // namespace
 }  // namespace setxfer
