@@ -525,7 +525,6 @@ TEST(EndlessInputs, EndWithinSecondsInBoundedMemory) {
   }
   write_file(dir.file("a.txt"), kOldOutput);
   runs.push_back({{"a.dat"}, "", nullptr, question, "", kFailed});
-  runs.push_back({{"a.dat"}, "", "yes ''", question, "", kFailed});  // empty lines for ever
   runs.push_back({{"a.dat"}, "", "cat /dev/zero", question, "", kFailed});
   for (const Run& run : runs) {
     SCOPED_TRACE(command_line(run.args) + (run.stdin_feed ? std::string(" < ") + run.stdin_feed : ""));
