@@ -50,7 +50,10 @@ std::map<std::string, std::string> snapshot(const std::string& dir) {
       char head[64];
       std::snprintf(head, sizeof head, "file %04o, %lu links, owner %u: ", static_cast<unsigned>(st.st_mode & 07777),
                     static_cast<unsigned long>(st.st_nlink), static_cast<unsigned>(st.st_uid));
+      // A file its owner may not read is read for a moment all the same.
+      const bool closed = ::access(e.path().c_str(), R_OK) != 0 && ::chmod(e.path().c_str(), st.st_mode | 0400) == 0;
       s[name] = head + read_file(e.path().string());
+      if (closed) ::chmod(e.path().c_str(), st.st_mode & 07777);
     } else if (S_ISFIFO(st.st_mode)) {
       s[name] = "fifo";
     } else if (S_ISDIR(st.st_mode)) {
