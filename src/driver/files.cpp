@@ -130,6 +130,7 @@ struct TemporarySlot {
   char name[4200];
 };
 TemporarySlot g_slots[8];
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the slots");
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void remove_temporaries_and_end(int sig) {

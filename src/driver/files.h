@@ -30,7 +30,7 @@ InputRead read_input(const std::string& name, size_t keep, size_t from = 0, std:
 
 // What a name stands for, found by the name alone: nothing is opened, and a
 // symbolic link is not followed. Unknown: the name cannot be looked at (a
-// folder on the way is closed or is a file).
+// folder on the way is closed or is a file); errno then tells why.
 enum class Found { Missing, RegularFile, Other, Unknown };
 Found probe(const std::string& name);
 
