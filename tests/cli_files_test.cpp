@@ -439,6 +439,7 @@ TEST(Signals, EachEndedBySignalsLeavesNoTemporaryFile) {
     Names left;
     for (int round = 0; round < rounds; ++round) {
       const int pid = start();
+      ASSERT_GT(pid, 0);
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<uint64_t>(seconds * 1e6 + 1)));
       ::kill(pid, sig);
       const int status = wait_process(pid, 20 * kSlowdown).status;
@@ -477,6 +478,7 @@ TEST(Signals, ANamedTemporaryFileIsRemovedWhenASignalEndsTheWrite) {
       fail_nth_file_operation(2);  // the look at the target, then the unnamed file's creation
       ::_exit(write_replacing(dir.file("o.txt"), bytes).empty() ? 0 : 1);
     }
+    ASSERT_GT(pid, 0);
     pollfd p{notify, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, static_cast<int>(20000 * kSlowdown)), 1) << "no file was created";
     ::kill(pid, sig);
@@ -541,7 +543,8 @@ TEST(EndlessInputs, EndWithinSecondsInBoundedMemory) {
     const Ended e = wait_process(pid, 20 * kSlowdown);
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     for (const int w : writers) {
-      ::kill(-w, SIGKILL);
+      if (w <= 0) continue;
+      ::kill(w, SIGKILL);
       wait_process(w);
     }
     std::printf("[ figures  ] %-40s %5.2f s, peak %6ld KB\n", command_line(run.args).c_str(), seconds, e.peak_kb);
