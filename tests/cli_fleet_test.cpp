@@ -257,8 +257,7 @@ TEST_F(Fleets, EachOutputThatCannotBeWrittenFailsThatFileAlone) {
   write_file(folder.dir.file("G09.dat"), fleet().g1);
   const Result r = run_in(folder.dir.path, {"--each", "--yes", "G09.dat", "G01.dat"});
   EXPECT_EQ(r.out, kBanner + "G01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
-  EXPECT_EQ(r.err.rfind("G09.dat: cannot write G09.txt: ", 0), 0u) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  EXPECT_EQ(r.err, "G09.dat: G09.txt: cannot write: not a regular file\n");
   EXPECT_EQ(r.status, kFailed);
   EXPECT_TRUE(fs::is_directory(folder.dir.file("G09.txt")));
 }
@@ -422,24 +421,6 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
 // ---------------------------------------------------------------------------
 // A target the user may not write is not replaced.
 
-// Shell text that runs the program as a user who is not the files' owner and
-// gets no way around permissions, or nothing when the tests already run as
-// such a user; empty optional when that cannot be arranged.
-std::optional<std::string> as_plain_user(std::string& why) {
-  if (::geteuid() != 0) return std::string();
-  if (run_shell(".", "command -v setpriv").status != 0) {
-    why = "the tests run as root, who may write any file, and setpriv is not there to run the program as another user";
-    return std::nullopt;
-  }
-  return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups");
-}
-
-// Whether the program, run with `user`, may work in `dir` (its folders on the
-// way may be closed to others, as a home folder is).
-bool may_work_in(const std::string& dir, const std::string& user) {
-  return user.empty() || run_shell(dir, user + " test -w . -a -x .").status == 0;
-}
-
 TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
   std::string why;
   const std::optional<std::string> user = as_plain_user(why);
@@ -478,10 +459,9 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       write_file(dir.file(c.output), kOld);
       fs::permissions(dir.file(c.output), mode);
       const Result r = run_in(dir.path, c.args, c.answer, *user);
-      // A file that cannot be read is not asked about; it still is not replaced.
-      const bool unreadable = mode == fs::perms::none && !c.args[0].starts_with("--");
-      EXPECT_EQ(r.out, unreadable ? kBanner : c.out);
-      EXPECT_EQ(r.err, unreadable ? std::string(c.output) + ": cannot write: permission denied\n" : c.err);
+      // A file that cannot be read is asked about as any other.
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
       EXPECT_EQ(r.status, c.status);
       fs::permissions(dir.file(c.output), fs::perms::owner_read);
       EXPECT_EQ(read_file(dir.file(c.output)), kOld);

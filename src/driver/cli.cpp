@@ -2,6 +2,8 @@
 #include "driver/cli.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <list>
 #include <map>
 #include <optional>
@@ -47,9 +49,6 @@ constexpr const char* kNotAspen = "The .txt file is not in ASPEN format.";
 constexpr const char* kTextDone = "A new ASPEN .txt file has been created.";
 constexpr const char* kDatDone = "A new corvane .dat file has been created.";
 
-// Room for any text the importers read to their last line; larger inputs are
-// read only this far.
-constexpr size_t kTextLimit = size_t{64} << 20;
 
 std::string replace_first(std::string s, const char* from, const char* to) {
   const size_t p = s.find(from);
@@ -86,48 +85,53 @@ void say_err(Console& con, std::string text) {
   con.err(text);
 }
 
-// The input of a conversion, read once: the bytes the conversion needs, and
-// whether it holds "64RC" from `from` to its end.
-struct Input {
-  bool opened = false;
-  std::optional<std::string> bytes;  // at most the conversion's limit; none if unreadable
-  bool holds_rc = false;
-};
-
-Input read_input(const std::string& name, size_t limit, size_t from) {
-  Input in;
-  // One byte more than the conversion needs tells whether that is the whole file.
-  in.bytes = read_prefix(name, limit + 1);
-  if (!in.bytes) {
-    in.opened = can_open(name);
-    if (in.opened) in.holds_rc = file_contains(name, from, kDeclinedMark);
-    return in;
-  }
-  in.opened = true;
-  const std::string_view head(*in.bytes);
-  in.holds_rc = head.find(kDeclinedMark, from) != std::string_view::npos;
-  if (head.size() > limit) {
-    // A larger file is searched on to its end in chunks, from where a match
-    // could still start, and only its first `limit` bytes are kept.
-    if (!in.holds_rc) {
-      in.holds_rc = file_contains(name, std::max(from, head.size() - (kDeclinedMark.size() - 1)), kDeclinedMark);
-    }
-    in.bytes->resize(limit);
-  }
-  return in;
+// The input of a conversion, read to its end: the bytes the conversion needs
+// (a settings file's header and records, a whole text), and whether it holds
+// "64RC" (a settings file after its header, a text anywhere).
+InputRead read_conversion_input(const std::string& name, bool is_txt) {
+  return read_input(name, is_txt ? kInputLimit : file_size(Form::E), is_txt ? 0 : kHeaderSize, kDeclinedMark);
 }
 
-// The overwrite dialogue. The end of standard input counts as "n".
+// The error line of an input over the limit of every input.
+std::string too_large(const std::string& name) { return name + ": larger than 64 MiB"; }
+
+// The bytes of a file that commands other than the conversion read (the
+// settings file's header and records, a whole text), or their error line.
+std::optional<std::string> read_listed(const std::string& name, bool is_txt, Console& con) {
+  InputRead in = read_input(name, is_txt ? kInputLimit : file_size(Form::E));
+  if (in.state == InputRead::State::Read) return std::move(in.bytes);
+  say_err(con, in.state == InputRead::State::TooLarge ? too_large(name) : "Cannot Open" + name);
+  return std::nullopt;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The overwrite dialogue: each word of the answer lines, up to the first
+// "Y", "y", "N" or "n"; every other word, and a line too long to be an
+// answer, asks again. The end of standard input counts as "n", and so does
+// a question that could not be shown.
 bool may_overwrite(Console& con) {
   con.out(kOverwrite);
-  std::string word;
-  if (!con.read_word(word)) return false;
-  while (word != "Y" && word != "y" && word != "N" && word != "n") {
-    con.out(kAskAgain);
-    con.get();
-    if (!con.read_word(word)) return false;
+  std::string line;
+  while (!con.out_failed()) {
+    const Console::Line got = con.read_line(line);
+    if (got == Console::Line::End) return false;
+    if (got == Console::Line::Long) {
+      con.out(kAskAgain);
+      continue;
+    }
+    for (size_t at = 0; at < line.size() && !con.out_failed();) {
+      while (at < line.size() && blank(line[at])) ++at;
+      const size_t end = std::find_if(line.begin() + static_cast<long>(at), line.end(), blank) - line.begin();
+      const std::string_view word = std::string_view(line).substr(at, end - at);
+      at = end;
+      if (word.empty()) break;
+      if (word == "Y" || word == "y") return true;
+      if (word == "N" || word == "n") return false;
+      con.out(kAskAgain);
+    }
   }
-  return word == "Y" || word == "y";
+  return false;
 }
 
 // The answer to the overwrite question: asked, or given in advance by
@@ -138,32 +142,40 @@ enum class Overwrite { Ask, Yes, No };
 // may not write.
 std::string denied(const std::string& output) { return output + ": cannot write: permission denied"; }
 
-// Whether the conversion may write `output`: a file that is there is the
-// input's own name (refused) or is replaced only when the user says so and
-// may write it.
+// "cannot write NAME: REASON", for an output name that cannot be looked at
+// (errno tells why).
+std::string cannot_look(const std::string& output) { return "cannot write " + output + ": " + std::strerror(errno); }
+
+// Whether the conversion may write `output`: whatever has that name (a file
+// of any kind, a symbolic link even if it leads nowhere) is the input's own
+// name (refused) or is replaced only when the user says so and may write it.
 bool may_write(const std::string& input, const std::string& output, Overwrite answer, Console& con) {
   const Found found = probe(output);
-  if (found == Found::Readable) {
-    if (same_file(input, output)) {
-      say_err(con, output + ": the output file is the input file");
-      return false;
-    }
-    const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
-    if (!yes) {
-      say_out(con, kRefused);
-      return false;
-    }
+  if (found == Found::Missing) return true;
+  if (found == Found::Unknown) {
+    say_err(con, cannot_look(output));
+    return false;
   }
-  // No file of that name: nothing there to be denied.
-  if (found != Found::Missing && write_denied(output)) {
+  if (same_file(input, output)) {
+    say_err(con, output + ": the output file is the input file");
+    return false;
+  }
+  const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
+  if (!yes) {
+    say_out(con, kRefused);
+    return false;
+  }
+  if (found == Found::RegularFile && write_denied(output)) {
     say_err(con, denied(output));
     return false;
   }
   return true;
 }
 
-// Status of a finished conversion: write the output, or report why not.
+// Status of a finished conversion: write the output, or report why not. A
+// run whose messages can no longer be shown writes nothing more.
 int finish(const std::string& output, const std::string& bytes, const char* done, Console& con) {
+  if (con.out_failed()) return -1;
   const std::string problem = write_replacing(output, bytes);
   if (!problem.empty()) {
     say_err(con, problem);
@@ -271,19 +283,23 @@ int run_conversion(const std::vector<std::string>& args, Overwrite answer, Conso
     say_out(con, kWrongTypes);
     return 0;
   }
-  // A name with both extensions is a text. "64RC" declines a settings file
-  // anywhere after its header, a text anywhere. The exporter needs no more
-  // than the header and 71 form E records.
-  const Input in = read_input(input, is_txt ? kTextLimit : file_size(Form::E), is_txt ? 0 : kHeaderSize);
-  if (!in.opened) {
+  // A name with both extensions is a text.
+  InputRead in = read_conversion_input(input, is_txt);
+  if (in.state == InputRead::State::CannotOpen) {
     say_err(con, "Cannot Open" + input);
     return -1;
   }
-  if (in.holds_rc) {
+  if (in.state == InputRead::State::TooLarge) {
+    say_err(con, too_large(input));
+    return -1;
+  }
+  if (in.holds) {
     say_out(con, "File conversion is not supported for " + input);
     return 0;
   }
-  return is_txt ? run_import(args, in.bytes, answer, con) : run_export(args, in.bytes, answer, con);
+  std::optional<std::string> file;
+  if (in.state == InputRead::State::Read) file = std::move(in.bytes);
+  return is_txt ? run_import(args, file, answer, con) : run_export(args, file, answer, con);
 }
 
 // One file as a settings file: a text is imported first, with every check
@@ -294,11 +310,8 @@ std::optional<std::string> settings_of(const std::string& name, Console& con) {
     say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
     return std::nullopt;
   }
-  auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
-  if (!bytes) {
-    say_err(con, "Cannot Open" + name);
-    return std::nullopt;
-  }
+  auto bytes = read_listed(name, is_txt, con);
+  if (!bytes) return std::nullopt;
   if (!is_txt) {
     warn_checksum(name, *bytes, con);
     return bytes;
@@ -493,10 +506,10 @@ CheckedFile check_one(const std::string& name) {
     return unreadable("unknown_type", "neither a settings file (.dat) nor a relay-database text (.txt)");
   }
   // Read whole, so that bytes past a settings file's size and "64RC" anywhere are seen.
-  const auto bytes = read_prefix(name, kTextLimit + 1);
-  if (!bytes) return unreadable("unreadable", "cannot be opened for reading");
-  if (bytes->size() > kTextLimit) return unreadable("too_large", "larger than 64 MiB");
-  c.report = is_txt ? check_relay_text(*bytes) : check_settings(*bytes);
+  const InputRead in = read_input(name, kInputLimit);
+  if (in.state == InputRead::State::TooLarge) return unreadable("too_large", "larger than 64 MiB");
+  if (in.state != InputRead::State::Read) return unreadable("unreadable", "cannot be opened for reading");
+  c.report = is_txt ? check_relay_text(in.bytes) : check_settings(in.bytes);
   c.status = c.report.status;
   return c;
 }
@@ -586,18 +599,18 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
   }
   const std::string output = is_txt ? output_name(input, ".txt", ".dat") : output_name(input, ".dat", ".txt");
   const std::string names = input + " -> " + output;
-  const Input in = read_input(input, is_txt ? kTextLimit : file_size(Form::E), is_txt ? 0 : kHeaderSize);
-  if (!in.opened || !in.bytes) {
-    say_err(con, "Cannot Open" + input);
+  const InputRead in = read_conversion_input(input, is_txt);
+  if (in.state != InputRead::State::Read) {
+    say_err(con, in.state == InputRead::State::TooLarge ? too_large(input) : "Cannot Open" + input);
     return Outcome::Failed;
   }
-  if (in.holds_rc) {
+  if (in.holds) {
     say_out(con, names + ": not converted: file conversion is not supported for this file");
     return Outcome::Kept;
   }
   std::string converted;
   if (is_txt) {
-    const std::string_view text = without_bom(*in.bytes);
+    const std::string_view text = without_bom(in.bytes);
     if (!aspen_heading(text)) {
       say_err(con, input + ": " + kNotAspen);
       return Outcome::Failed;
@@ -606,16 +619,20 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
     if (!report_import(input, res, con)) return Outcome::Failed;
     converted = std::move(res.settings_file);
   } else {
-    ExportResult res = export_settings(*in.bytes);
+    ExportResult res = export_settings(in.bytes);
     if (!res.ok) {
       say_err(con, input + ": " + res.error);
       return Outcome::Failed;
     }
-    warn_checksum(input, *in.bytes, con);
+    warn_checksum(input, in.bytes, con);
     converted = std::move(res.text);
   }
   const Found found = probe(output);
-  if (found == Found::Readable) {
+  if (found == Found::Unknown) {
+    say_err(con, input + ": " + cannot_look(output));
+    return Outcome::Failed;
+  }
+  if (found != Found::Missing) {
     if (same_file(input, output)) {
       say_err(con, input + ": " + output + ": the output file is the input file");
       return Outcome::Failed;
@@ -625,10 +642,11 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
       return Outcome::Kept;
     }
   }
-  if (found != Found::Missing && write_denied(output)) {
+  if (found == Found::RegularFile && write_denied(output)) {
     say_err(con, input + ": " + denied(output));
     return Outcome::Failed;
   }
+  if (con.out_failed()) return Outcome::Failed;
   const std::string problem = write_replacing(output, converted);
   if (!problem.empty()) {
     say_err(con, input + ": " + problem);
@@ -645,6 +663,8 @@ int run_each(const std::vector<std::string>& files, Overwrite answer, Console& c
   size_t kept = 0;
   size_t failed = 0;
   for (const std::string& f : files) {
+    // A run whose messages can no longer be shown converts nothing more.
+    if (con.out_failed()) return -1;
     switch (convert_one(f, answer, con)) {
       case Outcome::Converted: ++converted; break;
       case Outcome::Kept: ++kept; break;
@@ -722,9 +742,8 @@ int run_options(const std::string& program, const Options& o, Console& con) {
   return run_conversion(args, o.answer, con);
 }
 
-}  // namespace
-
-int run_cli(const std::vector<std::string>& args, Console& con) {
+// The command line's run, before its writes to standard output are judged.
+int run_command(const std::vector<std::string>& args, Console& con) {
   const std::optional<Options> options = parse_options(args);
   // Where a document goes to standard output, nothing else does.
   if (options && options->document()) {
@@ -746,6 +765,18 @@ int run_cli(const std::vector<std::string>& args, Console& con) {
     return -1;
   }
   return run_conversion(args, Overwrite::Ask, con);
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, Console& con) {
+  const int status = run_command(args, con);
+  // A message or document that was not written whole fails the run.
+  if (con.out_failed()) {
+    con.err("setxfer: cannot write standard output: " + con.out_failure() + "\n");
+    return -1;
+  }
+  return con.err_failed() ? -1 : status;
 }
 
 }  // namespace setxfer

@@ -15,20 +15,36 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  // Writes the text to standard output / standard error and flushes it.
-  virtual void out(std::string_view text) = 0;
-  virtual void err(std::string_view text) = 0;
+  // Writes the text to standard output / standard error. Once a text could
+  // not be written whole to a stream, nothing more is written to it: the run
+  // is to end with the failure (out_failure() tells why).
+  void out(std::string_view text);
+  void err(std::string_view text);
+  bool out_failed() const { return out_failed_; }
+  bool err_failed() const { return err_failed_; }
+  const std::string& out_failure() const { return out_failure_; }
 
-  // The next character of standard input, as an unsigned char, or EOF.
+  // The next line of standard input, without its line end. Long: the line
+  // held more than kAnswerLine bytes; it is read to its end, and `line`
+  // holds its first bytes. End: the input ended before a line started, or
+  // the run has read as much of standard input as it reads of any input.
+  enum class Line { Read, Long, End };
+  static constexpr size_t kAnswerLine = 4096;
+  Line read_line(std::string& line);
+
+ protected:
+  enum class Stream { Out, Err };
+  // Writes and flushes the text; an error text (the reason) when it was not
+  // written whole, empty when it was.
+  virtual std::string put(Stream s, std::string_view text) = 0;
+  // The next byte of standard input, as an unsigned char, or EOF.
   virtual int get() = 0;
-  // Puts back the character get() last returned (not EOF), to be read again.
-  virtual void unget(int c) = 0;
 
-  // The next word of standard input: blanks (space, tab, line feed,
-  // carriage return, vertical tab, form feed) are skipped, then the word
-  // runs to the next blank, which stays unread. False, with `word` empty,
-  // when the input ends before a word starts.
-  bool read_word(std::string& word);
+ private:
+  bool out_failed_ = false;
+  bool err_failed_ = false;
+  std::string out_failure_;
+  size_t read_ = 0;  // bytes of standard input read
 };
 
 // The console over C streams: by default the process's standard input,
@@ -38,14 +54,11 @@ class StdioConsole final : public Console {
   StdioConsole() : StdioConsole(stdin, stdout, stderr) {}
   StdioConsole(std::FILE* in, std::FILE* out, std::FILE* err) : in_(in), out_(out), err_(err) {}
 
-  void out(std::string_view text) override { put(out_, text); }
-  void err(std::string_view text) override { put(err_, text); }
+ protected:
+  std::string put(Stream s, std::string_view text) override;
   int get() override { return std::getc(in_); }
-  void unget(int c) override { std::ungetc(c, in_); }
 
  private:
-  static void put(std::FILE* f, std::string_view text);
-
   std::FILE* in_;
   std::FILE* out_;
   std::FILE* err_;
