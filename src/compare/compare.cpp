@@ -43,12 +43,17 @@ std::string shown_key(std::string_view key) { return "\"" + shown_value(key) + "
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries and that differ, at the same place in the header, in each
 // record (as far as both record forms reach) and in the trailer.
-void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
+// With `ignore_texts` the writer's copy of DEPARTMENT is not looked at.
+void count_unlisted(std::string_view a, std::string_view b, bool ignore_texts, Comparison& c) {
   const std::vector<bool> ca = carried_bytes(a);
   const std::vector<bool> cb = carried_bytes(b);
   if (ca.empty() || cb.empty()) return;
   auto look = [&](size_t at_a, size_t at_b) {
     if (ca[at_a] || cb[at_b]) return;
+    if (ignore_texts && at_a == at_b && at_a >= kDepartmentCopyOffset &&
+        at_a < kDepartmentCopyOffset + kDepartmentCopySize) {
+      return;
+    }
     ++c.unlisted_bytes;
     if (a[at_a] != b[at_b]) ++c.unlisted_differ;
   };
@@ -124,7 +129,8 @@ struct Side {
 }  // namespace
 
 SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
-                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs) {
+                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs,
+                                         bool ignore_texts) {
   SettingsComparison res;
   Side sa;
   Side sb;
@@ -151,6 +157,7 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         if (g.lines[row].alternative > 0) ++row;
         const size_t last = row;
         if (g.lines[first].bookkeeping) continue;  // not settings
+        if (ignore_texts && g.lines[first].identification) continue;
         const int ra = sa.written_row(g, first, last, k);
         const int rb = sb.written_row(g, first, last, k);
         if (ra < 0 && rb < 0) continue;
@@ -180,7 +187,9 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
   return res;
 }
 
-Comparison compare_settings(std::string_view a, std::string_view b) {
+Comparison compare_settings(std::string_view a, std::string_view b) { return compare_settings(a, b, {}); }
+
+Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options) {
   Comparison c;
   c.diffs.reserve(64);
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
@@ -201,12 +210,12 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
     d.only_a = lb == nullptr;
     d.only_b = la == nullptr;
     c.diffs.push_back(std::move(d));
-  });
+  }, options.ignore_texts);
   c.ok = walk.ok;
   c.error = walk.error;
   c.error_side = walk.error_side;
   c.settings = walk.settings;
-  if (c.ok) count_unlisted(a, b, c);
+  if (c.ok) count_unlisted(a, b, options.ignore_texts, c);
   return c;
 }
 

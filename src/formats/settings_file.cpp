@@ -131,7 +131,8 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
   // The copy of DEPARTMENT, like the text at its own place, up to its first zero byte.
   const std::string& dept_text = h.texts[static_cast<size_t>(HeaderText::Department)];
   const std::string_view dept = std::string_view(dept_text).substr(0, dept_text.find('\0'));
-  std::copy_n(dept.begin(), std::min<size_t>({dept.size(), 38, kTextFields[4].width}), f.begin() + 602);
+  std::copy_n(dept.begin(), std::min<size_t>({dept.size(), kDepartmentCopySize, kTextFields[4].width}),
+              f.begin() + kDepartmentCopyOffset);
 
   // Records, then the trailer.
   const size_t rs = record_size(form);

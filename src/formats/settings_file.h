@@ -26,6 +26,9 @@ constexpr size_t kChecksumOffset = 256;
 constexpr size_t kCommentOffset = 257;
 constexpr size_t kCommentSize = 255;
 constexpr size_t kCommentKept = 254;  // an imported COMMENT keeps at most this many bytes
+// The writer's copy of the first 38 DEPARTMENT characters, at the end of the header.
+constexpr size_t kDepartmentCopyOffset = 602;
+constexpr size_t kDepartmentCopySize = 38;
 constexpr size_t kInstanceOffset = 4;  // a record's instance number (bytes 4 and 5), after its key
 constexpr size_t kCtRatingOffset = 516;  // CT 2ND RATING: non-zero for a 5 A CT, 0 for 1 A
 constexpr size_t kVtConfigOffset = 518;  // VT CONFIGURATION code, a signed byte
