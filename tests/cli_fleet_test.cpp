@@ -464,6 +464,10 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       {{"--yes", "g.dat"}, "g.dat", &f.g1, "g.txt", "", kBanner, "g.txt: cannot write: permission denied\n", kFailed},
       {{"--each", "--yes", "g.txt"}, "g.txt", &f.t1, "g.dat", "", kBanner + "1 file: 0 converted, 0 skipped, 1 failed\n",
        "g.txt: g.dat: cannot write: permission denied\n", kFailed},
+      {{"--report", "g.txt", "r.html"}, "g.txt", &f.t1, "r.html", "y\n", kBanner + kQuestion,
+       "r.html: cannot write: permission denied\n", kFailed},
+      {{"--yes", "--report", "g.dat", "r.html"}, "g.dat", &f.g1, "r.html", "", kBanner,
+       "r.html: cannot write: permission denied\n", kFailed},
   };
   for (const Case& c : cases) {
     for (const fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
