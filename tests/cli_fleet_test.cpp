@@ -483,7 +483,7 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       fs::permissions(dir.file(c.output), mode);
       const Result r = run_in(dir.path, c.args, c.answer, *user);
       // A file that cannot be read is not asked about; it still is not replaced.
-      const bool unreadable = mode == fs::perms::none && !c.args[0].starts_with("--");
+      const bool unreadable = mode == fs::perms::none && c.out.find(kQuestion) != std::string::npos;
       EXPECT_EQ(r.out, unreadable ? kBanner : c.out);
       EXPECT_EQ(r.err, unreadable ? std::string(c.output) + ": cannot write: permission denied\n" : c.err);
       EXPECT_EQ(r.status, c.status);

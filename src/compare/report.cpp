@@ -343,7 +343,7 @@ th.h{width:12em;background:#f2f2f2}
 td.v{font-family:"DejaVu Sans Mono",Consolas,monospace;white-space:pre-wrap;overflow-wrap:anywhere}
 td.n{white-space:nowrap;color:#555;width:4em}
 td.u,td.r{color:#333;width:9em}
-td.s{white-space:nowrap;width:6.5em}
+td.s,td.e{white-space:nowrap;width:6.5em}
 .element{border:1px solid #999;border-radius:4px;margin:.5em 0;padding:.2em .6em}
 .element>summary{font-weight:bold;padding:.2em 0;cursor:pointer}
 .element.off{background:#f3f3f3;color:#555;border-style:dashed}
@@ -483,7 +483,7 @@ class Page {
         if (!r.news()) continue;
         const Entry& e = r.any();
         out_ += r.status == Status::Changed ? "<tr class=\"changed\">" : "<tr class=\"only\">";
-        out_ += "<td><a href=\"#" + element_id(e.group, e.k) + "\">" + html(element_name(e)) + "</a></td>";
+        out_ += "<td class=\"e\"><a href=\"#" + element_id(e.group, e.k) + "\">" + html(element_name(e)) + "</a></td>";
         out_ += "<td class=\"n\">" + html(e.number) + "</td>";
         out_ += "<td><a href=\"#" + row_id(e) + "\">" + html(trim_blanks(e.name)) + "</a></td>";
         value_cell(r.a);
