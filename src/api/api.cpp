@@ -1,13 +1,23 @@
 // The public API's own pieces, built on the conversions: the version, the
-// check of a text, and finding one setting in a listing.
+// check of a text, finding one setting in a listing, and the report, which
+// names the version that wrote it.
 #include <setxfer/setxfer.h>
 
+#include "compare/report.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
 
 namespace setxfer {
 
 std::string_view version() noexcept { return SETXFER_VERSION; }
+
+Report settings_report(const ReportFile& file, const ReportOptions& options) {
+  return make_report(file, nullptr, options, "setxfer " SETXFER_VERSION);
+}
+
+Report settings_report(const ReportFile& file, const ReportFile& other, const ReportOptions& options) {
+  return make_report(file, &other, options, "setxfer " SETXFER_VERSION);
+}
 
 std::vector<std::string> check_text(std::string_view text) {
   // A text that does not open with the ASPEN heading is not read, as the

@@ -374,8 +374,8 @@ tr.changed td,tr.only td,.state,.element.off,thead th{-webkit-print-color-adjust
 
 class Page {
  public:
-  Page(const Side& a, const Side* b, const ReportOptions& options)
-      : a_(a), b_(b), options_(options), rows_(merge(a, b, options.ignore_texts)) {}
+  Page(const Side& a, const Side* b, const ReportOptions& options, std::string_view writer)
+      : a_(a), b_(b), options_(options), writer_(writer), rows_(merge(a, b, options.ignore_texts)) {}
 
   std::string render() {
     out_.reserve(512 * 1024);
@@ -390,8 +390,8 @@ class Page {
     findings();
     header_group();
     groups();
-    out_ += "<p class=\"small\">Written by setxfer ";
-    out_ += version();
+    out_ += "<p class=\"small\">Written by ";
+    append_html(out_, writer_);
     out_ += ".</p>\n</body>\n</html>\n";
     return std::move(out_);
   }
@@ -747,12 +747,16 @@ class Page {
   const Side& a_;
   const Side* b_;
   ReportOptions options_;
+  std::string_view writer_;
   std::vector<Row> rows_;
   ElementNames names_;
   std::string out_;
 };
 
-Report make_report(const ReportFile& file, const ReportFile* other, const ReportOptions& options) {
+}  // namespace
+
+Report make_report(const ReportFile& file, const ReportFile* other, const ReportOptions& options,
+                   std::string_view writer) {
   Report r;
   Side a;
   Side b;
@@ -764,19 +768,9 @@ Report make_report(const ReportFile& file, const ReportFile* other, const Report
     r.error_side = 2;
     return r;
   }
-  r.html = Page(a, other ? &b : nullptr, options).render();
+  r.html = Page(a, other ? &b : nullptr, options, writer).render();
   r.ok = true;
   return r;
-}
-
-}  // namespace
-
-Report settings_report(const ReportFile& file, const ReportOptions& options) {
-  return make_report(file, nullptr, options);
-}
-
-Report settings_report(const ReportFile& file, const ReportFile& other, const ReportOptions& options) {
-  return make_report(file, &other, options);
 }
 
 }  // namespace setxfer

@@ -9,7 +9,7 @@
 // nothing fetched; printed, each element group starts a new page and table
 // headings repeat on every page.
 //
-// settings_report() and its types are declared in the public header.
+// settings_report() (src/api) and its types are declared in the public header.
 #pragma once
 
 #include <setxfer/setxfer.h>
@@ -24,5 +24,10 @@ namespace setxfer {
 // markup characters escaped, bytes from 0xA0 on as the Latin-1 characters
 // they stand for, bytes 0x80 to 0x9F as \xNN. The page stays plain ASCII.
 void append_html(std::string& out, std::string_view text);
+
+// The page of one file, or of two side by side (other not null); `writer`
+// names the program that wrote it, at the foot of the page.
+Report make_report(const ReportFile& file, const ReportFile* other, const ReportOptions& options,
+                   std::string_view writer);
 
 }  // namespace setxfer
