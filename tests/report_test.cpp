@@ -467,6 +467,8 @@ TEST_F(Rendered, ExamplesAndAComparisonRenderToPngAndPdf) {
       {"form-a.html", settings_report(dat_file("generator-2-form-a.dat", a)).html},
       {"compared.html",
        settings_report(dat_file("generator-1-form-e.dat", e), dat_file("generator-1-revised.dat", changed)).html},
+      // A long summary: 663 differences over many pages.
+      {"e-and-a.html", settings_report(dat_file("e.dat", e), dat_file("a.dat", a)).html},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.name);
@@ -497,6 +499,11 @@ TEST_F(Rendered, ExamplesAndAComparisonRenderToPngAndPdf) {
       EXPECT_TRUE(std::any_of(page_heads.begin(), page_heads.end(),
                               [&](const std::string& h) { return h.starts_with(key + " \xE2\x80\x94 "); }))
           << key << " does not start a page";
+    }
+    if (p.name == "e-and-a.html") {
+      // The summary's table heading on every page it runs over.
+      const auto heads = std::count(page_heads.begin(), page_heads.end(), "element");
+      EXPECT_GE(heads, 5) << ::testing::PrintToString(page_heads);
     }
     if (p.name == "compared.html") {
       // The changed settings and the COMMENT as text, in the rendered page
