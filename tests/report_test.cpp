@@ -103,18 +103,49 @@ void expect_self_contained(const std::string& html) {
   }));
 }
 
-// The position of each export group's section, in export order.
+// The element groups of the page, in the relay's order: the sections, and
+// the function keys of each.
+struct Section {
+  std::string name;
+  std::vector<std::string> keys;
+};
+const std::vector<Section> kSections = {
+    {"21", {"21"}},      {"24", {"24DT", "24IT"}}, {"25", {"25S", "25D"}}, {"27", {"27"}},
+    {"27TN", {"27TN"}},  {"32", {"32"}},           {"40", {"40"}},         {"46", {"46DT", "46IT"}},
+    {"49", {"49"}},      {"50", {"50"}},           {"50BF", {"50BF"}},     {"50DT", {"50DT"}},
+    {"50N", {"50N"}},    {"50/27", {"50/27"}},     {"51N", {"51N"}},       {"51V", {"51V"}},
+    {"59", {"59"}},      {"59D", {"59D"}},         {"59N", {"59N"}},       {"59X", {"59X"}},
+    {"60FL", {"60FL"}},  {"64B", {"64B"}},         {"64F", {"64F"}},       {"64S", {"64S"}},
+    {"67N", {"67NDT", "67NIT"}}, {"78", {"78"}},   {"81", {"81"}},         {"81A", {"81A"}},
+    {"81R", {"81R"}},    {"87", {"87"}},           {"87GD", {"87GD"}},     {"BM", {"BM"}},
+    {"TCM", {"TCM"}},    {"XPRL", {"XPRL"}},
+};
+
+// Every section in order, and in each the blocks of every element of its
+// keys (the page's "e" ids name each element by group and number).
 void expect_every_group_in_order(const std::string& html) {
+  // Every catalogue key is in one section.
+  std::vector<std::string> keys;
+  for (const Section& s : kSections) keys.insert(keys.end(), s.keys.begin(), s.keys.end());
+  const auto groups = cat::export_groups();
+  for (const cat::Group& g : groups.subspan(1)) {
+    EXPECT_NE(std::find(keys.begin(), keys.end(), std::string(g.key.view())), keys.end()) << g.key.view();
+  }
   size_t last = 0;
-  std::string previous;
-  for (const cat::Group& g : cat::export_groups()) {
-    const std::string key(g.key.view());
-    if (key == "SS" || key == previous) continue;
-    previous = key;
-    const size_t at = html.find("<section class=\"group\" id=\"g-" + key + "\">");
-    ASSERT_NE(at, std::string::npos) << key;
-    EXPECT_GT(at, last) << key;
+  for (size_t i = 0; i < kSections.size(); ++i) {
+    const Section& s = kSections[i];
+    const size_t at = html.find("<section class=\"group\" id=\"g-" + s.name + "\">");
+    ASSERT_NE(at, std::string::npos) << s.name;
+    EXPECT_GT(at, last) << s.name;
     last = at;
+    const size_t end = i + 1 < kSections.size() ? html.find("id=\"g-" + kSections[i + 1].name + "\"") : html.size();
+    for (size_t gi = 1; gi < groups.size(); ++gi) {
+      if (std::find(s.keys.begin(), s.keys.end(), std::string(groups[gi].key.view())) == s.keys.end()) continue;
+      for (int k = 0; k < groups[gi].count; ++k) {
+        const size_t e = html.find("id=\"e" + std::to_string(gi) + "-" + std::to_string(k) + "\"");
+        EXPECT_TRUE(e > at && e < end) << s.name << " " << groups[gi].key.view() << " #" << k;
+      }
+    }
   }
 }
 
@@ -491,14 +522,10 @@ TEST_F(Rendered, ExamplesAndAComparisonRenderToPngAndPdf) {
       if (ff == std::string::npos) break;
       from = ff + 1;
     }
-    std::string previous;
-    for (const cat::Group& g : cat::export_groups()) {
-      const std::string key(g.key.view());
-      if (key == "SS" || key == previous) continue;
-      previous = key;
+    for (const Section& section : kSections) {
       EXPECT_TRUE(std::any_of(page_heads.begin(), page_heads.end(),
-                              [&](const std::string& h) { return h.starts_with(key + " \xE2\x80\x94 "); }))
-          << key << " does not start a page";
+                              [&](const std::string& h) { return h.starts_with(section.name + " \xE2\x80\x94 "); }))
+          << section.name << " does not start a page";
     }
     if (p.name == "e-and-a.html") {
       // The summary's table heading on every page it runs over.

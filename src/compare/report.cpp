@@ -260,50 +260,62 @@ std::vector<Row> merge(const Side& a, const Side* b, bool ignore_texts) {
   return rows;
 }
 
-// Names of the element groups, by key, for the section headings.
-std::string_view group_title(std::string_view key) {
-  static const std::map<std::string_view, std::string_view> kTitles{
-      {"21", "Phase distance"},
-      {"24DT", "Volts per hertz, definite time"},
-      {"24IT", "Volts per hertz, inverse time"},
-      {"25S", "Sync check"},
-      {"25D", "Dead check"},
-      {"27", "Phase undervoltage"},
-      {"27TN", "Third-harmonic undervoltage"},
-      {"32", "Directional power"},
-      {"40", "Loss of field"},
-      {"46DT", "Negative sequence, definite time"},
-      {"46IT", "Negative sequence, inverse time"},
-      {"49", "Stator overload"},
-      {"50", "Instantaneous phase overcurrent"},
-      {"50BF", "Breaker failure"},
-      {"50DT", "Definite-time overcurrent"},
-      {"50N", "Instantaneous neutral overcurrent"},
-      {"50/27", "Inadvertent energizing"},
-      {"51N", "Neutral inverse-time overcurrent"},
-      {"51V", "Phase inverse-time overcurrent with voltage control or restraint"},
-      {"59", "Phase overvoltage"},
-      {"59D", "Third-harmonic voltage differential"},
-      {"59N", "Neutral overvoltage"},
-      {"59X", "Overvoltage 59X"},
-      {"60FL", "VT fuse loss"},
-      {"64B", "Ground element 64B"},
-      {"64F", "Ground element 64F"},
-      {"64S", "Ground element 64S"},
-      {"67NDT", "Residual directional overcurrent, definite time"},
-      {"67NIT", "Residual directional overcurrent, inverse time"},
-      {"78", "Out of step, mho characteristic"},
-      {"81", "Frequency"},
-      {"81A", "Frequency accumulators"},
-      {"81R", "Rate of change of frequency"},
-      {"87", "Phase differential"},
-      {"87GD", "Ground differential"},
-      {"BM", "Breaker monitor"},
-      {"TCM", "Trip circuit monitor"},
-      {"XPRL", "Programmable logic gates"},
-  };
-  const auto it = kTitles.find(key);
-  return it == kTitles.end() ? std::string_view() : it->second;
+// The sections of the page: the element groups of the relay, each with its
+// title. Groups of one function written under two keys (definite and
+// inverse time, sync and dead check) share a section.
+struct Section {
+  std::string_view key;    // the function key of the text
+  std::string_view name;   // the section's
+  std::string_view title;
+};
+constexpr Section kSections[] = {
+    {"21", "21", "Phase distance"},
+    {"24DT", "24", "Volts per hertz"},
+    {"24IT", "24", "Volts per hertz"},
+    {"25S", "25", "Sync check and dead check"},
+    {"25D", "25", "Sync check and dead check"},
+    {"27", "27", "Phase undervoltage"},
+    {"27TN", "27TN", "Third-harmonic undervoltage"},
+    {"32", "32", "Directional power"},
+    {"40", "40", "Loss of field"},
+    {"46DT", "46", "Negative sequence"},
+    {"46IT", "46", "Negative sequence"},
+    {"49", "49", "Stator overload"},
+    {"50", "50", "Instantaneous phase overcurrent"},
+    {"50BF", "50BF", "Breaker failure"},
+    {"50DT", "50DT", "Definite-time overcurrent"},
+    {"50N", "50N", "Instantaneous neutral overcurrent"},
+    {"50/27", "50/27", "Inadvertent energizing"},
+    {"51N", "51N", "Neutral inverse-time overcurrent"},
+    {"51V", "51V", "Phase inverse-time overcurrent with voltage control or restraint"},
+    {"59", "59", "Phase overvoltage"},
+    {"59D", "59D", "Third-harmonic voltage differential"},
+    {"59N", "59N", "Neutral overvoltage"},
+    {"59X", "59X", "Overvoltage 59X"},
+    {"60FL", "60FL", "VT fuse loss"},
+    {"64B", "64B", "Ground element 64B"},
+    {"64F", "64F", "Ground element 64F"},
+    {"64S", "64S", "Ground element 64S"},
+    {"67NDT", "67N", "Residual directional overcurrent"},
+    {"67NIT", "67N", "Residual directional overcurrent"},
+    {"78", "78", "Out of step, mho characteristic"},
+    {"81", "81", "Frequency"},
+    {"81A", "81A", "Frequency accumulators"},
+    {"81R", "81R", "Rate of change of frequency"},
+    {"87", "87", "Phase differential"},
+    {"87GD", "87GD", "Ground differential"},
+    {"BM", "BM", "Breaker monitor"},
+    {"TCM", "TCM", "Trip circuit monitor"},
+    {"XPRL", "XPRL", "Programmable logic gates"},
+};
+
+// The section of a function key; a key the table does not know is a
+// section of its own, named by the key.
+Section section_of(std::string_view key) {
+  for (const Section& s : kSections) {
+    if (s.key == key) return s;
+  }
+  return Section{key, key, {}};
 }
 
 // The element names: the key, and "#n" where the key has several elements
@@ -667,31 +679,29 @@ class Page {
     out_ += "</details>\n</section>\n";
   }
 
-  // One section per element group (the tables of a key together), one block
-  // per element.
+  // One section per element group (kSections), one block per element.
   void groups() {
     const auto all = cat::export_groups();
     size_t i = 0;
     while (i < rows_.size() && rows_[i].any().group == 0) ++i;
-    std::string_view open_key;
+    std::string_view open;
     while (i < rows_.size()) {
       const size_t group = rows_[i].any().group;
       const int k = rows_[i].any().k;
       size_t end = i;
       while (end < rows_.size() && rows_[end].any().group == group && rows_[end].any().k == k) ++end;
-      const std::string_view key = all[group].key.view();
-      if (key != open_key) {
-        if (!open_key.empty()) out_ += "</section>\n";
-        open_key = key;
-        out_ += "<section class=\"group\" id=\"g-" + html(key) + "\">\n<h2>" + html(key);
-        const std::string_view title = group_title(key);
-        if (!title.empty()) out_ += " &mdash; " + html(title);
+      const Section section = section_of(all[group].key.view());
+      if (section.name != open) {
+        if (!open.empty()) out_ += "</section>\n";
+        open = section.name;
+        out_ += "<section class=\"group\" id=\"g-" + html(section.name) + "\">\n<h2>" + html(section.name);
+        if (!section.title.empty()) out_ += " &mdash; " + html(section.title);
         out_ += "</h2>\n";
       }
       element(group, k, i, end);
       i = end;
     }
-    if (!open_key.empty()) out_ += "</section>\n";
+    if (!open.empty()) out_ += "</section>\n";
   }
 
   // Whether a file's element is in service: its zone check enabled. Empty
