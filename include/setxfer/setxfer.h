@@ -15,6 +15,8 @@
 //   // back.settings_file == dat for a file the exporter wrote whole
 //   setxfer::SettingsListing s = setxfer::list_settings(dat);
 //   if (const setxfer::SettingRow* r = s.find("SS", "FREQUENCY")) use(r->value);
+//   std::string digest = setxfer::settings_fingerprint(dat).sha256;
+//   std::string page = setxfer::settings_report({"G01.dat", dat}).html;
 #pragma once
 
 #if __cplusplus < 201703L
