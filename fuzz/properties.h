@@ -9,6 +9,7 @@
 
 #include "catalogue/catalogue.h"
 #include "compare/compare.h"
+#include "compare/report.h"
 #include "export/export.h"
 #include "import/import.h"
 #include "support/ranges.h"
@@ -136,6 +137,20 @@ inline void check_round_trip(std::string_view dat, const std::string& text) {
   check_settings_back(dat, back);
   check_trelay_form(dat, text);
   check_fixed_point(back.settings_file, true);
+}
+
+// The report of a text that imports is made, and its page is plain ASCII in
+// which no text of the file opens an element of its own.
+inline void check_report(std::string_view text) {
+  const Report r = make_report(ReportFile{"fuzz.txt", text, true}, nullptr, {}, "setxfer");
+  if (!r.ok) fail("the report of a text that imports failed:", r.error);
+  std::string lower;
+  lower.reserve(r.html.size());
+  for (char c : r.html) {
+    if (!((c >= 0x20 && c < 0x7F) || c == '\n')) fail("the report is not plain ASCII");
+    lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (lower.find("<script") != std::string::npos) fail("the report holds a script element");
 }
 
 }  // namespace setxfer::fuzz

@@ -15,6 +15,8 @@
 //   // back.settings_file == dat for a file the exporter wrote whole
 //   setxfer::SettingsListing s = setxfer::list_settings(dat);
 //   if (const setxfer::SettingRow* r = s.find("SS", "FREQUENCY")) use(r->value);
+//   std::string digest = setxfer::settings_fingerprint(dat).sha256;
+//   std::string page = setxfer::settings_report({"G01.dat", dat}).html;
 #pragma once
 
 #if __cplusplus < 201703L
@@ -181,6 +183,25 @@ struct SettingsListing {
 // with where each value is stored.
 SETXFER_API SettingsListing list_settings(std::string_view settings_file);
 
+// ---- Fingerprint ---------------------------------------------------------
+
+struct Fingerprint {
+  bool ok = false;
+  std::string error;   // what is wrong with a file that is not exported
+  std::string sha256;  // 64 lower-case hexadecimal digits
+};
+
+// A SHA-256 over the protection settings of a complete settings file, the
+// same for two files whose settings are the same, whatever their
+// identification texts (VERSION, RELAY, DATE, AUTHOR, DEPARTMENT, COMPANY,
+// USERLINE 1 and 2, COMMENT). It is taken over the setting lines as the
+// exporter writes them, CR LF after each, in the text's order, without
+// those texts and without the bookkeeping lines (HDCHECK, CHECKSUM,
+// FILEFORMAT, RELAYType, TRANS CONNECTION); a file of form A records is
+// taken as the form E file with the same settings, its form E lines written
+// from zero bytes.
+SETXFER_API Fingerprint settings_fingerprint(std::string_view settings_file);
+
 // ---- Compare -------------------------------------------------------------
 
 struct SettingDiff {
@@ -217,5 +238,53 @@ struct Comparison {
 // bookkeeping lines (checksums, file format, relay type, the transformer
 // connection byte) are not settings and are not compared.
 SETXFER_API Comparison compare_settings(std::string_view a, std::string_view b);
+
+// What a comparison may leave out.
+struct CompareOptions {
+  // The identification texts (VERSION, RELAY, DATE, AUTHOR, DEPARTMENT,
+  // COMPANY, USERLINE 1, USERLINE 2, COMMENT): neither compared nor counted,
+  // and the writer's copy of DEPARTMENT (header bytes 602 to 639) not
+  // counted among the bytes no setting carries.
+  bool ignore_texts = false;
+};
+SETXFER_API Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options);
+
+// ---- Report --------------------------------------------------------------
+
+// One file of a settings report.
+struct ReportFile {
+  std::string name;        // as the page names it
+  std::string_view bytes;  // a complete settings file, or a relay-database text
+  // The bytes are a text: it is imported first, and what the import finds is
+  // marked on the settings of its lines.
+  bool text = false;
+};
+
+struct ReportOptions {
+  // With another file: the identification texts are shown but not compared.
+  bool ignore_texts = false;
+};
+
+struct Report {
+  bool ok = false;
+  std::string html;    // the page, when ok
+  std::string error;   // what is wrong with the file on error_side, when !ok
+  int error_side = 0;  // 1 for the file, 2 for the other
+};
+
+// A settings sheet as one self-contained HTML page (inline styles, no script,
+// nothing fetched; printable, each element group from a new page): the
+// identification texts, the fingerprint and the system settings, then one
+// section per element group in the text's order, one block per element with
+// its zone-check (enable) state, each setting as a row of number, name,
+// value, unit and range. Every text of the files is escaped: markup and
+// control bytes show as text.
+SETXFER_API Report settings_report(const ReportFile& file, const ReportOptions& options = {});
+
+// The same for two files side by side: each setting changed, carried by one
+// file only, or unchanged, the changed ones first in each element, and a
+// summary of what changed at the top.
+SETXFER_API Report settings_report(const ReportFile& file, const ReportFile& other,
+                                   const ReportOptions& options = {});
 
 }  // namespace setxfer

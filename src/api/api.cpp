@@ -1,9 +1,11 @@
 // The public API's own pieces, built on the conversions: the version, the
-// check of a text, and finding one setting in a listing.
+// check of a text, finding one setting in a listing, and the report, which
+// names the version that wrote it.
 #include <setxfer/setxfer.h>
 
 #include "compare/compare.h"
 #include "formats/settings_file.h"
+#include "compare/report.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
 
@@ -37,6 +39,14 @@ size_t line_of_error(std::string_view error) {
 }  // namespace
 
 std::string_view version() noexcept { return SETXFER_VERSION; }
+
+Report settings_report(const ReportFile& file, const ReportOptions& options) {
+  return make_report(file, nullptr, options, "setxfer " SETXFER_VERSION);
+}
+
+Report settings_report(const ReportFile& file, const ReportFile& other, const ReportOptions& options) {
+  return make_report(file, &other, options, "setxfer " SETXFER_VERSION);
+}
 
 CheckReport check_relay_text(std::string_view text) {
   CheckReport report;

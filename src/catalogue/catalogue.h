@@ -206,6 +206,11 @@ struct LineColumns {
   // written, read and not stored, and not a setting (not compared or listed
   // as one).
   bool bookkeeping = false;
+  // An identification text of the header (version, relay, date, author,
+  // department, company, user lines, comment): it names the file and its
+  // maker, not how the relay protects. Left out of the fingerprint and of a
+  // comparison that ignores texts.
+  bool identification = false;
   Loss loss = Loss::None;  // besides the instance numbers (loss_of)
   // The row that writes this setting in its place when this one is not
   // written: +1 the next row, -1 the previous (the two 25S phase rows, one
@@ -256,6 +261,7 @@ struct LineT : LineColumns {
   constexpr LineT alt_num(double n) const { LineT l = *this; l.alt_num10 = static_cast<int32_t>(n * 10 + 0.5); return l; }
   constexpr LineT reads(Imp i) const { LineT l = *this; l.imp = i; return l; }
   constexpr LineT as_bookkeeping() const { LineT l = reads(Imp::Skip); l.bookkeeping = true; return l; }
+  constexpr LineT identifies() const { LineT l = *this; l.identification = true; return l; }
   constexpr LineT loses(Loss why) const { LineT l = *this; l.loss = why; return l; }
   constexpr LineT or_next() const { LineT l = *this; l.alternative = 1; return l; }
   constexpr LineT or_previous() const { LineT l = *this; l.alternative = -1; return l; }

@@ -42,7 +42,8 @@ std::string shown_key(std::string_view key) { return "\"" + shown_value(key) + "
 
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries and that differ, at the same place in the header, in each
-// record (as far as both record forms reach) and in the trailer.
+// record (as far as both record forms reach) and in the trailer. The
+// writer's copies of a setting (DEPARTMENT at 602) count as carried by it.
 void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
   const std::vector<bool> ca = carried_bytes(a);
   const std::vector<bool> cb = carried_bytes(b);
@@ -124,7 +125,8 @@ struct Side {
 }  // namespace
 
 SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
-                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs) {
+                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs,
+                                         bool ignore_texts) {
   SettingsComparison res;
   Side sa;
   Side sb;
@@ -151,6 +153,7 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         if (g.lines[row].alternative > 0) ++row;
         const size_t last = row;
         if (g.lines[first].bookkeeping) continue;  // not settings
+        if (ignore_texts && g.lines[first].identification) continue;
         const int ra = sa.written_row(g, first, last, k);
         const int rb = sb.written_row(g, first, last, k);
         if (ra < 0 && rb < 0) continue;
@@ -180,7 +183,9 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
   return res;
 }
 
-Comparison compare_settings(std::string_view a, std::string_view b) {
+Comparison compare_settings(std::string_view a, std::string_view b) { return compare_settings(a, b, {}); }
+
+Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options) {
   Comparison c;
   c.diffs.reserve(64);
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
@@ -201,7 +206,7 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
     d.only_a = lb == nullptr;
     d.only_b = la == nullptr;
     c.diffs.push_back(std::move(d));
-  });
+  }, options.ignore_texts);
   c.ok = walk.ok;
   c.error = walk.error;
   c.error_side = walk.error_side;

@@ -47,10 +47,12 @@ struct SettingsComparison {
 // only one file writes (the other null). Values are compared as a person
 // reads them (the COMMENT up to its first zero byte); the header bytes the
 // writer sets itself (checksums, file format, relay type, transformer
-// connection) are not settings. Rows whose stored bytes are the same in
-// both files are not written out.
+// connection) are not settings, and with `ignore_texts` the identification
+// texts are left out too. Rows whose stored bytes are the same in both files
+// are not written out.
 SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
-                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs);
+                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs,
+                                         bool ignore_texts = false);
 
 // A value as a person reads it: up to its first zero byte (the COMMENT
 // field), every other control byte shown as \xNN.

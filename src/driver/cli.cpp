@@ -2,6 +2,7 @@
 #include "driver/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -36,6 +37,9 @@ constexpr const char* kOptionsHelp =
     "  --diff --json A B  the comparison as one JSON document\n"
     "  --check --json     the findings of --check as one JSON document\n"
     "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
+    "  --diff --ignore-texts A B  compare without the identification texts (date, author, comment ...)\n"
+    "  --fingerprint FILE...      the fingerprint of each file's protection settings, as sha256sum writes\n"
+    "  --report FILE [OTHER] OUT.html  a settings sheet (with OTHER: a comparison) as one HTML page\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";
 constexpr const char* kVersionLine = "setxfer " SETXFER_VERSION;
@@ -302,35 +306,53 @@ int run_conversion(const std::vector<std::string>& args, Overwrite answer, Conso
   return is_txt ? run_import(args, file, answer, con) : run_export(args, file, answer, con);
 }
 
-// One file as a settings file: a text is imported first, with every check
-// of the import. Error lines name the file.
-std::optional<std::string> settings_of(const std::string& name, Console& con) {
-  const bool is_txt = name_holds(name, ".txt");
-  if (!is_txt && !name_holds(name, ".dat")) {
+// One file read as a settings file: its bytes as read, whether they are a
+// text, and the settings file (a text imported, with every check of the
+// import).
+struct Loaded {
+  std::string bytes;
+  bool text = false;
+  std::string settings;
+
+  // The text without a byte-order mark, or the settings file.
+  std::string_view source() const { return text ? without_bom(bytes) : std::string_view(bytes); }
+};
+
+// One file as a settings file. Error lines name the file.
+std::optional<Loaded> load(const std::string& name, Console& con) {
+  Loaded l;
+  l.text = name_holds(name, ".txt");
+  if (!l.text && !name_holds(name, ".dat")) {
     say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
     return std::nullopt;
   }
-  auto bytes = read_listed(name, is_txt, con);
+  auto bytes = read_listed(name, l.text, con);
   if (!bytes) return std::nullopt;
-  if (!is_txt) {
-    warn_checksum(name, *bytes, con);
-    return bytes;
+  l.bytes = std::move(*bytes);
+  if (!l.text) {
+    warn_checksum(name, l.bytes, con);
+    l.settings = l.bytes;
+    return l;
   }
-  const std::string_view text = without_bom(*bytes);
-  if (!aspen_heading(text)) {
+  if (!aspen_heading(l.source())) {
     say_err(con, name + ": " + kNotAspen);
     return std::nullopt;
   }
-  ImportResult res = import_text(text);
+  ImportResult res = import_text(l.source());
   if (!report_import(name, res, con)) return std::nullopt;
-  return std::move(res.settings_file);
+  l.settings = std::move(res.settings_file);
+  return l;
+}
+
+std::optional<std::string> settings_of(const std::string& name, Console& con) {
+  auto l = load(name, con);
+  if (!l) return std::nullopt;
+  return std::move(l->settings);
 }
 
 // The settings of one file as its text writes them, or an error line.
-std::optional<SettingsListing> listing_of(const std::string& name, Console& con) {
-  const auto file = settings_of(name, con);
-  if (!file) return std::nullopt;
-  SettingsListing l = list_settings(*file);
+std::optional<SettingsListing> listing_of(const std::string& name, std::string_view file, Console& con) {
+  SettingsListing l = list_settings(file);
   if (!l.ok) {
     say_err(con, name + ": " + l.error);
     return std::nullopt;
@@ -344,12 +366,15 @@ constexpr int kDocumentVersion = 1;
 
 // setxfer --diff [--json] A B: 0 when no setting differs, 1 when one does,
 // -1 on an error.
-int run_diff(const std::string& a, const std::string& b, bool json, Console& con) {
+// With `ignore_texts` the identification texts are left out.
+int run_diff(const std::string& a, const std::string& b, bool json, bool ignore_texts, Console& con) {
   const auto sa = settings_of(a, con);
   if (!sa) return -1;
   const auto sb = settings_of(b, con);
   if (!sb) return -1;
-  const Comparison c = compare_settings(*sa, *sb);
+  CompareOptions options;
+  options.ignore_texts = ignore_texts;
+  const Comparison c = compare_settings(*sa, *sb, options);
   if (!c.ok) {
     say_err(con, (c.error_side == 2 ? b : a) + ": " + c.error);
     return -1;
@@ -364,6 +389,7 @@ int run_diff(const std::string& a, const std::string& b, bool json, Console& con
     w.member("version", kDocumentVersion);
     w.member("a", a);
     w.member("b", b);
+    w.member("ignore_texts", ignore_texts);
     w.member("settings", uint64_t{c.settings});
     w.member("settings_differ", uint64_t{c.diffs.size()});
     w.member("unlisted_bytes", uint64_t{c.unlisted_bytes});
@@ -399,7 +425,9 @@ int run_diff(const std::string& a, const std::string& b, bool json, Console& con
 
 // setxfer --json FILE: the file's setting lines as one JSON document.
 int run_json(const std::string& name, Console& con) {
-  const auto l = listing_of(name, con);
+  const auto file = settings_of(name, con);
+  if (!file) return -1;
+  const auto l = listing_of(name, *file, con);
   if (!l) return -1;
   std::string doc;
   doc.reserve(l->rows.size() * 120);
@@ -410,6 +438,7 @@ int run_json(const std::string& name, Console& con) {
   w.member("file", name);
   w.member("record_form", std::string_view(&l->form, 1));
   w.member("extioflag", l->extioflag);
+  w.member("fingerprint", settings_fingerprint(*file).sha256);
   w.key("settings");
   w.begin_array();
   for (const SettingRow& r : l->rows) {
@@ -434,10 +463,14 @@ int run_json(const std::string& name, Console& con) {
 // a setting only some files carry where those files have it.
 int run_table(const std::vector<std::string>& files, Console& con) {
   std::vector<SettingsListing> listings;
+  std::vector<std::string> fingerprints;
   for (const std::string& f : files) {
-    auto l = listing_of(f, con);
+    const auto file = settings_of(f, con);
+    if (!file) return -1;
+    auto l = listing_of(f, *file, con);
     if (!l) return -1;
     listings.push_back(std::move(*l));
+    fingerprints.push_back(settings_fingerprint(*file).sha256);
   }
   struct Row {
     const SettingRow* first;  // from the first file that carries it
@@ -479,8 +512,104 @@ int run_table(const std::vector<std::string>& files, Console& con) {
     w.field(same ? "yes" : "no");
     w.end_row();
   }
+  // The last row: each file's fingerprint, under no number and no key.
+  for (const char* h : {"", "", "fingerprint", ""}) w.field(h);
+  for (const std::string& f : fingerprints) w.field(f);
+  w.field(std::all_of(fingerprints.begin(), fingerprints.end(), [&](const std::string& f) { return f == fingerprints[0]; })
+              ? "yes"
+              : "no");
+  w.end_row();
   con.out(csv);
   return 0;
+}
+
+// A file name as sha256sum writes it after a digest: a name holding a
+// backslash, a line feed or a carriage return is written with those escaped
+// (\\, \\n, \\r), and the line then starts with a backslash.
+std::string checksum_line(const std::string& digest, const std::string& name) {
+  std::string escaped;
+  for (char c : name) {
+    if (c == '\\') {
+      escaped += "\\\\";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else {
+      escaped += c;
+    }
+  }
+  return (escaped.size() != name.size() ? "\\" : "") + digest + "  " + escaped + "\n";
+}
+
+// setxfer --fingerprint FILE...: one line per file, the fingerprint of its
+// protection settings and its name. Every file is tried; 0 when each had
+// one, -1 when any could not be read.
+int run_fingerprint(const std::vector<std::string>& files, Console& con) {
+  int status = 0;
+  for (const std::string& name : files) {
+    const auto file = settings_of(name, con);
+    if (!file) {
+      status = -1;
+      continue;
+    }
+    const Fingerprint f = settings_fingerprint(*file);
+    if (!f.ok) {
+      say_err(con, name + ": " + f.error);
+      status = -1;
+      continue;
+    }
+    con.out(checksum_line(f.sha256, name));
+  }
+  return status;
+}
+
+// Whether a file's own name ends in ".html" or ".htm", letter case not counted.
+bool html_name(const std::string& path) {
+  std::string own(own_name(path));
+  for (char& c : own) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return own.ends_with(".html") || own.ends_with(".htm");
+}
+
+// setxfer --report FILE [OTHER] OUTPUT.html: the settings sheet of FILE, or
+// its comparison with OTHER, written to OUTPUT as any output is written
+// (the overwrite question or its answer, then a whole new file in its
+// place). 0 when written, -1 otherwise.
+int run_report(const std::vector<std::string>& files, Overwrite answer, bool ignore_texts, Console& con) {
+  const std::string& output = files.back();
+  if (!html_name(output)) {
+    say_err(con, output + ": the report is written to a file named .html or .htm");
+    return -1;
+  }
+  std::vector<Loaded> inputs;
+  for (size_t i = 0; i + 1 < files.size(); ++i) {
+    auto l = load(files[i], con);
+    if (!l) return -1;
+    inputs.push_back(std::move(*l));
+  }
+  auto report_file = [&](size_t i) {
+    ReportFile f;
+    f.name = files[i];
+    f.bytes = inputs[i].source();
+    f.text = inputs[i].text;
+    return f;
+  };
+  ReportOptions options;
+  options.ignore_texts = ignore_texts;
+  const Report r = inputs.size() == 1 ? settings_report(report_file(0), options)
+                                      : settings_report(report_file(0), report_file(1), options);
+  if (!r.ok) {
+    say_err(con, files[r.error_side == 2 ? 1 : 0] + ": " + r.error);
+    return -1;
+  }
+  for (size_t i = 1; i + 1 < files.size(); ++i) {
+    if (same_file(files[i], output)) {
+      say_err(con, output + ": the output file is the input file");
+      return -1;
+    }
+  }
+  if (!may_write(files[0], output, answer, con)) return -1;
+  return finish(output, r.html, ("The settings report has been written to " + output + ".").c_str(), con);
 }
 
 // One file of --check: its name, its report, and its status (-1 when it
@@ -685,10 +814,14 @@ struct Options {
   bool table = false;
   bool diff = false;
   bool check = false;
+  bool fingerprint = false;
+  bool report = false;
+  bool ignore_texts = false;
   std::vector<std::string> files;  // the arguments after the options
 
-  // The commands that write a JSON or CSV document on standard output.
-  bool document() const { return json || table; }
+  // The commands that write a JSON or CSV document, or lines for a script,
+  // on standard output.
+  bool document() const { return json || table || fingerprint; }
 };
 
 // The options of a command line, when its leading arguments are options that
@@ -700,12 +833,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   size_t i = 1;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool* flag = a == "--each"    ? &o.each
-                 : a == "--json"  ? &o.json
-                 : a == "--table" ? &o.table
-                 : a == "--diff"  ? &o.diff
-                 : a == "--check" ? &o.check
-                                  : nullptr;
+    bool* flag = a == "--each"           ? &o.each
+                 : a == "--json"         ? &o.json
+                 : a == "--table"        ? &o.table
+                 : a == "--diff"         ? &o.diff
+                 : a == "--check"        ? &o.check
+                 : a == "--fingerprint"  ? &o.fingerprint
+                 : a == "--report"       ? &o.report
+                 : a == "--ignore-texts" ? &o.ignore_texts
+                                         : nullptr;
     if (flag) {
       if (*flag) return std::nullopt;
       *flag = true;
@@ -721,9 +857,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   const size_t n = o.files.size();
   const bool answered = o.answer != Overwrite::Ask;
   // --json goes with --diff and --check, or stands alone.
-  const int commands = o.each + o.table + o.diff + o.check + (o.json && !o.diff && !o.check);
+  const int commands =
+      o.each + o.table + o.diff + o.check + o.fingerprint + o.report + (o.json && !o.diff && !o.check);
   if (commands > 1) return std::nullopt;
+  if (o.ignore_texts && !o.diff && !o.report) return std::nullopt;
   if (o.check) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
+  if (o.report) return n == 2 || n == 3 ? std::optional(o) : std::nullopt;
+  if (o.fingerprint) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
   if (o.diff) return !answered && n == 2 ? std::optional(o) : std::nullopt;
   if (o.json) return !answered && n == 1 ? std::optional(o) : std::nullopt;
   if (o.table) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
@@ -733,7 +873,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
 
 int run_options(const std::string& program, const Options& o, Console& con) {
   if (o.check) return run_check(o.files, o.json, con);
-  if (o.diff) return run_diff(o.files[0], o.files[1], o.json, con);
+  if (o.report) return run_report(o.files, o.answer, o.ignore_texts, con);
+  if (o.fingerprint) return run_fingerprint(o.files, con);
+  if (o.diff) return run_diff(o.files[0], o.files[1], o.json, o.ignore_texts, con);
   if (o.json) return run_json(o.files[0], con);
   if (o.table) return run_table(o.files, con);
   if (o.each) return run_each(o.files, o.answer, con);

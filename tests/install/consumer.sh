@@ -86,6 +86,8 @@ setxfer::compare_settings
 setxfer::export_settings
 setxfer::import_text
 setxfer::list_settings
+setxfer::settings_fingerprint
+setxfer::settings_report
 setxfer::version"
 check_shared_library() {  # LIB_DIR
   local so=$1/libsetxfer.so.$version major=${version%%.*} exported
