@@ -70,7 +70,7 @@ char* put_int_wide(char* p, int64_t v) {
   return put_uint(p, magnitude(v));
 }
 
-char* put_scaled(char* p, int64_t v, int scale, int decimals) {
+char* put_scaled_wide(char* p, int64_t v, int scale, int decimals) {
   static constexpr uint32_t kPow[] = {1, 10, 100, 1000};
   if (v < 0) *p++ = '-';
   const uint64_t mag = magnitude(v);

@@ -61,7 +61,32 @@ inline char* put_int(char* p, int64_t v) {
   if (static_cast<uint64_t>(v) < kShortNumbers.size()) return put_short_number(p, static_cast<uint32_t>(v));
   return put_int_wide(p, v);
 }
-char* put_scaled(char* p, int64_t v, int scale, int decimals);
+char* put_scaled_wide(char* p, int64_t v, int scale, int decimals);
+// The scaled numbers of most lines without a call: a word of 0 to 999.9 or
+// 999.99 at scale 1 or 2, with up to three decimals. The point, the
+// fraction and two zeros are stored whole; the end moves by the decimals.
+inline char* put_scaled(char* p, int64_t v, int scale, int decimals) {
+  if (static_cast<uint64_t>(v) < 100000 && (scale == 1 || scale == 2) && decimals >= scale && decimals <= 3) {
+    const auto x = static_cast<uint32_t>(v);
+    const uint32_t unit = scale == 1 ? 10 : 100;
+    const uint32_t whole = x / unit;
+    if (whole < kShortNumbers.size()) {
+      const uint32_t frac = x - unit * whole;
+      p = put_short_number(p, whole);
+      p[0] = '.';
+      if (scale == 1) {
+        p[1] = static_cast<char>('0' + frac);
+        p[2] = '0';
+      } else {
+        // The last two digits of 100 + frac: frac with its leading zero.
+        std::memcpy(p + 1, kShortNumbers[100 + frac].digits.data() + 1, 2);
+      }
+      p[3] = '0';
+      return p + 1 + decimals;
+    }
+  }
+  return put_scaled_wide(p, v, scale, decimals);
+}
 
 char* put_setting_number_wide(char* p, int32_t tenths, bool three_decimals);
 // Setting numbers of 0 to 999.9 with one decimal or none, nearly all of
