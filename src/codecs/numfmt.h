@@ -56,9 +56,12 @@ inline char* put_short_number(char* p, uint32_t v) {
 }
 
 char* put_int_wide(char* p, int64_t v);
-// Whole numbers of 0 to 999 without a call.
+// One digit, the usual element number, without a call.
 inline char* put_int(char* p, int64_t v) {
-  if (static_cast<uint64_t>(v) < kShortNumbers.size()) return put_short_number(p, static_cast<uint32_t>(v));
+  if (static_cast<uint64_t>(v) < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
   return put_int_wide(p, v);
 }
 char* put_scaled_wide(char* p, int64_t v, int scale, int decimals);
