@@ -55,7 +55,17 @@ namespace {
 // The initiating-function list of the five mask words from `off`.
 void append_init_func(std::string& out, const Record& r, int off) {
   std::array<uint16_t, 5> words;
-  for (size_t i = 0; i < words.size(); ++i) words[i] = get16(r.data() + off + 2 * i);
+  uint16_t any = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    words[i] = get16(r.data() + off + 2 * i);
+    any = static_cast<uint16_t>(any | words[i]);
+  }
+  // A gate that no function initiates (most of them) is None without the
+  // list's walk over every name.
+  if (any == 0) {
+    out += "None";
+    return;
+  }
   cat::append_element_list(out, words);
 }
 
