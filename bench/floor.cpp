@@ -2,12 +2,13 @@
 // that does only the file work a conversion cannot avoid. It reads the input
 // file whole and writes an output of the given size, filled from the input
 // bytes, with one write, and prints nothing; given several files, it does
-// the same for each in turn.
+// the same for each in turn. An output named "-" is standard output.
 //
 //   setxfer-floor INPUT OUTPUT SIZE [INPUT OUTPUT SIZE ...]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -24,10 +25,11 @@ bool convert(const char* in_name, const char* out_name, size_t size) {
   output.reserve(size);
   while (output.size() < size) output.append(input, 0, size - output.size());
 
-  std::FILE* out = std::fopen(out_name, "wb");
+  const bool to_stdout = std::string_view(out_name) == "-";
+  std::FILE* out = to_stdout ? stdout : std::fopen(out_name, "wb");
   if (!out) return false;
   const bool ok = std::fwrite(output.data(), 1, output.size(), out) == output.size();
-  return std::fclose(out) == 0 && ok;
+  return (to_stdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
 }
 
 }  // namespace

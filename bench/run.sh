@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
 # Whole-process figures of the shipped examples' conversions:
-# - setxfer against two floors that read the same input and write an output
-#   of the same size: the C++ one (bench/setxfer-floor, built and linked like
-#   setxfer) and the C one (bench/setxfer-floor-c, plain C, statically
-#   linked: the machine's own floor). The three run interleaved side by side,
-#   many times; for each conversion the median of the per-run ratios
-#   setxfer/floor against each floor; the targets hold against the C floor;
-# - instructions per byte of text (written by the export, read by the
-#   imports) of the conversion itself, counted by callgrind;
-# - the peak heap of one process for each kind of conversion, by massif;
+# - setxfer against floors that read the same input and write an output of
+#   the same size: the plain C floor (bench/setxfer-floor-c: read, one
+#   write over the output, nothing printed), the fair C floor (the same
+#   program with --fair: the file work setxfer does for an output, that is
+#   the name probed, an exclusive temporary file in the output's folder, the
+#   write, the rename, and the lines setxfer prints) and the C++ floor
+#   (bench/setxfer-floor, plain, built and linked like setxfer: what the C++
+#   runtime's start-up adds). The four are started by a small C program
+#   (bench/setxfer-timer, posix_spawn) in interleaved rounds; for each
+#   conversion the median times and the medians of the per-round ratios of
+#   setxfer to the plain and to the fair floor;
 # - a fleet: `setxfer --each` over generated files (half settings files, half
-#   texts) against the C floor reading and writing the same files in one
-#   process (skipped when this setxfer has no --each).
+#   texts) against the C floors reading and writing the same files in one
+#   process (skipped when this setxfer has no --each);
+# - instructions per byte of text (written by the export, read by the
+#   imports) of the conversion itself, counted by callgrind, and with
+#   --functions the own-layout import's instructions per function;
+# - the peak heap of one process for each kind of conversion, by massif, and
+#   what it holds beyond a run that converts nothing (`--version`: the C++
+#   runtime's own start-up allocation).
 #
-#   bench/run.sh [--reps N] [--fleet FILES] [--fleet-reps N] [--no-valgrind] [BUILD_DIR]
+#   bench/run.sh [--reps N] [--fleet FILES] [--fleet-reps N] [--no-valgrind] [--functions] [BUILD_DIR]
 #
 # BUILD_DIR (default: build) holds setxfer, bench/setxfer-floor,
-# bench/setxfer-floor-c, bench/setxfer-trelay-text, setxfer-gen and, for the
-# heap of a static setxfer, bench/setxfer-dynamic; build it as released (the
-# default preset's RelWithDebInfo). Timings are wall-clock times of whole
-# processes (of copies of the programs, written whole), started from this
-# shell with standard input from /dev/null; each output is removed before the
-# run that writes it, so that no run meets an existing file. --diff and
-# --check write their report to /dev/null; their floors read the same files
-# and write as many bytes there.
+# bench/setxfer-floor-c, bench/setxfer-timer, bench/setxfer-trelay-text,
+# setxfer-gen and, for the heap of a static setxfer, bench/setxfer-dynamic;
+# build it as released (the default preset's RelWithDebInfo). Timings are
+# wall-clock times of whole processes (of copies of the programs, written
+# whole), from the spawn to the end of the wait, with standard input,
+# output and error on /dev/null; each output is removed before the run that
+# writes it, so that no run meets an existing file. --diff and --check write
+# their report to /dev/null; their floors read the same files and write as
+# many bytes there.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +40,7 @@ reps=200
 fleet=1000
 fleet_reps=11
 valgrind=1
+by_function=0
 build=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -38,7 +48,8 @@ while [ $# -gt 0 ]; do
     --fleet) fleet=$2; shift 2 ;;
     --fleet-reps) fleet_reps=$2; shift 2 ;;
     --no-valgrind) valgrind=0; shift ;;
-    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --functions) by_function=1; shift ;;
+    -h|--help) sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
@@ -46,9 +57,10 @@ build=$(cd "${build:-$root/build}" && pwd)
 setxfer=$build/setxfer
 floor=$build/bench/setxfer-floor
 floor_c=$build/bench/setxfer-floor-c
+timer=$build/bench/setxfer-timer
 trelay_text=$build/bench/setxfer-trelay-text
 gen=$build/setxfer-gen
-for exe in "$setxfer" "$floor" "$floor_c" "$trelay_text" "$gen"; do
+for exe in "$setxfer" "$floor" "$floor_c" "$timer" "$trelay_text" "$gen"; do
   [ -x "$exe" ] || { echo "run.sh: $exe is missing; build $build first" >&2; exit 1; }
 done
 if [ $valgrind = 1 ] && ! command -v valgrind >/dev/null; then
@@ -65,7 +77,7 @@ cd "$work"
 # a file in small pieces, which makes every start of it slower (by some 50 to
 # 110 microseconds a run on a machine measured, the more the larger the
 # program) than the same bytes copied in one piece; the copies take that
-# accident of the build folder out of all three programs alike.
+# accident of the build folder out of all the programs alike.
 mkdir bin
 cp "$setxfer" "$floor" "$floor_c" bin/
 setxfer=$work/bin/$(basename "$setxfer")
@@ -96,12 +108,16 @@ supports --check g.dat && has_check=1
 supports --each g.dat && has_each=1
 
 # The conversions: name, setxfer's arguments, the output it writes (removed
-# before each run; "-" for none), the floor's arguments (SIZE stands for the
-# size of what setxfer writes), the conversion function (for callgrind; "-"
-# for none), the file whose size is the text's (written or read), and the
-# instructions-per-byte target.
-names=() args=() outputs=() floors=() functions=() texts=() targets=()
-add() { names+=("$1"); args+=("$2"); outputs+=("$3"); floors+=("$4"); functions+=("$5"); texts+=("$6"); targets+=("$7"); }
+# before each run; "-" for none), the floors' arguments (SIZE stands for the
+# size of what setxfer writes; an output "-" is standard output), the
+# conversion function (for callgrind; "-" for none), the file whose size is
+# the text's (written or read), the instructions-per-byte target, the
+# whole-process target and the floor it holds against (plain or fair).
+names=() args=() outputs=() floors=() functions=() texts=() targets=() ratio_targets=() against=()
+add() {
+  names+=("$1"); args+=("$2"); outputs+=("$3"); floors+=("$4"); functions+=("$5"); texts+=("$6"); targets+=("$7")
+  ratio_targets+=("$8"); against+=("$9")
+}
 
 for ex in generator-1-form-e generator-2-form-a; do
   form=${ex##*-}; form=${form^^}
@@ -114,24 +130,24 @@ for ex in generator-1-form-e generator-2-form-a; do
   "$setxfer" "$ex-trelay.txt" check.dat </dev/null >/dev/null
   [ "$(stat -c %s check.dat)" = "$(stat -c %s "$ex.dat")" ] || { echo "run.sh: TRELAY import of $ex fails" >&2; exit 1; }
   rm -f check.dat
-  add "export form $form" "$ex.dat out.txt" out.txt "$ex.dat floor.out SIZE" 'setxfer::export_settings*' "$ex.txt" 6
-  add "own-layout import form $form" "$ex.txt out.dat" out.dat "$ex.txt floor.out SIZE" 'setxfer::import_own_layout*' "$ex.txt" 10
-  add "TRELAY import form $form" "$ex-trelay.txt out.dat" out.dat "$ex-trelay.txt floor.out SIZE" 'setxfer::import_trelay*' "$ex-trelay.txt" 10
+  add "export form $form" "$ex.dat out.txt" out.txt "$ex.dat floor.out SIZE" 'setxfer::export_settings*' "$ex.txt" 4 1.05 fair
+  add "own-layout import form $form" "$ex.txt out.dat" out.dat "$ex.txt floor.out SIZE" 'setxfer::import_own_layout*' "$ex.txt" 8 1.10 fair
+  add "TRELAY import form $form" "$ex-trelay.txt out.dat" out.dat "$ex-trelay.txt floor.out SIZE" 'setxfer::import_trelay*' "$ex-trelay.txt" 9 1.12 fair
 done
 e=generator-1-form-e
 a=generator-2-form-a
-add "--diff E.dat A.dat" "--diff $e.dat $a.dat" - "$e.dat /dev/null 0 $a.dat /dev/null SIZE" - - -
-add "--diff E.txt A.dat" "--diff $e.txt $a.dat" - "$e.txt /dev/null 0 $a.dat /dev/null SIZE" - - -
+add "--diff E.dat A.dat" "--diff $e.dat $a.dat" - "$e.dat - 0 $a.dat - SIZE" - - - 1.4 plain
+add "--diff E.txt A.dat" "--diff $e.txt $a.dat" - "$e.txt - 0 $a.dat - SIZE" - - - 1.4 plain
 if [ $has_check = 1 ]; then
-  add "--check E.dat" "--check $e.dat" - "$e.dat /dev/null SIZE" - - -
-  add "--check E.txt" "--check $e.txt" - "$e.txt /dev/null SIZE" - - -
+  add "--check E.dat" "--check $e.dat" - "$e.dat - SIZE" - - - 1.2 plain
+  add "--check E.txt" "--check $e.txt" - "$e.txt - SIZE" - - - 1.2 plain
 else
   echo "(this setxfer has no --check: its runs are skipped)"
 fi
 n=${#names[@]}
 
 # The size of what each conversion writes (its output file, or its report),
-# put into the floor's arguments.
+# put into the floors' arguments.
 for ((c = 0; c < n; c++)); do
   if [ "${outputs[c]}" = - ]; then
     # shellcheck disable=SC2086
@@ -146,59 +162,37 @@ for ((c = 0; c < n; c++)); do
   floors[c]=${floors[c]/SIZE/$size}
 done
 
-us() { # microseconds from $EPOCHREALTIME t0 to t1
-  local a=${1/./} b=${2/./}
-  echo $((10#$b - 10#$a))
-}
+median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+# The median of column $2 of file $1, or of the ratios of column $2 to column $3.
+column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
+ratio_median() { awk -v a="$2" -v b="$3" '{printf "%.4f\n", $a / $b}' "$1" | median; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN {print (r <= t) ? "ok" : "over"}'; }
 
-# One timed run: which program (s, f or c) of conversion $2.
-run() {
-  local out=${outputs[$2]} t0 t1
-  case $1 in
-    s) [ "$out" = - ] || rm -f "$out"
-       # shellcheck disable=SC2086
-       t0=$EPOCHREALTIME; "$setxfer" ${args[$2]} </dev/null >/dev/null 2>&1 || true; t1=$EPOCHREALTIME ;;
-    f) rm -f floor.out
-       # shellcheck disable=SC2086
-       t0=$EPOCHREALTIME; "$floor" ${floors[$2]} </dev/null >/dev/null; t1=$EPOCHREALTIME ;;
-    c) rm -f floor.out
-       # shellcheck disable=SC2086
-       t0=$EPOCHREALTIME; "$floor_c" ${floors[$2]} </dev/null >/dev/null; t1=$EPOCHREALTIME ;;
-  esac
-  us "$t0" "$t1"
-}
-
-echo "Whole process, setxfer against the C++ floor and the C floor ($reps runs each, interleaved; median times in microseconds)"
-for ((c = 0; c < n; c++)); do : >"times.$c"; done
-orders=("s f c" "f c s" "c s f")
-for ((r = 0; r < reps; r++)); do
-  for ((c = 0; c < n; c++)); do
-    # Turn which of the three runs first.
-    declare -A t=()
-    for p in ${orders[r % 3]}; do t[$p]=$(run "$p" "$c"); done
-    echo "${t[s]} ${t[f]} ${t[c]}" >>"times.$c"
-    unset t
-  done
+echo "Whole process: setxfer against the plain C floor, the fair C floor and the C++ floor ($reps rounds, interleaved; median times in microseconds, medians of the per-round ratios)"
+printf '  %-30s %8s %8s %8s %8s %8s %8s  %s\n' conversion setxfer plain fair "C++" /plain /fair target
+for ((c = 0; c < n; c++)); do
+  out=${outputs[c]}
+  [ "$out" = - ] && out=out.none
+  # shellcheck disable=SC2086
+  "$timer" "$reps" \
+    -r "$out" "$setxfer" ${args[c]} ';' \
+    -r floor.out "$floor_c" ${floors[c]} ';' \
+    -r floor.out "$floor_c" --fair ${floors[c]} ';' \
+    -r floor.out "$floor" ${floors[c]} ';' >"times.$c"
+  rp=$(ratio_median "times.$c" 1 2)
+  rf=$(ratio_median "times.$c" 1 3)
+  r=$rp
+  [ "${against[c]}" = fair ] && r=$rf
+  printf '  %-30s %8s %8s %8s %8s %8.3f %8.3f  <= %s of the %s floor: %s\n' "${names[c]}" \
+    "$(column_median "times.$c" 1)" "$(column_median "times.$c" 2)" "$(column_median "times.$c" 3)" \
+    "$(column_median "times.$c" 4)" "$rp" "$rf" "${ratio_targets[c]}" "${against[c]}" "$(verdict "$r" "${ratio_targets[c]}")"
 done
 rm -f out.txt out.dat floor.out
 
-median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
-printf '  %-30s %8s %8s %8s %10s %10s\n' conversion setxfer "C++ fl." "C floor" "/C++ fl." "/C floor"
-for ((c = 0; c < n; c++)); do
-  ms=$(cut -d' ' -f1 "times.$c" | median)
-  mf=$(cut -d' ' -f2 "times.$c" | median)
-  mc=$(cut -d' ' -f3 "times.$c" | median)
-  rf=$(awk '{printf "%.4f\n", $1 / $2}' "times.$c" | median)
-  rc=$(awk '{printf "%.4f\n", $1 / $3}' "times.$c" | median)
-  verdict=$(awk -v r="$rc" 'BEGIN {print (r <= 1.1) ? "ok" : "over"}')
-  printf '  %-30s %8s %8s %8s %10.3f %10.3f  (target <= 1.1 of the C floor: %s)\n' \
-    "${names[c]}" "$ms" "$mf" "$mc" "$rf" "$rc" "$verdict"
-done
-
 # The fleet: FILES files, half settings files (both forms) and half texts
 # (exported from other settings files), converted by one `setxfer --each`
-# to their default outputs, against the C floor reading each file and writing
-# its output's size to the same name.
+# to their default outputs, against the C floors reading each file and
+# writing its output's size to the same name.
 echo
 if [ $has_each = 0 ]; then
   echo "Fleet: skipped (this setxfer has no --each)"
@@ -222,38 +216,23 @@ elif [ "$fleet" -gt 0 ]; then
   for f in "${files[@]}"; do
     case $f in *.dat) outs+=("${f%.dat}.txt") ;; *) outs+=("${f%.txt}.dat") ;; esac
   done
+  printf '%s\n' "${outs[@]}" >fleet.outputs
   "$setxfer" --each "${files[@]}" </dev/null >/dev/null 2>&1 || true
   triples=()
   for ((i = 0; i < ${#files[@]}; i++)); do
     [ -f "${outs[i]}" ] || { echo "run.sh: setxfer --each wrote no ${outs[i]}" >&2; exit 1; }
     triples+=("${files[i]}" "${outs[i]}" "$(stat -c %s "${outs[i]}")")
   done
-  fleet_setxfer() {
-    rm -f "${outs[@]}"
-    local t0=$EPOCHREALTIME; "$setxfer" --each "${files[@]}" </dev/null >/dev/null 2>&1 || true; local t1=$EPOCHREALTIME
-    us "$t0" "$t1"
-  }
-  fleet_floor() {
-    rm -f "${outs[@]}"
-    local t0=$EPOCHREALTIME; "$floor_c" "${triples[@]}" </dev/null >/dev/null; local t1=$EPOCHREALTIME
-    us "$t0" "$t1"
-  }
-  : >fleet.times
-  for ((r = 0; r < fleet_reps; r++)); do
-    # Alternate which of the pair runs first.
-    if ((r % 2 == 0)); then
-      s=$(fleet_setxfer); f=$(fleet_floor)
-    else
-      f=$(fleet_floor); s=$(fleet_setxfer)
-    fi
-    echo "$s $f" >>fleet.times
-  done
-  ms=$(cut -d' ' -f1 fleet.times | median)
-  mc=$(cut -d' ' -f2 fleet.times | median)
-  rc=$(awk '{printf "%.4f\n", $1 / $2}' fleet.times | median)
-  echo "Fleet: setxfer --each over ${#files[@]} files ($((fleet - half)) settings files, $half texts) against the C floor reading and writing the same files ($fleet_reps runs each; median times in microseconds)"
-  printf '  %-30s %8s %8s %10.3f  (target <= 1.5: %s)\n' "--each $fleet files" "$ms" "$mc" "$rc" \
-    "$(awk -v r="$rc" 'BEGIN {print (r <= 1.5) ? "ok" : "over"}')"
+  "$timer" "$fleet_reps" \
+    -R fleet.outputs "$setxfer" --each "${files[@]}" ';' \
+    -R fleet.outputs "$floor_c" "${triples[@]}" ';' \
+    -R fleet.outputs "$floor_c" --fair "${triples[@]}" ';' >fleet.times
+  echo "Fleet: setxfer --each over ${#files[@]} files ($((fleet - half)) settings files, $half texts) against the C floors reading and writing the same files ($fleet_reps rounds; median times in microseconds)"
+  printf '  %-30s %8s %8s %8s %8s %8s  %s\n' conversion setxfer plain fair /plain /fair target
+  rf=$(ratio_median fleet.times 1 3)
+  printf '  %-30s %8s %8s %8s %8.3f %8.3f  <= 1.3 of the fair floor: %s\n' "--each $fleet files" \
+    "$(column_median fleet.times 1)" "$(column_median fleet.times 2)" "$(column_median fleet.times 3)" \
+    "$(ratio_median fleet.times 1 2)" "$rf" "$(verdict "$rf" 1.3)"
   rm -rf fleet
 fi
 
@@ -266,13 +245,24 @@ for ((c = 0; c < n; c++)); do
   [ "${functions[c]}" = - ] && continue
   rm -f "${outputs[c]}"
   # shellcheck disable=SC2086
-  ir=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "--toggle-collect=${functions[c]}" \
+  ir=$(valgrind --tool=callgrind --callgrind-out-file=callgrind.$c "--toggle-collect=${functions[c]}" \
          "$setxfer" ${args[c]} </dev/null 2>&1 >/dev/null | awk '/Collected :/ {print $4}')
   rm -f "${outputs[c]}"
   bytes=$(stat -c %s "${texts[c]}")
   awk -v name="${names[c]}" -v ir="$ir" -v b="$bytes" -v t="${targets[c]}" \
     'BEGIN {p = ir / b; printf "  %-30s %12d %9d %8.2f  (target <= %d: %s)\n", name, ir, b, p, t, (p <= t) ? "ok" : "over"}'
 done
+if [ $by_function = 1 ] && command -v callgrind_annotate >/dev/null; then
+  for ((c = 0; c < n; c++)); do
+    case ${names[c]} in own-layout*) ;; *) continue ;; esac
+    echo
+    echo "Instructions by function (self; callgrind_annotate, the functions that make up 98 %), ${names[c]}"
+    callgrind_annotate --inclusive=no --threshold=98 --auto=no "callgrind.$c" 2>/dev/null |
+      sed -n 's/ \[[^]]*\]$//; s/(anonymous namespace)/{anon}/g; s/{lambda()#1}/{lambda}/g
+              s/^ *\([0-9,]*\) (\( *[0-9.]*%\)) *\([^ (]*\).*/\1 \2 \3/p' |
+      awk '{f = $NF; sub(/^.*\/src\//, "", f); sub(/^\/usr\/include\//, "", f); printf "  %10s %8s  %s\n", $1, $(NF - 1), f}'
+  done
+fi
 
 # Massif replaces the allocator of a dynamically linked program only: a
 # static setxfer is measured through its dynamically linked twin (the same
@@ -282,19 +272,24 @@ if ! readelf -l "$setxfer" 2>/dev/null | grep -q INTERP; then
   heap_exe=$build/bench/setxfer-dynamic
   [ -x "$heap_exe" ] || { echo "run.sh: $heap_exe is missing; build $build first" >&2; exit 1; }
 fi
+# The peak of one run (requested bytes and allocator overhead).
+peak_heap() {
+  valgrind --tool=massif --peak-inaccuracy=0.0 --massif-out-file=massif.out "$heap_exe" "$@" </dev/null >/dev/null 2>&1 || true
+  awk -F= '/^mem_heap_B=/ {h = $2} /^mem_heap_extra_B=/ {if (h + $2 > peak) peak = h + $2} END {print peak + 0}' massif.out
+}
+base=$(peak_heap --version)
 echo
-echo "Peak heap of one process (massif: requested bytes and allocator overhead at the peak; $(basename "$heap_exe"))"
+echo "Peak heap of one process (massif: requested bytes and allocator overhead at the peak; $(basename "$heap_exe")),"
+echo "and beyond the $base B of a run that converts nothing (--version: the C++ runtime's start-up allocation)"
 for ((c = 0; c < n; c++)); do
   [ "${outputs[c]}" = - ] || rm -f "${outputs[c]}"
   # shellcheck disable=SC2086
-  valgrind --tool=massif --peak-inaccuracy=0.0 --massif-out-file=massif.out "$heap_exe" ${args[c]} </dev/null >/dev/null 2>&1 || true
+  peak=$(peak_heap ${args[c]})
   [ "${outputs[c]}" = - ] || rm -f "${outputs[c]}"
   # The target holds for the conversions; --diff and --check are shown as they are.
-  awk -v name="${names[c]}" -v conversion="$([ "${functions[c]}" = - ] && echo 0 || echo 1)" -F= '
-    /^mem_heap_B=/ {h = $2}
-    /^mem_heap_extra_B=/ {if (h + $2 > peak) peak = h + $2}
-    END {printf "  %-30s %9d B = %7.1f KiB", name, peak, peak / 1024
-         if (peak == 0) print "  (not measured)"
-         else if (conversion) printf "  (target <= 256 KiB: %s)\n", (peak <= 262144) ? "ok" : "over"
-         else print ""}' massif.out
+  awk -v name="${names[c]}" -v conversion="$([ "${functions[c]}" = - ] && echo 0 || echo 1)" -v peak="$peak" -v base="$base" '
+    BEGIN {printf "  %-30s %9d B = %7.1f KiB, %7.1f KiB beyond", name, peak, peak / 1024, (peak - base) / 1024
+           if (peak == 0) print "  (not measured)"
+           else if (conversion) printf "  (target <= 128 KiB: %s whole, %s beyond)\n", (peak <= 131072) ? "ok" : "over", (peak - base <= 131072) ? "ok" : "over"
+           else print ""}'
 done

@@ -1,5 +1,6 @@
 // Own-layout text to settings file: never a crash; a text that imports gives
-// a settings file that exports and converts back to itself.
+// a settings file that exports and converts back to itself, and a report
+// whose page its texts cannot change.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,5 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const setxfer::ExportResult e = setxfer::export_settings(r.settings_file);
   if (!e.ok) setxfer::fuzz::fail("imported file does not export:", e.error);
   setxfer::fuzz::check_round_trip(r.settings_file, e.text);
+  if (!setxfer::is_trelay_layout(text)) setxfer::fuzz::check_report(text);
   return 0;
 }

@@ -25,4 +25,37 @@ for form in E A; do
     done
   done
 done
+# Header texts that hold line feeds followed by lines that look like setting
+# lines or like lines of the opening block: the exporter writes such a text
+# over several lines, and its text must import all the same.
+"$build/setxfer-gen" "$tmp/e.dat" --seed 7 --form E --extioflag 0001 --values realistic
+"$build/setxfer-gen" "$tmp/a.dat" --seed 8 --form A --extioflag 0000 --values realistic
+python3 - "$tmp/e.dat" "$tmp/a.dat" fuzz/corpus/fuzz_export <<'PY'
+import sys
+fields = {'DATE': (16, 19), 'AUTHOR': (38, 50), 'DEPARTMENT': (90, 50), 'COMPANY': (142, 50),
+          'USERLINE1': (201, 24), 'USERLINE2': (227, 24)}
+texts = [
+    ('DEPARTMENT', b"P\n1,'SS'='X"),
+    ('DEPARTMENT', b"P\r\n1,'SS'='X','','1','none'"),
+    ('AUTHOR', b"A\n5,'SS'='DEPARTMENT','','x',''\nB"),
+    ('COMPANY', b"C\n2,'SS'='RELAY','','R',''"),
+    ('AUTHOR', b"x\r\n[ASPEN RELAY DATABASE]\r\n"),
+    ('USERLINE1', b"\n[TRELAY]\nNLOCKED"),
+    ('USERLINE2', b"u\nVERSION=2007\n"),
+    ('COMPANY', b"\n\n\n"),
+    ('DEPARTMENT', b"'\n','\n1,'XPRL'='X'"),
+    ('DATE', b"1\n2,'SS'='D','',''"),
+]
+files = [open(f, 'rb').read() for f in sys.argv[1:3]]
+for i, (field, text) in enumerate(texts):
+    for form, dat in zip('EA', files):
+        at, width = fields[field]
+        b = bytearray(dat)
+        b[at:at + width] = text[:width].ljust(width, b'\0')
+        # The checksum byte makes the bytes from 256 to 5208 sum to zero.
+        end = min(len(b), 5209)
+        b[256] = 0
+        b[256] = (-sum(b[256:end])) % 256
+        open('%s/lf-%d-%s-%s.dat' % (sys.argv[3], i, field.lower(), form), 'wb').write(b)
+PY
 echo "seeds: $(ls fuzz/corpus/*/ | grep -c .)"

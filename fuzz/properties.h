@@ -9,8 +9,10 @@
 
 #include "catalogue/catalogue.h"
 #include "compare/compare.h"
+#include "compare/report.h"
 #include "export/export.h"
 #include "import/import.h"
+#include "support/ranges.h"
 #include "support/trelay_order.h"
 
 namespace setxfer::fuzz {
@@ -27,12 +29,8 @@ inline bool may_change(const SettingDiff& d) {
   return row != nullptr && cat::loss_of(*row) != cat::Loss::None;
 }
 
-// A settings file that exports must import again, differ from the original
-// only in the settings above, and from the next conversion on convert back
-// to itself. (The first import may still move byte 561 of a plain header
-// tail, the high byte of a VT VX RATIO that the plain tail does not carry,
-// and with it the checksum.)
-// The settings an import warns about, by name and count.
+// The settings an import warns about, by name and count. A text the
+// exporter wrote has no refused value.
 inline std::map<std::string, int> warned(const ImportResult& r) {
   std::map<std::string, int> w;
   for (const Finding& f : r.findings) {
@@ -46,9 +44,7 @@ inline std::map<std::string, int> warned(const ImportResult& r) {
 // back: one for each setting the text carries whose value the new file gives
 // back otherwise (as the comparison with the file the text came from finds
 // them), none for any other.
-inline void check_warnings(std::string_view from, const ImportResult& r, const char* layout) {
-  const Comparison c = compare_settings(from, r.settings_file);
-  if (!c.ok) fail("comparison failed:", c.error);
+inline void check_warnings(const Comparison& c, const ImportResult& r, const char* layout) {
   std::map<std::string, int> expected;
   for (const SettingDiff& d : c.diffs) {
     if (!d.only_b) ++expected[d.name];
@@ -56,31 +52,75 @@ inline void check_warnings(std::string_view from, const ImportResult& r, const c
   if (warned(r) != expected) fail("warnings are not the settings that changed, layout", layout);
 }
 
-inline void check_trelay_form(std::string_view from, std::string_view text) {
-  const ImportResult trelay = import_trelay(test::trelay_text(text));
-  if (!trelay.ok) fail("TRELAY form of an exported text does not import:", trelay.error);
-  check_warnings(from, trelay, "TRELAY");
+// A file whose values lie within their ranges exports to a text that
+// imports with no finding but values that read back otherwise (a RELAY, a
+// ZONE NUMBER the writer sets on its own): nothing about ranges, empty values
+// or units, in either layout.
+inline void check_in_range(std::string_view dat, const ImportResult& r, const char* layout) {
+  size_t looked_at = 0;
+  if (!test::outside_their_ranges(dat, looked_at).empty()) return;
+  for (const Finding& f : r.findings) {
+    if (f.kind != Finding::Kind::ReadsBack) {
+      fail("text of a file within its ranges has a finding:", std::string(layout) + " " + f.message());
+    }
+  }
 }
 
-inline void check_round_trip(std::string_view dat, const std::string& text) {
-  const ImportResult back = import_own_layout(text);
-  if (!back.ok) fail("exported text does not import:", back.error);
-  const Comparison c = compare_settings(dat, back.settings_file);
+inline Comparison compared(std::string_view from, const ImportResult& r) {
+  Comparison c = compare_settings(from, r.settings_file);
   if (!c.ok) fail("comparison failed:", c.error);
+  return c;
+}
+
+// The properties of an exported text, each a function of its own so that
+// the fuzz targets can share them out (each target checks some on every
+// input; together they check all).
+
+// The exporter's text of a settings file imports in its own layout, with no
+// refused value.
+inline ImportResult check_text_imports(const std::string& text) {
+  ImportResult back = import_own_layout(text);
+  if (!back.ok) fail("exported text does not import:", back.error);
+  warned(back);
+  return back;
+}
+
+// The file the text imports to differs from the original only in the
+// settings whose catalogue row states a loss, and the import warns of
+// exactly the settings that changed.
+inline void check_settings_back(std::string_view dat, const ImportResult& back) {
+  check_in_range(dat, back, "own");
+  const Comparison c = compared(dat, back);
   for (const SettingDiff& d : c.diffs) {
     if (!may_change(d)) fail("setting not carried:", d.key + " " + d.name + " [" + d.value_a + "] -> [" + d.value_b + "]");
   }
-  check_warnings(dat, back, "own");
-  check_trelay_form(dat, text);
-  std::string prev = back.settings_file;
+  check_warnings(c, back, "own");
+}
+
+// The text reordered into the TRELAY layout imports, with the warnings of
+// the settings that changed.
+inline void check_trelay_form(std::string_view from, std::string_view text) {
+  const ImportResult trelay = import_trelay(test::trelay_text(text));
+  if (!trelay.ok) fail("TRELAY form of an exported text does not import:", trelay.error);
+  check_in_range(from, trelay, "TRELAY");
+  check_warnings(compared(from, trelay), trelay, "TRELAY");
+}
+
+// From the first import on, the conversion converts a file back to itself.
+// (The first import may still move byte 561 of a plain header tail, the
+// high byte of a VT VX RATIO that the plain tail does not carry, and with
+// it the checksum.) `with_trelay`: the TRELAY form of the second text is
+// checked too.
+inline void check_fixed_point(const std::string& first_import, bool with_trelay) {
+  std::string prev = first_import;
   for (int round = 0; round < 2; ++round) {
     const ExportResult again = export_settings(prev);
     if (!again.ok) fail("imported file does not export:", again.error);
+    if (round == 0 && with_trelay) check_trelay_form(prev, again.text);
     const ImportResult next = import_own_layout(again.text);
     if (!next.ok) fail("re-exported text does not import:", next.error);
     // A file the writer made exports to a text that imports without a word.
     if (!next.findings.empty()) fail("text of an imported file has a finding:", next.findings[0].message());
-    if (round == 0) check_trelay_form(prev, again.text);
     for (size_t i = 0; i < prev.size() && round == 1; ++i) {
       if (prev[i] != next.settings_file[i]) fail("imported file is not a fixed point at byte", std::to_string(i));
     }
@@ -89,6 +129,28 @@ inline void check_round_trip(std::string_view dat, const std::string& text) {
     }
     prev = next.settings_file;
   }
+}
+
+// Every property of an exported text.
+inline void check_round_trip(std::string_view dat, const std::string& text) {
+  const ImportResult back = check_text_imports(text);
+  check_settings_back(dat, back);
+  check_trelay_form(dat, text);
+  check_fixed_point(back.settings_file, true);
+}
+
+// The report of a text that imports is made, and its page is plain ASCII in
+// which no text of the file opens an element of its own.
+inline void check_report(std::string_view text) {
+  const Report r = make_report(ReportFile{"fuzz.txt", text, true}, nullptr, {}, "setxfer");
+  if (!r.ok) fail("the report of a text that imports failed:", r.error);
+  std::string lower;
+  lower.reserve(r.html.size());
+  for (char c : r.html) {
+    if (!((c >= 0x20 && c < 0x7F) || c == '\n')) fail("the report is not plain ASCII");
+    lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (lower.find("<script") != std::string::npos) fail("the report holds a script element");
 }
 
 }  // namespace setxfer::fuzz

@@ -79,6 +79,29 @@ TEST(Api, ListingIsTheTextsSettingLinesAndFindsEachByKeyAndName) {
   }
 }
 
+// The exporter puts each line together from pieces joined when the program
+// is compiled, the listing from the catalogue's rows: over many generated
+// files (every CT rating, curve band, form and extended-I/O case among them)
+// they agree line for line.
+TEST(Api, TextIsTheListingsLinesOverManyGeneratedFiles) {
+  for (const Variant& v : kVariants) {
+    for (gen::Values values : {gen::Values::Random, gen::Values::Edge, gen::Values::Realistic}) {
+      for (uint64_t seed = 10; seed < 40; ++seed) {
+        const std::string dat = generated(v, seed, values);
+        const ExportResult text = export_settings(dat);
+        const SettingsListing s = list_settings(dat);
+        ASSERT_TRUE(text.ok && s.ok) << label(v, seed);
+        std::string body;
+        for (const SettingRow& r : s.rows) body += line_of(r);
+        // The lines end the text (a random DATE may hold line feeds, so the
+        // opening block is not counted off by lines here).
+        ASSERT_GE(text.text.size(), body.size()) << label(v, seed);
+        ASSERT_EQ(text.text.substr(text.text.size() - body.size()), body) << label(v, seed);
+      }
+    }
+  }
+}
+
 TEST(Api, ListingOfAFileThatIsNotExportedIsItsError) {
   const std::string dat = generated(kVariants[0], 1);
   for (const std::string& bad : {std::string(), dat.substr(0, 700), std::string(dat).replace(13, 1, "X")}) {

@@ -259,13 +259,7 @@ TEST_F(Fleets, EachOutputThatCannotBeWrittenFailsThatFileAlone) {
   write_file(folder.dir.file("G09.dat"), fleet().g1);
   const Result r = run_in(folder.dir.path, {"--each", "--yes", "G09.dat", "G01.dat"});
   EXPECT_EQ(r.out, kBanner + "G01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
-#ifdef _WIN32
-  // Windows refuses a folder before anything is written.
   EXPECT_EQ(r.err, "G09.dat: G09.txt: cannot write: not a regular file\n");
-#else
-  EXPECT_EQ(r.err.rfind("G09.dat: cannot write G09.txt: ", 0), 0u) << r.err;
-#endif
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   EXPECT_EQ(r.status, kFailed);
   EXPECT_TRUE(fs::is_directory(folder.dir.file("G09.txt")));
 }
@@ -434,29 +428,6 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
 // ---------------------------------------------------------------------------
 // A target the user may not write is not replaced.
 
-// Shell text that runs the program as a user who is not the files' owner and
-// gets no way around permissions, or nothing when the tests already run as
-// such a user; empty optional when that cannot be arranged.
-std::optional<std::string> as_plain_user(std::string& why) {
-#ifdef _WIN32
-  why = "POSIX permission bits and another user: the read-only attribute is tested in tests/windows";
-  return std::nullopt;
-#else
-  if (::geteuid() != 0) return std::string();
-#endif
-  if (run_shell(".", "command -v setpriv").status != 0) {
-    why = "the tests run as root, who may write any file, and setpriv is not there to run the program as another user";
-    return std::nullopt;
-  }
-  return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups");
-}
-
-// Whether the program, run with `user`, may work in `dir` (its folders on the
-// way may be closed to others, as a home folder is).
-bool may_work_in(const std::string& dir, const std::string& user) {
-  return user.empty() || run_shell(dir, user + " test -w . -a -x .").status == 0;
-}
-
 TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
   std::string why;
   const std::optional<std::string> user = as_plain_user(why);
@@ -481,6 +452,10 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       {{"--yes", "g.dat"}, "g.dat", &f.g1, "g.txt", "", kBanner, "g.txt: cannot write: permission denied\n", kFailed},
       {{"--each", "--yes", "g.txt"}, "g.txt", &f.t1, "g.dat", "", kBanner + "1 file: 0 converted, 0 skipped, 1 failed\n",
        "g.txt: g.dat: cannot write: permission denied\n", kFailed},
+      {{"--report", "g.txt", "r.html"}, "g.txt", &f.t1, "r.html", "y\n", kBanner + kQuestion,
+       "r.html: cannot write: permission denied\n", kFailed},
+      {{"--yes", "--report", "g.dat", "r.html"}, "g.dat", &f.g1, "r.html", "", kBanner,
+       "r.html: cannot write: permission denied\n", kFailed},
   };
   for (const Case& c : cases) {
     for (const fs::perms mode : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
@@ -495,10 +470,9 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       write_file(dir.file(c.output), kOld);
       fs::permissions(dir.file(c.output), mode);
       const Result r = run_in(dir.path, c.args, c.answer, *user);
-      // A file that cannot be read is not asked about; it still is not replaced.
-      const bool unreadable = mode == fs::perms::none && !c.args[0].starts_with("--");
-      EXPECT_EQ(r.out, unreadable ? kBanner : c.out);
-      EXPECT_EQ(r.err, unreadable ? std::string(c.output) + ": cannot write: permission denied\n" : c.err);
+      // A file that cannot be read is asked about as any other.
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
       EXPECT_EQ(r.status, c.status);
       fs::permissions(dir.file(c.output), fs::perms::owner_read);
       EXPECT_EQ(read_file(dir.file(c.output)), kOld);
@@ -675,6 +649,7 @@ TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
     size_t file;
     std::string name;
     std::string text;  // whose lines the document holds
+    std::string fingerprint;
   };
   std::vector<Document> docs;
   const std::vector<Generated> files = generated_files();
@@ -685,9 +660,9 @@ TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
     write_file(dir.file(base + ".dat"), files[i].dat);
     write_file(dir.file(base + ".txt"), text);
     write_file(dir.file(base + "t.txt"), trelay);
-    docs.push_back({i, base + ".dat", text});
-    docs.push_back({i, base + ".txt", export_ok(import_ok(text))});
-    docs.push_back({i, base + "t.txt", export_ok(import_ok(trelay))});
+    docs.push_back({i, base + ".dat", text, settings_fingerprint(files[i].dat).sha256});
+    docs.push_back({i, base + ".txt", export_ok(import_ok(text)), settings_fingerprint(import_ok(text)).sha256});
+    docs.push_back({i, base + "t.txt", export_ok(import_ok(trelay)), settings_fingerprint(import_ok(trelay)).sha256});
     if (files[i].canonical) {
       EXPECT_TRUE(docs[docs.size() - 2].text == text) << files[i].what;
     }
@@ -716,7 +691,7 @@ TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
     ASSERT_FALSE(recs.empty());
     EXPECT_EQ(recs[0], (std::vector<std::string>{"format=setxfer settings", "version=1", "file=" + d.name,
                                                  std::string("record_form=") + g.dat[kFormByteOffset],
-                                                 "extioflag=" + g.dat.substr(195, 4)}));
+                                                 "extioflag=" + g.dat.substr(195, 4), "fingerprint=" + d.fingerprint}));
     const std::vector<SettingLine> lines = setting_lines(d.text);
     ASSERT_EQ(recs.size() - 1, lines.size());
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -747,7 +722,7 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, kBanner);
   write_file(dir.file("t.csv"), r.out);
-  const auto rows = records(python(dir.path, kCsvReader, {"t.csv"}));
+  auto rows = records(python(dir.path, kCsvReader, {"t.csv"}));
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], (std::vector<std::string>{"number", "key", "setting", "unit", "G1.dat", "G2.txt", "G3.dat", "same"}));
 
@@ -767,6 +742,11 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
       v[i] = shown_value(row.value);
     }
   }
+  // The last row: each file's fingerprint.
+  ASSERT_EQ(rows.back(), (std::vector<std::string>{"", "", "fingerprint", "", settings_fingerprint(f.g1).sha256,
+                                                   settings_fingerprint(f.i2).sha256, settings_fingerprint(g3).sha256,
+                                                   "no"}));
+  rows.pop_back();
   std::map<std::string, int> seen;
   size_t differing = 0;
   for (size_t k = 1; k < rows.size(); ++k) {
@@ -810,8 +790,9 @@ TEST_F(Fleets, TableOfOneFileAgreesWithItselfAndAFailingFileGivesNoTable) {
   const std::vector<SettingRow> all = list_settings(fleet().g1).rows;
   const auto settings = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](const SettingRow& row) { return !row.bookkeeping; }));
   EXPECT_EQ(settings, all.size() - 5);  // HDCHECK, CHECKSUM, FILEFORMAT, RELAYType, TRANS CONNECTION
-  EXPECT_EQ(lines.size(), settings + 1);
+  EXPECT_EQ(lines.size(), settings + 2);  // the heading, the settings and the fingerprint
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_TRUE(lines[i].ends_with(",yes")) << lines[i];
+  EXPECT_EQ(lines.back(), ",,fingerprint,," + settings_fingerprint(fleet().g1).sha256 + ",yes");
   r = run_in(dir.path, {"--table", "G1.dat", "bad.txt", "missing.dat"});
   EXPECT_EQ(r.status, kFailed);
   EXPECT_EQ(r.out, "");
@@ -827,7 +808,7 @@ TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
   TempDir dir;
   const Fleet& f = fleet();
   std::string stray = f.i1;  // one byte no setting carries, and a COMMENT with a control byte
-  stray[kHeaderSize - 1] = static_cast<char>(~stray[kHeaderSize - 1]);
+  stray[556] = static_cast<char>(~stray[556]);  // the reserved byte
   stray[kCommentOffset] = '\x07';
   stray[kChecksumOffset] = static_cast<char>(checksum_of(stray));
   write_file(dir.file("a.dat"), f.g1);
@@ -846,15 +827,27 @@ TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
       {"a.txt", "s.dat", f.i1, stray, 1},
   };
   for (const Pair& p : pairs) {
-    SCOPED_TRACE(p.a + " " + p.b);
-    const Result text = run_in(dir.path, {"--diff", p.a, p.b});
-    const Result json = run_in(dir.path, {"--diff", "--json", p.a, p.b});
-    EXPECT_EQ(text.status, p.status);
-    EXPECT_EQ(json.status, p.status);
+   for (const bool ignore : {false, true}) {
+    SCOPED_TRACE(p.a + " " + p.b + (ignore ? " --ignore-texts" : ""));
+    Args text_args{"--diff", p.a, p.b};
+    Args json_args{"--diff", "--json", p.a, p.b};
+    if (ignore) {
+      text_args.insert(text_args.begin() + 1, "--ignore-texts");
+      json_args.insert(json_args.begin() + 2, "--ignore-texts");
+    }
+    const Result text = run_in(dir.path, text_args);
+    const Result json = run_in(dir.path, json_args);
+    CompareOptions options;
+    options.ignore_texts = ignore;
+    const Comparison c = compare_settings(p.bytes_a, p.bytes_b, options);
+    ASSERT_TRUE(c.ok);
+    // Only the COMMENT of s.dat differs: without the texts, nothing does.
+    const int status = ignore && p.b == "s.dat" ? 0 : p.status;
+    EXPECT_EQ(text.status, status);
+    EXPECT_EQ(json.status, status);
+    EXPECT_EQ(c.diffs.empty() ? 0 : 1, status);
     EXPECT_EQ(text.err, "");
     EXPECT_EQ(json.err, kBanner);
-    const Comparison c = compare_settings(p.bytes_a, p.bytes_b);
-    ASSERT_TRUE(c.ok);
     EXPECT_EQ(text.out, kBanner + format_comparison(c, p.a, p.b));
     write_file(dir.file("d.json"), json.out);
     python(dir.path, kJsonReader, {"differences", "d.json"});
@@ -862,6 +855,7 @@ TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
     ASSERT_EQ(recs.size(), c.diffs.size() + 1);
     EXPECT_EQ(recs[0], (std::vector<std::string>{
                            "format=setxfer comparison", "version=1", "a=" + p.a, "b=" + p.b,
+                           std::string("ignore_texts=") + (ignore ? "true" : "false"),
                            "settings=" + std::to_string(c.settings), "settings_differ=" + std::to_string(c.diffs.size()),
                            "unlisted_bytes=" + std::to_string(c.unlisted_bytes),
                            "unlisted_bytes_differ=" + std::to_string(c.unlisted_differ)}));
@@ -890,10 +884,14 @@ TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
       EXPECT_EQ(r[5], d.unit);
     }
     if (p.b == "s.dat") {
+      // The reserved byte 556 is no setting's, with the texts or without them.
       EXPECT_EQ(c.unlisted_differ, 1u);
-      ASSERT_EQ(c.diffs.size(), 1u);
-      EXPECT_EQ(c.diffs[0].name, "COMMENT");
+      ASSERT_EQ(c.diffs.size(), ignore ? 0u : 1u);
+      if (!ignore) {
+        EXPECT_EQ(c.diffs[0].name, "COMMENT");
+      }
     }
+   }
   }
 }
 

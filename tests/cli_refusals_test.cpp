@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -183,6 +184,38 @@ void expect_write_refused(const std::string& dir, const WriteCase& c, const std:
   EXPECT_EQ(read_file(dir + "/" + c.input), input_bytes);
   if (!old.empty()) {
     EXPECT_EQ(read_file(dir + "/" + c.output), old);
+  }
+}
+
+// A text with many refused values: one line each, up to a hundred, and no
+// settings file.
+TEST_F(Cli, AtMostAHundredRefusedValuesAreReported) {
+  for (const size_t refused : {99U, 100U, 101U, 150U}) {
+    SCOPED_TRACE(std::to_string(refused) + " values refused");
+    // Numbers of the element groups (not the system lines, which hold texts
+    // and bookkeeping bytes, nor the element numbers).
+    std::vector<std::string> lines = lines_of(exported());
+    size_t n = 0;
+    for (std::string& l : lines) {
+      const std::string v = value_of(l);
+      const bool number = !v.empty() && v.find_first_not_of("0123456789.-") == std::string::npos &&
+                          l.find(",'SS'=") == std::string::npos &&
+                          line_name(l).find("NUMBER") == std::string_view::npos;
+      if (number && n < refused) {
+        l = with_value(l, "abc");
+        ++n;
+      }
+    }
+    ASSERT_EQ(n, refused);
+    TempDir dir;
+    write_file(dir.file("e.txt"), join_lines(lines));
+    const Result r = run_in(dir.path, {"e.txt"}, "");
+    EXPECT_EQ(r.out, kBanner);
+    const std::vector<std::string> err = lines_of(r.err);
+    EXPECT_EQ(err.size(), std::min<size_t>(refused, 100));
+    for (const std::string& e : err) EXPECT_EQ(e.rfind("e.txt: line ", 0), 0U) << e;
+    EXPECT_EQ(r.status, kFailed);
+    EXPECT_EQ(listing(dir.path), Names{"e.txt"});
   }
 }
 

@@ -135,7 +135,7 @@ TEST(Compare, ReportAlignsColumnsAndCounts) {
   EXPECT_EQ(format_comparison(compare_settings(base, base), "a", "b"),
             "0 of " + std::to_string(c.settings) + " settings differ.\n0" + bytes_line + "\n");
   std::string stray = base;
-  stray[kHeaderSize - 1] = static_cast<char>(~stray[kHeaderSize - 1]);
+  stray[556] = static_cast<char>(~stray[556]);  // the reserved byte, which no setting carries
   EXPECT_EQ(lines_of(format_comparison(compare_settings(base, stray), "a", "b")),
             (std::vector<std::string>{"0 of " + std::to_string(c.settings) + " settings differ.", "1" + bytes_line}));
 }
@@ -148,9 +148,9 @@ TEST(Compare, EachChangedByteIsASettingOrCountedApart) {
     Form form;
     const char* ext;
     size_t stride;  // every byte, or every stride-th (the count is then not checked)
-    size_t unlisted;  // bytes no setting is read from
+    size_t unlisted;  // bytes no setting is read from or copied to
   };
-  for (const Case& k : {Case{Form::E, "0001", 1, 3240}, Case{Form::A, "0000", 5, 2644}, Case{Form::E, "0000", 7, 3274}}) {
+  for (const Case& k : {Case{Form::E, "0001", 1, 3188}, Case{Form::A, "0000", 5, 2591}, Case{Form::E, "0000", 7, 3221}}) {
     SCOPED_TRACE(std::string(k.form == Form::E ? "form E " : "form A ") + k.ext);
     const std::string base = gen::make_settings_file({6, k.form, k.ext, gen::Values::Random, false});
     const Comparison same = compare_settings(base, base);

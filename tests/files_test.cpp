@@ -1,10 +1,12 @@
 // File access of the command line: bounded reads and the streaming search
 // (both read in chunks, so the cases sit on the edges of every chunk size a
-// reader might use), and conversions with each file operation failed in turn.
+// reader might use), what a name stands for, and conversions with each file
+// operation and each console write failed in turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <tuple>
 #include <string>
 #include <thread>
@@ -24,6 +26,13 @@ using test::TempDir;
 using test::read_file;
 using test::write_file;
 
+// Whether the file holds the needle from `from` on, as the reader finds it.
+bool holds(const std::string& name, size_t from, std::string_view needle) {
+  const InputRead in = read_input(name, 100, from, needle);
+  EXPECT_EQ(in.state, InputRead::State::Read) << name;
+  return in.holds;
+}
+
 // A file of `size` bytes of 'x' with `needle` at `at`.
 std::string bytes_with(size_t size, size_t at, std::string_view needle) {
   std::string bytes(size, 'x');
@@ -31,7 +40,7 @@ std::string bytes_with(size_t size, size_t at, std::string_view needle) {
   return bytes;
 }
 
-TEST(FileContains, FindsTheNeedleAcrossEveryReadBoundary) {
+TEST(ReadInput, FindsTheNeedleAcrossEveryReadBoundary) {
   TempDir dir;
   const std::string name = dir.file("f.dat");
   const std::string long_needle = "64RC" + std::string(96, 'n') + "END";  // longer than any kept tail
@@ -42,14 +51,14 @@ TEST(FileContains, FindsTheNeedleAcrossEveryReadBoundary) {
         for (size_t back = 0; back <= needle.size(); back += needle.size() > 8 ? 50 : 1) {
           const size_t at = from + k * 4096 - back;
           write_file(name, bytes_with(from + 70000, at, needle));
-          EXPECT_TRUE(file_contains(name, from, needle)) << "needle of " << needle.size() << " at " << at << " from " << from;
+          EXPECT_TRUE(holds(name, from, needle)) << "needle of " << needle.size() << " at " << at << " from " << from;
         }
       }
     }
   }
 }
 
-TEST(FileContains, SeesOnlyTheBytesFromItsStartToTheEnd) {
+TEST(ReadInput, SeesOnlyTheBytesFromItsStartToTheEnd) {
   TempDir dir;
   const std::string name = dir.file("f.dat");
   struct Case {
@@ -73,12 +82,12 @@ TEST(FileContains, SeesOnlyTheBytesFromItsStartToTheEnd) {
   };
   for (const Case& c : cases) {
     write_file(name, c.bytes);
-    EXPECT_EQ(file_contains(name, c.from, "64RC"), c.found) << c.what;
+    EXPECT_EQ(holds(name, c.from, "64RC"), c.found) << c.what;
   }
-  EXPECT_FALSE(file_contains(dir.file("missing.dat"), 0, "64RC"));
+  EXPECT_EQ(read_input(dir.file("missing.dat"), 100, 0, "64RC").state, InputRead::State::CannotOpen);
 }
 
-TEST(ReadPrefix, ReadsUpToTheLimitWhateverTheFileSize) {
+TEST(ReadInput, KeepsUpToTheLimitWhateverTheFileSize) {
   TempDir dir;
   const std::string name = dir.file("f.txt");
   std::string bytes(70000, '\0');
@@ -86,20 +95,44 @@ TEST(ReadPrefix, ReadsUpToTheLimitWhateverTheFileSize) {
   write_file(name, bytes);
   for (const size_t limit : {size_t{0}, size_t{1}, size_t{5331}, size_t{65536}, size_t{69999}, size_t{70000},
                              size_t{70001}, size_t{64} << 20}) {
-    const auto got = read_prefix(name, limit);
-    ASSERT_TRUE(got.has_value()) << limit;
-    EXPECT_EQ(*got, bytes.substr(0, limit)) << "limit " << limit;
+    const InputRead got = read_input(name, limit);
+    ASSERT_EQ(got.state, InputRead::State::Read) << limit;
+    EXPECT_EQ(got.bytes, bytes.substr(0, limit)) << "limit " << limit;
   }
   write_file(name, "");
-  const auto empty = read_prefix(name, 100);
-  ASSERT_TRUE(empty.has_value());
-  EXPECT_EQ(*empty, "");
+  const InputRead empty = read_input(name, 100);
+  ASSERT_EQ(empty.state, InputRead::State::Read);
+  EXPECT_EQ(empty.bytes, "");
 }
 
-TEST(ReadPrefix, NothingForWhatCannotBeRead) {
+TEST(ReadInput, NothingForWhatCannotBeRead) {
   TempDir dir;
-  EXPECT_FALSE(read_prefix(dir.file("missing.txt"), 100).has_value());
-  EXPECT_FALSE(read_prefix(dir.path, size_t{64} << 20).has_value()) << "a folder";
+  EXPECT_EQ(read_input(dir.file("missing.txt"), 100).state, InputRead::State::CannotOpen);
+  EXPECT_EQ(read_input(dir.path, kInputLimit).state, InputRead::State::Unreadable) << "a folder";
+}
+
+// An input of exactly the limit is read; one byte more is refused, however
+// little of it the reader keeps, and a needle after the limit is not looked
+// for. (Sparse files: nothing is written to the disk.)
+TEST(ReadInput, RefusesAnInputOverTheLimit) {
+  TempDir dir;
+  const std::string name = dir.file("big.txt");
+  for (const size_t size : {kInputLimit, kInputLimit + 1}) {
+    for (const size_t keep : {size_t{0}, size_t{5331}, kInputLimit}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, " + std::to_string(keep) + " kept");
+      write_file(name, "64RC");
+      std::filesystem::resize_file(name, size);
+      const InputRead in = read_input(name, keep, 0, "64RC");
+      if (size == kInputLimit) {
+        ASSERT_EQ(in.state, InputRead::State::Read);
+        EXPECT_EQ(in.bytes.size(), keep);
+        EXPECT_TRUE(in.holds);
+      } else {
+        EXPECT_EQ(in.state, InputRead::State::TooLarge);
+        EXPECT_EQ(in.bytes, "");
+      }
+    }
+  }
 }
 
 size_t names_in(const std::string& dir) {
@@ -108,16 +141,25 @@ size_t names_in(const std::string& dir) {
   return n;
 }
 
-TEST(Probe, TellsAMissingFileFromOneThatDoesNotOpen) {
+TEST(Probe, TellsWhatANameStandsForWithoutOpeningIt) {
   TempDir dir;
   const std::string there = dir.file("there.txt");
   write_file(there, "x");
-  EXPECT_EQ(probe(there), Found::Readable);
+  std::filesystem::create_symlink("there.txt", dir.file("link.txt"));
+  std::filesystem::create_symlink("nowhere.txt", dir.file("dangling.txt"));
+  std::filesystem::create_symlink("loop.txt", dir.file("loop.txt"));
+  std::filesystem::create_directory(dir.file("folder.txt"));
+  EXPECT_EQ(probe(there), Found::RegularFile);
+  EXPECT_EQ(probe(dir.file("link.txt")), Found::Other) << "a link to a file";
+  EXPECT_EQ(probe(dir.file("dangling.txt")), Found::Other);
+  EXPECT_EQ(probe(dir.file("loop.txt")), Found::Other);
+  EXPECT_EQ(probe(dir.file("folder.txt")), Found::Other);
+  EXPECT_EQ(probe("/dev/null"), Found::Other);
   EXPECT_EQ(probe(dir.file("missing.txt")), Found::Missing);
   EXPECT_EQ(probe(dir.file("missing/x.txt")), Found::Missing) << "in a missing folder";
-  EXPECT_EQ(probe(there + "/x.txt"), Found::Unreadable) << "under a file, not a folder";
+  EXPECT_EQ(probe(there + "/x.txt"), Found::Unknown) << "under a file, not a folder";
   fail_nth_file_operation(1);
-  EXPECT_EQ(probe(there), Found::Unreadable) << "an open that fails";
+  EXPECT_EQ(probe(there), Found::Unknown) << "a look that fails";
   fail_nth_file_operation(0);
 }
 
@@ -149,12 +191,15 @@ TEST(WriteReplacing, WritesInQuickSuccessionEachFindAFreshTemporaryName) {
 class StringConsole final : public Console {
  public:
   explicit StringConsole(std::string in) : in_(std::move(in)) {}
-  void out(std::string_view text) override { out_ += text; }
-  void err(std::string_view text) override { err_ += text; }
-  int get() override { return at_ < in_.size() ? static_cast<unsigned char>(in_[at_++]) : EOF; }
-  void unget(int) override { --at_; }
   // What the run said besides the banner line.
   std::string said() const { return out_.substr(out_.find('\n') + 1) + err_; }
+
+ protected:
+  std::string put(Stream s, std::string_view text) override {
+    (s == Stream::Out ? out_ : err_) += text;
+    return {};
+  }
+  int get() override { return at_ < in_.size() ? static_cast<unsigned char>(in_[at_++]) : EOF; }
 
  private:
   std::string in_;
@@ -228,6 +273,91 @@ TEST(FileFaults, EveryFailedOperationLeavesTheOutputWholeOrAsItWas) {
       }
     }
     EXPECT_GE(failed, 3U);  // the output's open, its write, its close, its rename
+  }
+}
+
+// The contents of a C stream, from its start.
+std::string contents(std::FILE* f) {
+  std::rewind(f);
+  std::string s;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+  return s;
+}
+
+// Every command with its nth operation failed, the console's writes among
+// them (the real console, over files): a run that succeeds has said all that
+// a run without a fault says; one whose standard output lost a message ends
+// with the line that says so, status -1, having written nothing after it;
+// and no output is ever left half written.
+TEST(FileFaults, AConsoleWriteThatFailsFailsTheRun) {
+  const std::string kLost = "setxfer: cannot write standard output: Input/output error\n";
+  gen::Options o;
+  o.canonical = true;
+  const std::string dat = gen::make_settings_file(o);
+  const std::string text = export_settings(dat).text;
+  const std::string old_bytes = "an older output\n";
+  TempDir dir;
+  const std::string in = dir.file("g.dat");
+  const std::string out = dir.file("g.txt");
+  const std::vector<std::vector<std::string>> commands = {
+      {"setxfer", in},           {"setxfer", "--yes", in}, {"setxfer", "--each", "--yes", in},
+      {"setxfer", "--json", in}, {"setxfer", "--check", in}, {"setxfer", "--diff", in, in},
+      {"setxfer", "--version"},
+  };
+  struct Run {
+    int status;
+    long operations;
+    std::string out;
+    std::string err;
+  };
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[1]);
+    auto run = [&](long fail) {
+      write_file(in, dat);
+      write_file(out, old_bytes);
+      std::FILE* answers = std::tmpfile();
+      std::FILE* said = std::tmpfile();
+      std::FILE* errors = std::tmpfile();
+      std::fputs("y\n", answers);
+      std::rewind(answers);
+      StdioConsole con(answers, said, errors);
+      fail_nth_file_operation(fail);
+      const int status = run_cli(args, con);
+      const long made = file_operations();
+      fail_nth_file_operation(0);
+      Run r{status, made, contents(said), contents(errors)};
+      for (std::FILE* f : {answers, said, errors}) std::fclose(f);
+      return r;
+    };
+    const Run clean = run(0);
+    ASSERT_GE(clean.status, 0) << clean.err;
+    size_t lost = 0;
+    for (long n = 1; n <= clean.operations; ++n) {
+      SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(clean.operations) + " failed");
+      const Run r = run(n);
+      EXPECT_EQ(names_in(dir.path), 2U) << "a temporary file stayed behind";
+      const std::string now = read_file(out);
+      EXPECT_TRUE(now == old_bytes || now == text) << "the output is half written";
+      if (r.status == clean.status) {
+        EXPECT_EQ(r.out, clean.out);
+        EXPECT_EQ(r.err, clean.err);
+        continue;
+      }
+      EXPECT_EQ(r.status, -1);
+      EXPECT_FALSE(r.out == clean.out && r.err == clean.err) << "a failure passed without a word";
+      if (r.err.ends_with(kLost)) {
+        // Nothing is written after the lost message, and the output only
+        // before it.
+        ++lost;
+        EXPECT_TRUE(clean.out.starts_with(r.out)) << "something was written after the lost message";
+        // The message of the written output comes after the write.
+        size_t done = clean.out.find("A new ASPEN");
+        if (done == std::string::npos) done = clean.out.rfind('\n', clean.out.find(" -> ")) + 1;
+        EXPECT_TRUE(now == old_bytes || r.out.size() >= done) << "the output was written after a message was lost";
+      }
+    }
+    EXPECT_GE(lost, 1U) << "no write to standard output was failed";
   }
 }
 

@@ -382,25 +382,6 @@ std::string number_text(const cat::Line& l, int64_t v) {
   return s;
 }
 
-std::optional<ListKind> list_kind_of(cat::Fmt f) {
-  switch (f) {
-    case cat::Fmt::Inputs:
-      return ListKind::Inputs;
-    case cat::Fmt::Outputs:
-      return ListKind::Outputs;
-    case cat::Fmt::ExtInputs:
-      return ListKind::ExtInputs;
-    case cat::Fmt::ExtOutputs:
-      return ListKind::ExtOutputs;
-    case cat::Fmt::Initiate:
-      return ListKind::Initiate;
-    case cat::Fmt::InputCond:
-      return ListKind::InputCond;
-    default:
-      return std::nullopt;
-  }
-}
-
 TEST(ImportChecks, EveryRowAcceptsWhatTheExporterWritesAndRefusesJustOutside) {
   size_t rows = 0;
   for (const cat::Group& g : cat::export_groups()) {
@@ -454,7 +435,7 @@ TEST(ImportChecks, EveryRowAcceptsWhatTheExporterWritesAndRefusesJustOutside) {
           accepted(t);
           refused("~" + t, "is none of: ");
         }
-      } else if (const std::optional<ListKind> kind = list_kind_of(l.fmt)) {
+      } else if (const std::optional<ListKind> kind = cat::list_kind_of(l.fmt)) {
         for (uint16_t w : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{0x5555}}) {
           std::string list;
           append_list(list, *kind, w);
@@ -504,26 +485,6 @@ TEST(ImportChecks, RowsThatStoreNothingAreMarkedOnTheRow) {
   }
   EXPECT_EQ(bookkeeping, (std::vector<std::string>{"HDCHECK", "CHECKSUM", "FILEFORMAT", "RELAYType", "TRANS CONNECTION"}));
   EXPECT_EQ(instances, 28U);
-}
-
-// Each shared word belongs to the elements of its key: it starts at their
-// first record and spans all of them.
-TEST(ImportChecks, SharedWordsSpanTheElementsOfTheirKey) {
-  for (const cat::SharedWord& w : cat::kSharedWords) {
-    const std::string_view key(w.key.data());
-    SCOPED_TRACE(std::string(key));
-    int first = -1;
-    int elements = 0;
-    for (const cat::Group& g : cat::export_groups()) {
-      if (g.key.view() != key) continue;
-      if (first < 0) first = g.first_record;
-      elements += g.count;
-    }
-    EXPECT_EQ(first, w.first_record);
-    EXPECT_EQ(elements, w.count);
-    EXPECT_EQ(cat::shared_word_of(key), &w);
-  }
-  EXPECT_EQ(cat::shared_word_of("21"), nullptr);
 }
 
 // A setting written by one of two rows names the other on each: the pairs
@@ -616,7 +577,7 @@ TEST(ImportChecks, AValueComparedAtItsLevelReadsBackAsItsTextDoes) {
             for (int64_t d : {-1, 1, 256, -65536}) {
               if (n) values.push_back(number_text(l, *n + d));
             }
-          } else if (const std::optional<ListKind> kind = list_kind_of(l.fmt)) {
+          } else if (const std::optional<ListKind> kind = cat::list_kind_of(l.fmt)) {
             const std::optional<int64_t> n = check::check_value(l, written).exact;
             for (int b = 0; b < 16 && n; ++b) {
               std::string list;
@@ -709,7 +670,7 @@ TEST(ImportChecksProgram, CheckReadsEachFileAndWritesNothing) {
       {{"--check", "stray.dat"}, 1, banner, "stray.dat: 1 byte that no setting line carries is not zero\n"},
       {{"--check", "moved.dat"}, 1, banner,
        "moved.dat: record 9 holds key \"24\" and instance 5, the record table says \"24\" and 1\n"},
-      {{"--check", "short.dat"}, 1, banner,
+      {{"--check", "short.dat"}, 2, banner,
        "short.dat: incomplete settings file: 700 bytes, a file of form E records needs at least 5326 (header and 71 "
        "records)\n"},
       {{"--check", "missing.txt", "good.txt"}, 255, banner + "good.txt: no findings\n", "Cannot Openmissing.txt\n"},

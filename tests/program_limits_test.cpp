@@ -218,9 +218,10 @@ void make_huge(const std::string& name, std::string_view head, size_t size, char
   }
 }
 
-// Both importers take a text's lines one at a time, so a TRELAY heading
-// followed by 200 MB of line feeds costs neither a table of all its lines
-// nor seconds.
+// No input is read past 64 MiB: a larger one is refused, whatever it
+// holds. Up to that size, both importers take a text's lines one at a time,
+// so a TRELAY heading followed by 64 MiB of line feeds costs neither a table
+// of all its lines nor seconds.
 TEST(Program, HugeInputsAreHandledInBoundedTimeAndMemory) {
   const Sample& s = form_e();
   const std::string aspen = "[ASPEN RELAY DATABASE]\r\n";
@@ -231,23 +232,28 @@ TEST(Program, HugeInputsAreHandledInBoundedTimeAndMemory) {
     char fill;
     const char* output;
     const std::string* converted;  // what the output must hold, or nothing: refused
+    size_t size = kHuge;
   };
+  constexpr size_t kAtLimit = size_t{64} << 20;
   const std::vector<Case> cases = {
       {"200 MB of zero bytes named .dat", "z.dat", "", '\0', "z.txt", nullptr},
-      {"a settings file and 200 MB after it", "s.dat", s.dat, '\0', "s.txt", &s.text},
+      {"a settings file and 200 MB after it", "s.dat", s.dat, '\0', "s.txt", nullptr},
+      {"a settings file and zero bytes to 64 MiB", "s.dat", s.dat, '\0', "s.txt", &s.text, kAtLimit},
       {"200 MB of zero bytes named .txt", "z.txt", "", '\0', "z.dat", nullptr},
-      {"a text and 200 MB of zero bytes after it", "t.txt", s.text, '\0', "t.dat", &s.back},
-      {"the ASPEN heading and 200 MB of line feeds", "l.txt", aspen, '\n', "l.dat", nullptr},
-      {"a text and 200 MB of line feeds after it", "m.txt", s.text, '\n', "m.dat", &s.back},
-      {"the ASPEN heading and a 200 MB line", "w.txt", aspen, 'w', "w.dat", nullptr},
-      {"the TRELAY heading and 200 MB of line feeds", "h.txt", trelay_heading(), '\n', "h.dat", nullptr},
-      {"a TRELAY text and 200 MB of line feeds after it", "r.txt", trelay_samples()[0]->text, '\n', "r.dat",
-       &trelay_samples()[0]->back},
+      {"a text and 200 MB of zero bytes after it", "t.txt", s.text, '\0', "t.dat", nullptr},
+      {"a text and zero bytes to 64 MiB", "t.txt", s.text, '\0', "t.dat", &s.back, kAtLimit},
+      {"the ASPEN heading and 64 MiB of line feeds", "l.txt", aspen, '\n', "l.dat", nullptr, kAtLimit},
+      {"a text and 200 MB of line feeds after it", "m.txt", s.text, '\n', "m.dat", nullptr},
+      {"a text and line feeds to 64 MiB", "m.txt", s.text, '\n', "m.dat", &s.back, kAtLimit},
+      {"the ASPEN heading and a 64 MiB line", "w.txt", aspen, 'w', "w.dat", nullptr, kAtLimit},
+      {"the TRELAY heading and 64 MiB of line feeds", "h.txt", trelay_heading(), '\n', "h.dat", nullptr, kAtLimit},
+      {"a TRELAY text and line feeds to 64 MiB", "r.txt", trelay_samples()[0]->text, '\n', "r.dat",
+       &trelay_samples()[0]->back, kAtLimit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    make_huge(dir.file(c.input), c.head, kHuge, c.fill);
+    make_huge(dir.file(c.input), c.head, c.size, c.fill);
     const ProgramRun r = run_program(dir.path, {c.input}, "", Limits{kHugeSeconds * 2, -1});
     std::printf("[ figures  ] %-45s %6.2f s, peak %7ld KB, status %d\n", c.what, r.seconds, r.peak_kb, r.status);
     EXPECT_FALSE(r.timed_out);
@@ -261,6 +267,9 @@ TEST(Program, HugeInputsAreHandledInBoundedTimeAndMemory) {
       EXPECT_EQ(r.status, kFailed) << r.out << r.err.substr(0, kErrorLimit);
       EXPECT_FALSE(fs::exists(dir.file(c.output)));
       EXPECT_LT(r.err.size(), kErrorLimit) << r.err.substr(0, kErrorLimit);
+      if (c.size > kAtLimit) {
+        EXPECT_EQ(r.err, std::string(c.input) + ": larger than 64 MiB\n");
+      }
     }
   }
 }

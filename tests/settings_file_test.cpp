@@ -188,21 +188,27 @@ TEST(SettingsFile, ExtendedTail) {
   }
 }
 
+// EXTIOFLAG "0000", or a longer text whose first four characters are
+// "0000" (the field keeps four), gives the plain tail.
 TEST(SettingsFile, PlainTail) {
   for (Form form : {Form::E, Form::A}) {
-    const HeaderImage h = sample_header("0000");
-    const std::string f = write_settings_file(h, sample_records(), form);
-    EXPECT_EQ(byte_at(f, 560), 0);
-    EXPECT_EQ(byte_at(f, 561), h.bytes[565]);  // high byte of VT VX RATIO
-    EXPECT_EQ(byte_at(f, 562), 0);
-    EXPECT_EQ(byte_at(f, 563), 0);
-    EXPECT_EQ(byte_at(f, 564), '\n');
-    EXPECT_EQ(f.substr(565, 10), std::string(10, ' '));
-    EXPECT_EQ(f.substr(575, 25), std::string(25, '\0'));
-    EXPECT_EQ(f.substr(600, 2), "\r\n");
-    const std::string& dept = h.texts[static_cast<size_t>(HeaderText::Department)];
-    EXPECT_EQ(f.substr(602, 38), dept.substr(0, 38));
-    EXPECT_EQ(f.substr(f.size() - 5), std::string("Exp0\0", 5));
+    for (const char* ext : {"0000", "00001", "0000 1"}) {
+      SCOPED_TRACE(ext);
+      const HeaderImage h = sample_header(ext);
+      const std::string f = write_settings_file(h, sample_records(), form);
+      EXPECT_EQ(f, write_settings_file(sample_header("0000"), sample_records(), form));
+      EXPECT_EQ(byte_at(f, 560), 0);
+      EXPECT_EQ(byte_at(f, 561), h.bytes[565]);  // high byte of VT VX RATIO
+      EXPECT_EQ(byte_at(f, 562), 0);
+      EXPECT_EQ(byte_at(f, 563), 0);
+      EXPECT_EQ(byte_at(f, 564), '\n');
+      EXPECT_EQ(f.substr(565, 10), std::string(10, ' '));
+      EXPECT_EQ(f.substr(575, 25), std::string(25, '\0'));
+      EXPECT_EQ(f.substr(600, 2), "\r\n");
+      const std::string& dept = h.texts[static_cast<size_t>(HeaderText::Department)];
+      EXPECT_EQ(f.substr(602, 38), dept.substr(0, 38));
+      EXPECT_EQ(f.substr(f.size() - 5), std::string("Exp0\0", 5));
+    }
   }
 }
 

@@ -100,6 +100,44 @@ TEST(TrelayOrder, TextsFromTheOrderingRuleHaveTheImportersSequence) {
   }
 }
 
+// The sixth line chooses the layout only when it is exactly "[TRELAY]"
+// (with or without its CR); any neighbour sends the text to the own-layout
+// importer, which refuses it as it refuses any text out of its order.
+TEST(TrelayOrder, OnlyTheExactSixthLineChoosesTheLayout) {
+  struct Case {
+    const char* sixth;  // the sixth line, without its line end
+    const char* end;    // the line end of every line
+    bool trelay;
+  };
+  constexpr Case kCases[] = {
+      {"[TRELAY]", "\r\n", true},   {"[TRELAY]", "\n", true},     {"[TRELAY] ", "\r\n", false},
+      {" [TRELAY]", "\r\n", false}, {"[trelay]", "\r\n", false}, {"[Trelay]", "\n", false},
+      {"[TRELAY]]", "\r\n", false}, {"[TRELAY", "\r\n", false},  {"[TRELAY]\r", "\r\n", false},
+      {"[TRELAY]\t", "\n", false},   {"", "\r\n", false},
+  };
+  const std::string original = trelay_text(exported(Form::E, "0001"));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "sixth line \"" << c.sixth << "\", ends " << (c.end[0] == '\r' ? "CR LF" : "LF"));
+    std::string text;
+    int n = 0;
+    for (const std::string& line : lines_of(original)) {
+      text += ++n == 6 ? std::string(c.sixth) : line;
+      text += c.end;
+    }
+    EXPECT_EQ(is_trelay_layout(text), c.trelay);
+    const ImportResult r = import_text(text);
+    if (c.trelay) {
+      EXPECT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(r.settings_file, import_trelay(original).settings_file);
+    } else {
+      const ImportResult own = import_own_layout(text);
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, own.error);
+      EXPECT_FALSE(r.error.empty());
+    }
+  }
+}
+
 // Lines per group, form A and form E, as the layout's group table gives them.
 TEST(TrelayOrder, GroupsStandInTableOrderWithTheirLineCounts) {
   struct Count {

@@ -1,5 +1,5 @@
 // setxfer-gen: writes a generated settings file, for examples and tests.
-//   setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] [--values random|edge|realistic]
+//   setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] [--values random|edge|realistic|in-range]
 //               [--canonical 0|1]
 #include <cstdio>
 #include <iostream>
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args = program_arguments(argc, argv);
   if (args.size() < 2 || args[1].empty() || args[1][0] == '-') {
     std::cerr << "usage: setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] "
-                 "[--values random|edge|realistic] [--canonical 0|1]\n";
+                 "[--values random|edge|realistic|in-range] [--canonical 0|1]\n";
     return 2;
   }
   gen::Options opt;
@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
     } else if (key == "--canonical") {
       opt.canonical = val != "0";
     } else if (key == "--values") {
-      opt.values = val == "random" ? gen::Values::Random : val == "edge" ? gen::Values::Edge : gen::Values::Realistic;
+      opt.values = val == "random"     ? gen::Values::Random
+                   : val == "edge"     ? gen::Values::Edge
+                   : val == "in-range" ? gen::Values::InRange
+                                       : gen::Values::Realistic;
     } else {
       std::cerr << "setxfer-gen: unknown option " << key << "\n";
       return 2;

@@ -15,6 +15,8 @@
 //   // back.settings_file == dat for a file the exporter wrote whole
 //   setxfer::SettingsListing s = setxfer::list_settings(dat);
 //   if (const setxfer::SettingRow* r = s.find("SS", "FREQUENCY")) use(r->value);
+//   std::string digest = setxfer::settings_fingerprint(dat).sha256;
+//   std::string page = setxfer::settings_report({"G01.dat", dat}).html;
 #pragma once
 
 #if __cplusplus < 201703L
@@ -97,19 +99,54 @@ SETXFER_API ImportResult import_text(std::string_view text);
 
 // ---- Check ---------------------------------------------------------------
 
-// What is wrong with a settings file, one message each: it is incomplete
-// (and nothing else is looked at), a record's key or instance number is not
-// the record table's, the checksum does not add up, bytes that no setting
-// line carries are not zero where the writer leaves zero. Empty when
-// nothing is found.
+// One thing a check found in a file.
+struct CheckFinding {
+  // What it is. A text: "refused" (a value the import refuses),
+  // "reads_back" (a value that does not read back as written), "warning"
+  // (any other warning of the import), "out_of_step" (the import's error: a
+  // line out of step, a text that ends early), "not_aspen", "declined". A
+  // settings file: "refused_file" (incomplete, or of no record form),
+  // "record" (a record's key or instance number), "checksum",
+  // "uncarried_bytes" (bytes no setting carries that are not zero),
+  // "extra_bytes" (bytes after the form's size), "declined" (it holds
+  // "64RC", which the conversion declines).
+  std::string kind;
+  bool refusal = false;  // the file would not convert
+  std::size_t line = 0;  // the text's line, from 1; 0 for a finding of the whole file
+  std::string setting;   // the setting name as the text writes it; empty for the whole file
+  std::string value;     // the value field as written, without its apostrophes
+  std::string message;   // as the command line prints it after the file's name
+};
+
+struct CheckReport {
+  // 0: nothing found; 1: findings, and the file would convert; 2: the file
+  // would not convert (some finding is a refusal).
+  int status = 0;
+  std::vector<CheckFinding> findings;
+};
+
+// What a check of a settings file finds, as a file: whether it is exported
+// at all (complete, of record form 'E' or 'A'; nothing else is looked at
+// then but "64RC"), its records' keys and instance numbers against the
+// record table, its checksum, bytes that no setting line carries and that
+// are not zero where the writer leaves zero, bytes after the form's size,
+// and "64RC" after its header.
+SETXFER_API CheckReport check_settings(std::string_view settings_file);
+
+// What a check of a text finds: "The .txt file is not in ASPEN format."
+// alone for a text whose first line is not "[ASPEN RELAY DATABASE]" (a
+// UTF-8 byte-order mark before it is left out, as the import does);
+// otherwise the import's findings, then its error, and "64RC" anywhere in
+// the text.
+SETXFER_API CheckReport check_relay_text(std::string_view text);
+
+// The messages of check_settings(), one each; empty when nothing is found.
 SETXFER_API std::vector<std::string> check_settings_file(std::string_view settings_file);
 
-// What is wrong with a text, one message each, as the command line's
-// --check prints them after the file's name ("line 22: \"FREQUENCY\":
-// \"abc\" is none of: 60, 50"); empty when the text imports and every value
-// reads back as written. These are the import's findings, then its error;
-// a text whose first line is not "[ASPEN RELAY DATABASE]" gives "The .txt
-// file is not in ASPEN format." alone.
+// The messages of check_relay_text(), as the command line's --check prints
+// them after the file's name ("line 22: \"FREQUENCY\": \"abc\" is none of:
+// 60, 50"); empty when the text imports and every value reads back as
+// written.
 SETXFER_API std::vector<std::string> check_text(std::string_view text);
 
 // ---- The settings of a file, as data -------------------------------------
@@ -157,6 +194,25 @@ struct SettingsListing {
 // with where each value is stored.
 SETXFER_API SettingsListing list_settings(std::string_view settings_file);
 
+// ---- Fingerprint ---------------------------------------------------------
+
+struct Fingerprint {
+  bool ok = false;
+  std::string error;   // what is wrong with a file that is not exported
+  std::string sha256;  // 64 lower-case hexadecimal digits
+};
+
+// A SHA-256 over the protection settings of a complete settings file, the
+// same for two files whose settings are the same, whatever their
+// identification texts (VERSION, RELAY, DATE, AUTHOR, DEPARTMENT, COMPANY,
+// USERLINE 1 and 2, COMMENT). It is taken over the setting lines as the
+// exporter writes them, CR LF after each, in the text's order, without
+// those texts and without the bookkeeping lines (HDCHECK, CHECKSUM,
+// FILEFORMAT, RELAYType, TRANS CONNECTION); a file of form A records is
+// taken as the form E file with the same settings, its form E lines written
+// from zero bytes.
+SETXFER_API Fingerprint settings_fingerprint(std::string_view settings_file);
+
 // ---- Compare -------------------------------------------------------------
 
 struct SettingDiff {
@@ -193,5 +249,53 @@ struct Comparison {
 // bookkeeping lines (checksums, file format, relay type, the transformer
 // connection byte) are not settings and are not compared.
 SETXFER_API Comparison compare_settings(std::string_view a, std::string_view b);
+
+// What a comparison may leave out.
+struct CompareOptions {
+  // The identification texts (VERSION, RELAY, DATE, AUTHOR, DEPARTMENT,
+  // COMPANY, USERLINE 1, USERLINE 2, COMMENT): neither compared nor counted,
+  // and the writer's copy of DEPARTMENT (header bytes 602 to 639) not
+  // counted among the bytes no setting carries.
+  bool ignore_texts = false;
+};
+SETXFER_API Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options);
+
+// ---- Report --------------------------------------------------------------
+
+// One file of a settings report.
+struct ReportFile {
+  std::string name;        // as the page names it
+  std::string_view bytes;  // a complete settings file, or a relay-database text
+  // The bytes are a text: it is imported first, and what the import finds is
+  // marked on the settings of its lines.
+  bool text = false;
+};
+
+struct ReportOptions {
+  // With another file: the identification texts are shown but not compared.
+  bool ignore_texts = false;
+};
+
+struct Report {
+  bool ok = false;
+  std::string html;    // the page, when ok
+  std::string error;   // what is wrong with the file on error_side, when !ok
+  int error_side = 0;  // 1 for the file, 2 for the other
+};
+
+// A settings sheet as one self-contained HTML page (inline styles, no script,
+// nothing fetched; printable, each element group from a new page): the
+// identification texts, the fingerprint and the system settings, then one
+// section per element group in the text's order, one block per element with
+// its zone-check (enable) state, each setting as a row of number, name,
+// value, unit and range. Every text of the files is escaped: markup and
+// control bytes show as text.
+SETXFER_API Report settings_report(const ReportFile& file, const ReportOptions& options = {});
+
+// The same for two files side by side: each setting changed, carried by one
+// file only, or unchanged, the changed ones first in each element, and a
+// summary of what changed at the top.
+SETXFER_API Report settings_report(const ReportFile& file, const ReportFile& other,
+                                   const ReportOptions& options = {});
 
 }  // namespace setxfer

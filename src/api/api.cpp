@@ -1,29 +1,85 @@
 // The public API's own pieces, built on the conversions: the version, the
-// check of a text, and finding one setting in a listing.
+// check of a text, finding one setting in a listing, and the report, which
+// names the version that wrote it.
 #include <setxfer/setxfer.h>
 
+#include "compare/compare.h"
+#include "formats/settings_file.h"
+#include "compare/report.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
 
 namespace setxfer {
+namespace {
+
+// The name a check gives an import's finding. Kinds without a name of their
+// own are warnings, as every kind but a refusal is.
+std::string_view kind_name(Finding::Kind k) {
+  switch (k) {
+    case Finding::Kind::Refused:
+      return "refused";
+    case Finding::Kind::ReadsBack:
+      return "reads_back";
+    default:
+      return "warning";
+  }
+}
+
+// The line number an import's error names ("line N: ..."), or 0.
+size_t line_of_error(std::string_view error) {
+  constexpr std::string_view kLine = "line ";
+  if (!error.starts_with(kLine)) return 0;
+  size_t n = 0;
+  for (size_t i = kLine.size(); i < error.size() && error[i] >= '0' && error[i] <= '9'; ++i) {
+    n = n * 10 + static_cast<size_t>(error[i] - '0');
+  }
+  return n;
+}
+
+}  // namespace
 
 std::string_view version() noexcept { return SETXFER_VERSION; }
 
-std::vector<std::string> check_text(std::string_view text) {
+Report settings_report(const ReportFile& file, const ReportOptions& options) {
+  return make_report(file, nullptr, options, "setxfer " SETXFER_VERSION);
+}
+
+Report settings_report(const ReportFile& file, const ReportFile& other, const ReportOptions& options) {
+  return make_report(file, &other, options, "setxfer " SETXFER_VERSION);
+}
+
+CheckReport check_relay_text(std::string_view text) {
+  CheckReport report;
+  const bool declined = text.find(kDeclinedMark) != std::string_view::npos;
+  text = without_bom(text);
   // A text that does not open with the ASPEN heading is not read, as the
   // command line does.
-  const size_t lf = text.find('\n');
-  std::string_view first = text.substr(0, lf);
-  if (lf != std::string_view::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
-  if (first != kAspenFirstLine) return {"The .txt file is not in ASPEN format."};
+  if (!aspen_heading(text)) {
+    add_finding(report, "not_aspen", "The .txt file is not in ASPEN format.", true);
+    if (declined) add_finding(report, "declined", declined_message(), true);
+    return report;
+  }
 
   ImportResult r = import_text(text);
-  std::vector<std::string> problems;
-  problems.reserve(r.findings.size() + 1);
-  for (const Finding& f : r.findings) problems.push_back(f.message());
-  if (!r.error.empty()) problems.push_back(std::move(r.error));
-  return problems;
+  report.findings.reserve(r.findings.size() + 2);
+  for (Finding& f : r.findings) {
+    add_finding(report, std::string(kind_name(f.kind)), f.message(), f.kind == Finding::Kind::Refused);
+    CheckFinding& c = report.findings.back();
+    c.line = f.line;
+    c.setting = std::move(f.setting);
+    c.value = std::move(f.value);
+  }
+  if (!r.error.empty()) {
+    const size_t line = line_of_error(r.error);
+    add_finding(report, "out_of_step", std::move(r.error), true);
+    report.findings.back().line = line;
+  }
+  if (!r.ok) report.status = 2;  // not converted, whatever said why
+  if (declined) add_finding(report, "declined", declined_message(), true);
+  return report;
 }
+
+std::vector<std::string> check_text(std::string_view text) { return messages_of(check_relay_text(text)); }
 
 const SettingRow* SettingsListing::find(std::string_view key, std::string_view name) const {
   for (const SettingRow& r : rows)

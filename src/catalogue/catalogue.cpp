@@ -1,11 +1,43 @@
-// The group order of the catalogue and the element list.
+// The catalogue's tables, compiled once with one character array, the group
+// order and the element list.
 #include "catalogue/catalogue.h"
 
+#include <charconv>
 #include <vector>
 
-namespace setxfer::cat {
+#include "formats/settings_file.h"
 
-const std::array<std::string_view, 80> kElementList{
+namespace setxfer::cat {
+namespace {
+
+// Every row in export order, each with its identity.
+constexpr LineDef kLineDefs[] = {
+#define LINE(id, ...) (__VA_ARGS__).is(Id::id),
+#include "catalogue/tables.inc"
+};
+
+// The groups, each with its part of kLineDefs.
+constexpr std::array<GroupDef, kGroupCount> kGroupDefs = [] {
+  std::array<GroupDef, kGroupCount> d{};
+  size_t g = 0;
+  size_t first = 0;
+  size_t n = 0;
+#define GROUP(key, ...) d[g] = group(key, GroupColumns{__VA_ARGS__});
+#define LINE(...) ++n;
+#define END_GROUP                                                          \
+  d[g++].lines = std::span<const LineDef>(kLineDefs).subspan(first, n); \
+  first += n;                                                            \
+  n = 0;
+#include "catalogue/tables.inc"
+  return d;
+}();
+
+constexpr auto kTables = compile_tables<Group, table_size(kGroupDefs)>(PoolId::Catalogue, kGroupDefs);
+constexpr auto kGroups = link_tables(kTables);
+
+}  // namespace
+
+constexpr std::array<std::string_view, 80> kElementList{
     // bits 0-15: mask words 18 / 34
     "21 #1", "21 #2", "24DT #1", "24DT #2", "24IT", "27 #1", "27 #2", "27TN #1", "27TN #2", "32 #1", "32 #2",
     "40 #1", "40 #2", "46DT", "46IT", "50 #1",
@@ -22,17 +54,103 @@ const std::array<std::string_view, 80> kElementList{
     "XPRL #1", "XPRL #2", "XPRL #3", "XPRL #4", "XPRL #5", "XPRL #6", "40VC #1", "40VC #2", "59X #1", "59X #2",
     "81A #5", "81A #6", "", "", "", ""};
 
-std::span<const Group> export_groups() {
-  static const std::vector<Group> all = [] {
-    std::vector<Group> v;
-    for (auto part : {groups_ss(), groups_21_to_27tn(), groups_32_to_5027(), groups_51n_to_60fl(), groups_64b_to_81r(),
-                      groups_87_to_xprl()}) {
-      v.insert(v.end(), part.begin(), part.end());
-    }
-    return v;
-  }();
-  return all;
+namespace {
+
+// The file layout's tables restate what the rows say; they are held to the
+// rows here, where both are seen.
+
+// The header texts: the text rows, in file order, at the offsets and widths
+// of the layout's text fields.
+constexpr bool text_fields_match_rows() {
+  size_t t = 0;
+  for (const LineDef& l : kLineDefs) {
+    if (l.fmt != Fmt::Text) continue;
+    if (t == kTextFields.size() || l.f.off != kTextFields[t].offset || l.width != kTextFields[t].width) return false;
+    ++t;
+  }
+  return t == kTextFields.size();
 }
+static_assert(text_fields_match_rows(), "kTextFields restates the text rows of groups_ss.def");
+
+// The record table: each record is the record of one element, the records
+// of one key's elements carry one record key, and each record key numbers
+// its records 1, 2, ... in record order.
+constexpr bool record_ids_match_groups() {
+  std::array<int, kRecordCount> group_of_record{};
+  group_of_record.fill(-1);
+  for (size_t g = 0; g < kGroupDefs.size(); ++g) {
+    const GroupDef& d = kGroupDefs[g];
+    if (d.first_record < 0) continue;
+    for (int k = 0; k < d.count; ++k) {
+      const size_t r = static_cast<size_t>(d.first_record + k);
+      if (r >= kRecordCount || group_of_record[r] >= 0) return false;
+      group_of_record[r] = static_cast<int>(g);
+    }
+  }
+  for (size_t r = 0; r < kRecordCount; ++r) {
+    if (group_of_record[r] < 0) return false;
+    uint16_t instance = 1;
+    for (size_t q = 0; q < r; ++q) {
+      const bool same_element_key = kGroupDefs[static_cast<size_t>(group_of_record[q])].key ==
+                                    kGroupDefs[static_cast<size_t>(group_of_record[r])].key;
+      const bool same_record_key = kRecordIds[q].key == kRecordIds[r].key;
+      if (same_element_key && !same_record_key) return false;
+      if (same_record_key) ++instance;
+    }
+    if (kRecordIds[r].instance != instance) return false;
+  }
+  return true;
+}
+static_assert(record_ids_match_groups(), "kRecordIds restates the record map of the groups");
+
+// The element list: every element of the groups once, by its name (the key,
+// and " #n" where the key has several elements), but for two names spelt
+// otherwise; and the two 40VC elements, whose settings the 40 records hold.
+constexpr std::pair<std::string_view, std::string_view> kListSpellings[] = {{"87GD", "87 GD"}, {"TCM", "TC"}};
+constexpr std::string_view kListOnly[] = {"40VC #1", "40VC #2"};
+
+constexpr size_t list_count(std::string_view name) {
+  size_t n = 0;
+  for (std::string_view e : kElementList) n += e == name ? 1 : 0;
+  return n;
+}
+constexpr bool element_list_matches_groups() {
+  size_t named = 0;
+  for (size_t g = 0; g < kGroupDefs.size(); ++g) {
+    const GroupDef& d = kGroupDefs[g];
+    if (d.first_record < 0 || (g > 0 && kGroupDefs[g - 1].key == d.key)) continue;
+    std::string_view key = d.key;
+    for (const auto& [group_key, spelt] : kListSpellings) key = key == group_key ? spelt : key;
+    int elements = 0;
+    for (size_t h = g; h < kGroupDefs.size() && kGroupDefs[h].key == d.key; ++h) elements += kGroupDefs[h].count;
+    for (int n = 1; n <= elements; ++n) {
+      // "KEY #n" with n of at most two digits.
+      std::array<char, 16> name{};
+      size_t len = 0;
+      for (char c : key) name[len++] = c;
+      if (elements > 1) {
+        name[len++] = ' ';
+        name[len++] = '#';
+        if (n >= 10) name[len++] = static_cast<char>('0' + n / 10);
+        name[len++] = static_cast<char>('0' + n % 10);
+      }
+      if (list_count(std::string_view(name.data(), len)) != 1) return false;
+      ++named;
+    }
+  }
+  for (std::string_view only : kListOnly) {
+    if (list_count(only) != 1) return false;
+    ++named;
+  }
+  size_t listed = 0;
+  for (std::string_view e : kElementList) listed += e.empty() ? 0 : 1;
+  return named == listed;
+}
+static_assert(element_list_matches_groups(), "kElementList names each element of the groups once");
+
+}  // namespace
+
+std::span<const Group> export_groups() { return kGroups; }
 
 const Line& row_of(Id id) {
   const RowPlace p = place_of(id);
@@ -127,6 +245,21 @@ void append_element_list(std::string& out, const std::array<uint16_t, 5>& words)
   out.back() = '"';
 }
 
+bool range_numbers(std::string_view r, double& lo, double& hi) {
+  size_t sep = r.find(" to ");
+  size_t skip = 4;
+  if (sep == std::string_view::npos) {
+    sep = r.find('-', 1);  // after a sign of LO
+    skip = 1;
+  }
+  if (sep == std::string_view::npos) return false;
+  const auto num = [](std::string_view s, double& v) {
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    return res.ec == std::errc{} && res.ptr == s.data() + s.size();
+  };
+  return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi) && lo <= hi;
+}
+
 std::string_view loss_reason(Loss why) {
   switch (why) {
     case Loss::None:
@@ -153,7 +286,7 @@ const Line* row_named(std::string_view key, std::string_view name) {
         for (const Text& piece : {l.name(), l.alt_name()}) {
           if (piece.empty()) continue;
           std::string full(piece.view());
-          if (g.numbered && l.suffix) full += " " + std::to_string(g.first_number + k);
+          if (takes_element_number(g, l)) full += " " + std::to_string(element_number(g, k));
           if (full == name) return &l;
         }
       }
@@ -163,3 +296,5 @@ const Line* row_named(std::string_view key, std::string_view name) {
 }
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsCatalogue = setxfer::cat::kTables.pool.chars.data();

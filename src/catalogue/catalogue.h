@@ -10,51 +10,38 @@
 //
 // The tables are the groups_*.def files: one GROUP per table, one LINE per
 // row, each row with its identity (Id below), by which other tables (the
-// TRELAY sequence) refer to it. Each groups_*.cpp unit compiles its .def
-// file; export_groups() lists the groups in export order.
+// TRELAY sequence) refer to it. tables.inc includes them in export order;
+// catalogue.cpp compiles them once, and export_groups() lists the groups.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "catalogue/text_pool.h"
+#include "codecs/lists.h"
 
 namespace setxfer::cat {
 
 // Every row of the catalogue by its identity, in export order. A row keeps
 // its identity when its texts change; other tables name a row by it.
 enum class Id : uint16_t {
-#define GROUP(...)
 #define LINE(id, ...) id,
-#define END_GROUP
 #include "catalogue/tables.inc"
-#undef GROUP
-#undef LINE
-#undef END_GROUP
 };
 
 // The number of rows and of groups.
 inline constexpr size_t kRowCount = 0
-#define GROUP(...)
 #define LINE(...) +1
-#define END_GROUP
 #include "catalogue/tables.inc"
-#undef GROUP
-#undef LINE
-#undef END_GROUP
     ;
 inline constexpr size_t kGroupCount = 0
 #define GROUP(...) +1
-#define LINE(...)
-#define END_GROUP
 #include "catalogue/tables.inc"
-#undef GROUP
-#undef LINE
-#undef END_GROUP
     ;
 
 // Range texts that several rows share.
@@ -85,6 +72,19 @@ enum class Fmt : uint8_t {
   InitFunc,   // XPRL initiating-function list of the five words from the offset
 };
 
+// The list a list format writes and reads (Inputs to InputCond), or none.
+constexpr std::optional<ListKind> list_kind_of(Fmt f) {
+  switch (f) {
+    case Fmt::Inputs: return ListKind::Inputs;
+    case Fmt::Outputs: return ListKind::Outputs;
+    case Fmt::ExtInputs: return ListKind::ExtInputs;
+    case Fmt::ExtOutputs: return ListKind::ExtOutputs;
+    case Fmt::Initiate: return ListKind::Initiate;
+    case Fmt::InputCond: return ListKind::InputCond;
+    default: return std::nullopt;
+  }
+}
+
 // How a Choice picks its form. forms[0] is the "set" form: the one that takes
 // the row's own name and number (the alternatives `alt_name` and `alt_num`
 // go with the other forms).
@@ -110,6 +110,41 @@ enum class Cond : uint8_t {
   First,     // first element of the group only
   Later,     // every element but the first
 };
+
+// What the conditions of the rows read of a settings file: its record form,
+// whether it writes the extended system lines, its VT configuration code.
+struct FileConditions {
+  bool form_e = true;
+  bool ext_sys = false;
+  int vt = 0;
+};
+
+// Whether an EXTIOFLAG text (as the file stores it) asks for the extended
+// system lines: its fourth character is "1".
+constexpr bool ext_sys_of(std::string_view extioflag) { return extioflag.size() >= 4 && extioflag[3] == '1'; }
+
+// Whether a row of condition c is written for element k of a file, for every
+// condition but CurveOk, which reads the row's second field (walk::written).
+constexpr bool condition_holds(Cond c, const FileConditions& f, int k) {
+  switch (c) {
+    case Cond::Always:
+    case Cond::CurveOk:
+      return true;
+    case Cond::FormE:
+      return f.form_e;
+    case Cond::ExtSys:
+      return f.ext_sys;
+    case Cond::VtPos:
+      return f.vt > 0;
+    case Cond::VtNonPos:
+      return f.vt <= 0;
+    case Cond::First:
+      return k == 0;
+    case Cond::Later:
+      return k > 0;
+  }
+  return true;
+}
 
 // Where the own-layout importer's reading differs from the plain inverse of
 // the row's format.
@@ -171,6 +206,11 @@ struct LineColumns {
   // written, read and not stored, and not a setting (not compared or listed
   // as one).
   bool bookkeeping = false;
+  // An identification text of the header (version, relay, date, author,
+  // department, company, user lines, comment): it names the file and its
+  // maker, not how the relay protects. Left out of the fingerprint and of a
+  // comparison that ignores texts.
+  bool identification = false;
   Loss loss = Loss::None;  // besides the instance numbers (loss_of)
   // The row that writes this setting in its place when this one is not
   // written: +1 the next row, -1 the previous (the two 25S phase rows, one
@@ -221,6 +261,7 @@ struct LineT : LineColumns {
   constexpr LineT alt_num(double n) const { LineT l = *this; l.alt_num10 = static_cast<int32_t>(n * 10 + 0.5); return l; }
   constexpr LineT reads(Imp i) const { LineT l = *this; l.imp = i; return l; }
   constexpr LineT as_bookkeeping() const { LineT l = reads(Imp::Skip); l.bookkeeping = true; return l; }
+  constexpr LineT identifies() const { LineT l = *this; l.identification = true; return l; }
   constexpr LineT loses(Loss why) const { LineT l = *this; l.loss = why; return l; }
   constexpr LineT or_next() const { LineT l = *this; l.alternative = 1; return l; }
   constexpr LineT or_previous() const { LineT l = *this; l.alternative = -1; return l; }
@@ -373,6 +414,10 @@ struct GroupColumns {
   int32_t step10 = 0;
   bool numbered = false;
   int first_number = 1;   // element number written for the first element
+  // A record word that one line per element fills bit by bit and that every
+  // record of the key's elements then carries whole (shared_words()); -1
+  // none. Stated on each group of the key.
+  int shared_word = -1;
 };
 
 template <class S, class L>
@@ -408,6 +453,14 @@ constexpr GroupT<std::string_view, LineDef> group(std::string_view key, const Gr
 using GroupDef = GroupT<std::string_view, LineDef>;
 using Group = GroupT<Text, Line>;
 
+// Whether the name of row l of group g is followed by the element number (a
+// blank, then the number), and that number for element k.
+template <class G, class L>
+constexpr bool takes_element_number(const G& g, const L& l) {
+  return g.numbered && l.suffix;
+}
+constexpr int element_number(const GroupColumns& g, int k) { return g.first_number + k; }
+
 // Where each row stands: its group's index in export_groups() and its own
 // index in the group.
 struct RowPlace {
@@ -421,11 +474,7 @@ inline constexpr std::array<RowPlace, kRowCount> kRowPlaces = [] {
   int l = 0;
 #define GROUP(...) ++g, l = 0;
 #define LINE(...) p[at++] = {static_cast<uint8_t>(g), static_cast<uint8_t>(l++)};
-#define END_GROUP
 #include "catalogue/tables.inc"
-#undef GROUP
-#undef LINE
-#undef END_GROUP
   return p;
 }();
 constexpr RowPlace place_of(Id id) { return kRowPlaces[static_cast<size_t>(id)]; }
@@ -440,12 +489,7 @@ constexpr std::array<GroupIndexEntry, kGroupCount> group_index() {
   std::array<GroupIndexEntry, kGroupCount> out{};
   size_t at = 0;
 #define GROUP(key, ...) out[at++] = {key, GroupColumns{__VA_ARGS__}};
-#define LINE(...)
-#define END_GROUP
 #include "catalogue/tables.inc"
-#undef GROUP
-#undef LINE
-#undef END_GROUP
   return out;
 }
 inline constexpr std::array<GroupIndexEntry, kGroupCount> kGroupIndex = group_index();
@@ -455,21 +499,45 @@ const Line& row_of(Id id);
 const Group& group_of(Id id);
 
 // Record words that one importer line per element fills bit by bit and that
-// every record of the group then carries whole (27TN block enables, the 59
-// voltage selection, the XPRL timer modes).
+// every record of the key's elements then carries whole (27TN block enables,
+// the 59 voltage selection, the XPRL timer modes): the groups' shared_word
+// column, gathered by key. The elements of a key lie in consecutive records.
 struct SharedWord {
-  std::array<char, 5> key;  // the elements' function key
+  std::string_view key;  // the elements' function key
   int first_record;
   int count;
   int off;
 };
-inline constexpr std::array<SharedWord, 3> kSharedWords{
-    {{{"27TN"}, 15, 2, 32}, {{"59"}, 35, 3, 14}, {{"XPRL"}, 0, 6, 54}}};
+inline constexpr size_t kSharedWordCount = [] {
+  size_t n = 0;
+  for (size_t i = 0; i < kGroupIndex.size(); ++i) {
+    if (kGroupIndex[i].columns.shared_word >= 0 && (i == 0 || kGroupIndex[i - 1].key != kGroupIndex[i].key)) ++n;
+  }
+  return n;
+}();
+inline constexpr std::array<SharedWord, kSharedWordCount> kSharedWords = [] {
+  std::array<SharedWord, kSharedWordCount> out{};
+  size_t n = 0;
+  for (size_t i = 0; i < kGroupIndex.size(); ++i) {
+    const GroupIndexEntry& g = kGroupIndex[i];
+    if (g.columns.shared_word < 0) continue;
+    if (i > 0 && kGroupIndex[i - 1].key == g.key) {
+      SharedWord& w = out[n - 1];
+      if (g.columns.first_record != w.first_record + w.count || g.columns.shared_word != w.off) {
+        throw "catalogue: the groups of a shared word follow each other in records and name the same word";
+      }
+      w.count += g.columns.count;
+      continue;
+    }
+    out[n++] = {g.key, g.columns.first_record, g.columns.count, g.columns.shared_word};
+  }
+  return out;
+}();
 
 // The shared word of the elements of this key, or null.
 constexpr const SharedWord* shared_word_of(std::string_view key) {
   for (const SharedWord& w : kSharedWords) {
-    if (std::string_view(w.key.data()) == key) return &w;
+    if (w.key == key) return &w;
   }
   return nullptr;
 }
@@ -494,6 +562,11 @@ constexpr const auto* alternative_of(const G& g, size_t row) {
   return a < 0 ? nullptr : &g.lines[static_cast<size_t>(a)];
 }
 
+// The two numbers of a numeric range text, "LO-HI" or "LO to HI" ("50-140",
+// "0.5-6", "-2500 to 2500"), LO not above HI; false for any other range text
+// (choices such as "50/60", an empty range).
+bool range_numbers(std::string_view range, double& lo, double& hi);
+
 // Why a row's value may not come back, and that reason in words.
 constexpr Loss loss_of(const Line& l) { return l.imp == Imp::Instance ? Loss::Instance : l.loss; }
 std::string_view loss_reason(Loss why);
@@ -505,14 +578,6 @@ const Line* row_named(std::string_view key, std::string_view name);
 
 // All groups in export (and own-layout import) order.
 std::span<const Group> export_groups();
-
-// The group tables, one per catalogue unit.
-std::span<const Group> groups_ss();
-std::span<const Group> groups_21_to_27tn();
-std::span<const Group> groups_32_to_5027();
-std::span<const Group> groups_51n_to_60fl();
-std::span<const Group> groups_64b_to_81r();
-std::span<const Group> groups_87_to_xprl();
 
 // The element list: the names (as stored, without the leading blank and the
 // trailing comma) of the 80 bits of an initiating-function mask; empty where

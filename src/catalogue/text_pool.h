@@ -7,8 +7,9 @@
 // and turned into Text rows when they are compiled (TextPool below), so the
 // rows carry no pointers and stay shared, read-only pages of the program.
 //
-// Each table unit compiles its own array (its kPoolChars... pointer below);
-// kPoolText in text_pool.cpp finds them by PoolId.
+// Each compiled set of tables has its own array: the catalogue's
+// (catalogue.cpp) and the TRELAY sequence's; kPoolText (text_pool.cpp) finds
+// them by PoolId.
 #pragma once
 
 #include <array>
@@ -20,25 +21,15 @@
 
 namespace setxfer {
 
-// The units that compile a character array.
+// The compiled sets of tables, each with its character array.
 enum class PoolId : uint8_t {
-  SystemSetup,
-  Groups21To27tn,
-  Groups32To5027,
-  Groups51nTo60fl,
-  Groups64bTo81r,
-  Groups87ToXprl,
+  Catalogue,
   TrelaySequences,
   Count,
 };
 
-// Each unit's array, defined by the unit.
-extern const char* const kPoolCharsSystemSetup;
-extern const char* const kPoolCharsGroups21To27tn;
-extern const char* const kPoolCharsGroups32To5027;
-extern const char* const kPoolCharsGroups51nTo60fl;
-extern const char* const kPoolCharsGroups64bTo81r;
-extern const char* const kPoolCharsGroups87ToXprl;
+// Each set's array, defined where the set is compiled.
+extern const char* const kPoolCharsCatalogue;
 extern const char* const kPoolCharsTrelaySequences;
 
 // The arrays by PoolId (text_pool.cpp).
@@ -48,7 +39,7 @@ extern const char* const* const kPoolText[static_cast<size_t>(PoolId::Count)];
 struct Text {
   uint16_t off = 0;
   uint8_t len = 0;
-  PoolId pool = PoolId::SystemSetup;
+  PoolId pool = PoolId::Catalogue;
 
   std::string_view view() const {
     if (len == 0) return "";  // not null: empty texts are copied and compared like any other
@@ -64,7 +55,7 @@ struct Text {
   friend bool operator==(Text a, Text b) { return a.view() == b.view(); }
 };
 
-// The character array of one unit, filled while its tables are compiled.
+// The character array of one set of tables, filled while they are compiled.
 template <size_t N>
 struct TextPool {
   PoolId id;
@@ -86,10 +77,10 @@ struct TextPool {
   }
 };
 
-// Compiling a unit's tables: groups, each with a span of rows. Written as
+// Compiling a set of tables: groups, each with a span of rows. Written as
 // GroupDef / RowDef values (texts as string views), they become one array of
 // rows and one array of groups whose rows are parts of it, with every text in
-// the unit's character array:
+// the set's character array:
 //
 //   constexpr GroupDef kDefs[] = {...};
 //   constexpr auto kTables = compile_tables<Group, table_size(kDefs)>(PoolId::..., kDefs);

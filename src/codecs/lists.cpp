@@ -184,23 +184,11 @@ uint16_t parse_list(std::string_view text, const std::array<Item, N>& items) {
   return parse_list(Scan(text), items);
 }
 
-const ByBit& bits_of(ListKind kind) {
-  switch (kind) {
-    case ListKind::Inputs:
-      return kInputsByBit;
-    case ListKind::Outputs:
-      return kOutputsByBit;
-    case ListKind::ExtInputs:
-      return kExtInputsByBit;
-    case ListKind::ExtOutputs:
-      return kExtOutputsByBit;
-    case ListKind::Initiate:
-      return kInitiateByBit;
-    case ListKind::InputCond:
-      break;
-  }
-  return kInputConditionByBit;
-}
+// The lists in ListKind order.
+constexpr std::array<const ByBit*, 6> kByKind{&kInputsByBit,     &kOutputsByBit,   &kExtInputsByBit,
+                                              &kExtOutputsByBit, &kInitiateByBit, &kInputConditionByBit};
+
+const ByBit& bits_of(ListKind kind) { return *kByKind[static_cast<size_t>(kind)]; }
 
 }  // namespace
 

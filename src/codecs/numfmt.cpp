@@ -41,6 +41,7 @@ void put_pair(char* p, uint32_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
 
 // The decimal digits of v.
 char* put_uint(char* p, uint64_t v) {
+  if (v < kShortNumbers.size()) return put_short_number(p, static_cast<uint32_t>(v));
   if (v < 10000) return put_small(p, static_cast<uint32_t>(v));
   if (v >= 100000000) return std::to_chars(p, p + kMaxIntChars, v).ptr;
   auto x = static_cast<uint32_t>(v);
@@ -69,7 +70,7 @@ char* put_int_wide(char* p, int64_t v) {
   return put_uint(p, magnitude(v));
 }
 
-char* put_scaled(char* p, int64_t v, int scale, int decimals) {
+char* put_scaled_wide(char* p, int64_t v, int scale, int decimals) {
   static constexpr uint32_t kPow[] = {1, 10, 100, 1000};
   if (v < 0) *p++ = '-';
   const uint64_t mag = magnitude(v);
@@ -107,19 +108,17 @@ char* put_scaled(char* p, int64_t v, int scale, int decimals) {
   return p;
 }
 
-char* put_setting_number(char* p, int32_t tenths, bool three_decimals) {
+char* put_setting_number_wide(char* p, int32_t tenths, bool three_decimals) {
   if (three_decimals) return put_scaled(p, tenths, 1, 3);
   if (tenths < 0) {
     if (tenths % 10 == 0) return put_int(p, tenths / 10);
     return put_scaled(p, tenths, 1, 1);
   }
   const auto t = static_cast<uint32_t>(tenths);
-  const uint32_t whole = t / 10;
-  const uint32_t tenth = t - 10 * whole;
-  p = whole < 10000 ? put_small(p, whole) : put_uint(p, whole);
-  if (tenth != 0) {
+  p = put_uint(p, t / 10);
+  if (t % 10 != 0) {
     p[0] = '.';
-    p[1] = static_cast<char>('0' + tenth);
+    p[1] = static_cast<char>('0' + t % 10);
     p += 2;
   }
   return p;

@@ -7,7 +7,7 @@
 
 #include "catalogue/catalogue.h"
 #include "export/export.h"
-#include "export/walk.h"
+#include "walk/walk.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
@@ -42,7 +42,8 @@ std::string shown_key(std::string_view key) { return "\"" + shown_value(key) + "
 
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries and that differ, at the same place in the header, in each
-// record (as far as both record forms reach) and in the trailer.
+// record (as far as both record forms reach) and in the trailer. The
+// writer's copies of a setting (DEPARTMENT at 602) count as carried by it.
 void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
   const std::vector<bool> ca = carried_bytes(a);
   const std::vector<bool> cb = carried_bytes(b);
@@ -124,7 +125,8 @@ struct Side {
 }  // namespace
 
 SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
-                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs) {
+                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs,
+                                         bool ignore_texts) {
   SettingsComparison res;
   Side sa;
   Side sb;
@@ -151,6 +153,7 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         if (g.lines[row].alternative > 0) ++row;
         const size_t last = row;
         if (g.lines[first].bookkeeping) continue;  // not settings
+        if (ignore_texts && g.lines[first].identification) continue;
         const int ra = sa.written_row(g, first, last, k);
         const int rb = sb.written_row(g, first, last, k);
         if (ra < 0 && rb < 0) continue;
@@ -180,7 +183,9 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
   return res;
 }
 
-Comparison compare_settings(std::string_view a, std::string_view b) {
+Comparison compare_settings(std::string_view a, std::string_view b) { return compare_settings(a, b, {}); }
+
+Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options) {
   Comparison c;
   c.diffs.reserve(64);
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
@@ -201,7 +206,7 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
     d.only_a = lb == nullptr;
     d.only_b = la == nullptr;
     c.diffs.push_back(std::move(d));
-  });
+  }, options.ignore_texts);
   c.ok = walk.ok;
   c.error = walk.error;
   c.error_side = walk.error_side;
@@ -260,13 +265,37 @@ std::string format_comparison(const Comparison& c, std::string_view name_a, std:
   return out;
 }
 
-std::vector<std::string> check_settings_file(std::string_view file) {
-  std::vector<std::string> found;
+void add_finding(CheckReport& report, std::string kind, std::string message, bool refusal) {
+  CheckFinding f;
+  f.kind = std::move(kind);
+  f.refusal = refusal;
+  f.message = std::move(message);
+  if (refusal) report.status = 2;
+  if (report.status == 0) report.status = 1;
+  report.findings.push_back(std::move(f));
+}
+
+std::string declined_message() {
+  return "holds \"" + std::string(kDeclinedMark) + "\": file conversion is not supported for this file";
+}
+
+std::vector<std::string> messages_of(CheckReport report) {
+  std::vector<std::string> out;
+  out.reserve(report.findings.size());
+  for (CheckFinding& f : report.findings) out.push_back(std::move(f.message));
+  return out;
+}
+
+CheckReport check_settings(std::string_view file) {
+  CheckReport report;
+  // The conversion declines such a file, whatever else it holds.
+  const bool declined = file.size() > kHeaderSize && file.find(kDeclinedMark, kHeaderSize) != std::string_view::npos;
   walk::SettingsView v;
   walk::open(file, v);
   if (!v.error.empty()) {
-    found.push_back(std::move(v.error));
-    return found;
+    add_finding(report, "refused_file", std::move(v.error), true);
+    if (declined) add_finding(report, "declined", declined_message(), true);
+    return report;
   }
   const Form form = v.form_byte == 'E' ? Form::E : Form::A;
   const size_t rs = record_size(form);
@@ -280,12 +309,14 @@ std::vector<std::string> check_settings_file(std::string_view file) {
     for (size_t i = key.size(); i < 4; ++i) same_key = same_key && byte(at + i) == 0;
     const unsigned instance = byte(at + 4) | (byte(at + 5) << 8);
     if (!same_key || instance != id.instance) {
-      found.push_back("record " + std::to_string(r) + " holds key " + shown_key(key) + " and instance " +
+      add_finding(report, "record",
+                  "record " + std::to_string(r) + " holds key " + shown_key(key) + " and instance " +
                       std::to_string(instance) + ", the record table says \"" + std::string(id.key) + "\" and " +
-                      std::to_string(id.instance));
+                      std::to_string(id.instance),
+                  false);
     }
   }
-  if (!checksum_matches(file)) found.push_back("checksum does not match: the file may be damaged");
+  if (!checksum_matches(file)) add_finding(report, "checksum", "checksum does not match: the file may be damaged", false);
 
   // Bytes no setting line carries, against the file the conversion writes
   // from this one: where that file holds zero, this one should too.
@@ -299,11 +330,26 @@ std::vector<std::string> check_settings_file(std::string_view file) {
       if (!carried[i] && back.settings_file[i] == '\0' && file[i] != '\0') ++stray;
     }
     if (stray != 0) {
-      found.push_back(std::to_string(stray) + (stray == 1 ? " byte that no setting line carries is not zero"
-                                                           : " bytes that no setting line carries are not zero"));
+      add_finding(report, "uncarried_bytes",
+                  std::to_string(stray) + (stray == 1 ? " byte that no setting line carries is not zero"
+                                                      : " bytes that no setting line carries are not zero"),
+                  false);
     }
   }
-  return found;
+  // A file written twice end to end, or with bytes added: the conversion
+  // reads no further than the form's size.
+  if (file.size() > file_size(form)) {
+    const size_t extra = file.size() - file_size(form);
+    add_finding(report, "extra_bytes",
+                std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after the " +
+                    std::to_string(file_size(form)) + " bytes of a settings file of form " + v.form_byte +
+                    " records",
+                false);
+  }
+  if (declined) add_finding(report, "declined", declined_message(), true);
+  return report;
 }
+
+std::vector<std::string> check_settings_file(std::string_view file) { return messages_of(check_settings(file)); }
 
 }  // namespace setxfer

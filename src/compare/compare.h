@@ -14,8 +14,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// SettingDiff, Comparison, compare_settings() and check_settings_file() are
+// SettingDiff, Comparison, compare_settings() and the checks of a file are
 // declared in the public header.
 namespace setxfer {
 
@@ -46,14 +47,26 @@ struct SettingsComparison {
 // only one file writes (the other null). Values are compared as a person
 // reads them (the COMMENT up to its first zero byte); the header bytes the
 // writer sets itself (checksums, file format, relay type, transformer
-// connection) are not settings. Rows whose stored bytes are the same in
-// both files are not written out.
+// connection) are not settings, and with `ignore_texts` the identification
+// texts are left out too. Rows whose stored bytes are the same in both files
+// are not written out.
 SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
-                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs);
+                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs,
+                                         bool ignore_texts = false);
 
 // A value as a person reads it: up to its first zero byte (the COMMENT
 // field), every other control byte shown as \xNN.
 std::string shown_value(std::string_view value);
+
+// Adds a finding of the whole file to a check's report; the report's status
+// becomes 2 for a refusal, at least 1 otherwise.
+void add_finding(CheckReport& report, std::string kind, std::string message, bool refusal);
+
+// The message of a file that holds "64RC", which the conversion declines.
+std::string declined_message();
+
+// The messages of a check's findings, one each.
+std::vector<std::string> messages_of(CheckReport report);
 
 // The report: one aligned row per difference, a count line, and a line
 // counting the differing bytes that no setting carries.

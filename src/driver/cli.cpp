@@ -2,6 +2,9 @@
 #include "driver/cli.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <list>
 #include <map>
 #include <optional>
@@ -32,7 +35,11 @@ constexpr const char* kOptionsHelp =
     "                     unless --yes is given; one line per file and a count line\n"
     "  --json FILE        the settings of a .dat or .txt as one JSON document\n"
     "  --diff --json A B  the comparison as one JSON document\n"
+    "  --check --json     the findings of --check as one JSON document\n"
     "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
+    "  --diff --ignore-texts A B  compare without the identification texts (date, author, comment ...)\n"
+    "  --fingerprint FILE...      the fingerprint of each file's protection settings, as sha256sum writes\n"
+    "  --report FILE [OTHER] OUT.html  a settings sheet (with OTHER: a comparison) as one HTML page\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";
 constexpr const char* kVersionLine = "setxfer " SETXFER_VERSION;
@@ -46,12 +53,6 @@ constexpr const char* kNotAspen = "The .txt file is not in ASPEN format.";
 constexpr const char* kTextDone = "A new ASPEN .txt file has been created.";
 constexpr const char* kDatDone = "A new corvane .dat file has been created.";
 
-// Inputs holding these four characters are declined.
-constexpr std::string_view kRc = "64RC";
-
-// Room for any text the importers read to their last line; larger inputs are
-// read only this far.
-constexpr size_t kTextLimit = size_t{64} << 20;
 
 std::string replace_first(std::string s, const char* from, const char* to) {
   const size_t p = s.find(from);
@@ -95,46 +96,53 @@ void say_err(Console& con, std::string text) {
   con.err(text);
 }
 
-// The input of a conversion, read once: the bytes the conversion needs, and
-// whether it holds "64RC" from `from` to its end.
-struct Input {
-  bool opened = false;
-  std::optional<std::string> bytes;  // at most the conversion's limit; none if unreadable
-  bool holds_rc = false;
-};
-
-Input read_input(const std::string& name, size_t limit, size_t from) {
-  Input in;
-  // One byte more than the conversion needs tells whether that is the whole file.
-  in.bytes = read_prefix(name, limit + 1);
-  if (!in.bytes) {
-    in.opened = can_open(name);
-    if (in.opened) in.holds_rc = file_contains(name, from, kRc);
-    return in;
-  }
-  in.opened = true;
-  const std::string_view head(*in.bytes);
-  in.holds_rc = head.find(kRc, from) != std::string_view::npos;
-  if (head.size() > limit) {
-    // A larger file is searched on to its end in chunks, from where a match
-    // could still start, and only its first `limit` bytes are kept.
-    if (!in.holds_rc) in.holds_rc = file_contains(name, std::max(from, head.size() - (kRc.size() - 1)), kRc);
-    in.bytes->resize(limit);
-  }
-  return in;
+// The input of a conversion, read to its end: the bytes the conversion needs
+// (a settings file's header and records, a whole text), and whether it holds
+// "64RC" (a settings file after its header, a text anywhere).
+InputRead read_conversion_input(const std::string& name, bool is_txt) {
+  return read_input(name, is_txt ? kInputLimit : file_size(Form::E), is_txt ? 0 : kHeaderSize, kDeclinedMark);
 }
 
-// The overwrite dialogue. The end of standard input counts as "n".
+// The error line of an input over the limit of every input.
+std::string too_large(const std::string& name) { return name + ": larger than 64 MiB"; }
+
+// The bytes of a file that commands other than the conversion read (the
+// settings file's header and records, a whole text), or their error line.
+std::optional<std::string> read_listed(const std::string& name, bool is_txt, Console& con) {
+  InputRead in = read_input(name, is_txt ? kInputLimit : file_size(Form::E));
+  if (in.state == InputRead::State::Read) return std::move(in.bytes);
+  say_err(con, in.state == InputRead::State::TooLarge ? too_large(name) : "Cannot Open" + name);
+  return std::nullopt;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The overwrite dialogue: each word of the answer lines, up to the first
+// "Y", "y", "N" or "n"; every other word, and a line too long to be an
+// answer, asks again. The end of standard input counts as "n", and so does
+// a question that could not be shown.
 bool may_overwrite(Console& con) {
   con.out(kOverwrite);
-  std::string word;
-  if (!con.read_word(word)) return false;
-  while (word != "Y" && word != "y" && word != "N" && word != "n") {
-    con.out(kAskAgain);
-    con.get();
-    if (!con.read_word(word)) return false;
+  std::string line;
+  while (!con.out_failed()) {
+    const Console::Line got = con.read_line(line);
+    if (got == Console::Line::End) return false;
+    if (got == Console::Line::Long) {
+      con.out(kAskAgain);
+      continue;
+    }
+    for (size_t at = 0; at < line.size() && !con.out_failed();) {
+      while (at < line.size() && blank(line[at])) ++at;
+      const size_t end = std::find_if(line.begin() + static_cast<long>(at), line.end(), blank) - line.begin();
+      const std::string_view word = std::string_view(line).substr(at, end - at);
+      at = end;
+      if (word.empty()) break;
+      if (word == "Y" || word == "y") return true;
+      if (word == "N" || word == "n") return false;
+      con.out(kAskAgain);
+    }
   }
-  return word == "Y" || word == "y";
+  return false;
 }
 
 // The answer to the overwrite question: asked, or given in advance by
@@ -145,32 +153,40 @@ enum class Overwrite { Ask, Yes, No };
 // may not write.
 std::string denied(const std::string& output) { return output + ": cannot write: permission denied"; }
 
-// Whether the conversion may write `output`: a file that is there is the
-// input's own name (refused) or is replaced only when the user says so and
-// may write it.
+// "cannot write NAME: REASON", for an output name that cannot be looked at
+// (errno tells why).
+std::string cannot_look(const std::string& output) { return "cannot write " + output + ": " + std::strerror(errno); }
+
+// Whether the conversion may write `output`: whatever has that name (a file
+// of any kind, a symbolic link even if it leads nowhere) is the input's own
+// name (refused) or is replaced only when the user says so and may write it.
 bool may_write(const std::string& input, const std::string& output, Overwrite answer, Console& con) {
   const Found found = probe(output);
-  if (found == Found::Readable) {
-    if (same_file(input, output)) {
-      say_err(con, output + ": the output file is the input file");
-      return false;
-    }
-    const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
-    if (!yes) {
-      say_out(con, kRefused);
-      return false;
-    }
+  if (found == Found::Missing) return true;
+  if (found == Found::Unknown) {
+    say_err(con, cannot_look(output));
+    return false;
   }
-  // No file of that name: nothing there to be denied.
-  if (found != Found::Missing && write_denied(output)) {
+  if (same_file(input, output)) {
+    say_err(con, output + ": the output file is the input file");
+    return false;
+  }
+  const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
+  if (!yes) {
+    say_out(con, kRefused);
+    return false;
+  }
+  if (found == Found::RegularFile && write_denied(output)) {
     say_err(con, denied(output));
     return false;
   }
   return true;
 }
 
-// Status of a finished conversion: write the output, or report why not.
+// Status of a finished conversion: write the output, or report why not. A
+// run whose messages can no longer be shown writes nothing more.
 int finish(const std::string& output, const std::string& bytes, const char* done, Console& con) {
+  if (con.out_failed()) return -1;
   const std::string problem = write_replacing(output, bytes);
   if (!problem.empty()) {
     say_err(con, problem);
@@ -187,22 +203,6 @@ bool report_import(const std::string& name, const ImportResult& res, Console& co
   for (const Finding& f : res.findings) say_err(con, name + ": " + f.message());
   if (!res.error.empty()) say_err(con, name + ": " + res.error);
   return res.ok;
-}
-
-// The first line of a text, without its line end, against the ASPEN heading.
-bool aspen_heading(std::string_view text) {
-  const size_t lf = text.find('\n');
-  std::string_view first = text.substr(0, lf);
-  if (lf != std::string::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
-  return first == kAspenFirstLine;
-}
-
-// A text without the UTF-8 byte-order mark an editor may have put before its
-// first line.
-std::string_view without_bom(std::string_view text) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
-  return text;
 }
 
 // A settings file whose checksum does not add up is read on, with a warning.
@@ -294,53 +294,72 @@ int run_conversion(const std::vector<std::string>& args, Overwrite answer, Conso
     say_out(con, kWrongTypes);
     return 0;
   }
-  // A name with both extensions is a text. "64RC" declines a settings file
-  // anywhere after its header, a text anywhere. The exporter needs no more
-  // than the header and 71 form E records.
-  const Input in = read_input(input, is_txt ? kTextLimit : file_size(Form::E), is_txt ? 0 : kHeaderSize);
-  if (!in.opened) {
+  // A name with both extensions is a text.
+  InputRead in = read_conversion_input(input, is_txt);
+  if (in.state == InputRead::State::CannotOpen) {
     say_err(con, "Cannot Open" + input);
     return -1;
   }
-  if (in.holds_rc) {
+  if (in.state == InputRead::State::TooLarge) {
+    say_err(con, too_large(input));
+    return -1;
+  }
+  if (in.holds) {
     say_out(con, "File conversion is not supported for " + input);
     return 0;
   }
-  return is_txt ? run_import(args, in.bytes, answer, con) : run_export(args, in.bytes, answer, con);
+  std::optional<std::string> file;
+  if (in.state == InputRead::State::Read) file = std::move(in.bytes);
+  return is_txt ? run_import(args, file, answer, con) : run_export(args, file, answer, con);
 }
 
-// One file as a settings file: a text is imported first, with every check
-// of the import. Error lines name the file.
-std::optional<std::string> settings_of(const std::string& name, Console& con) {
-  const bool is_txt = name_holds(name, ".txt");
-  if (!is_txt && !name_holds(name, ".dat")) {
+// One file read as a settings file: its bytes as read, whether they are a
+// text, and the settings file (a text imported, with every check of the
+// import).
+struct Loaded {
+  std::string bytes;
+  bool text = false;
+  std::string settings;
+
+  // The text without a byte-order mark, or the settings file.
+  std::string_view source() const { return text ? without_bom(bytes) : std::string_view(bytes); }
+};
+
+// One file as a settings file. Error lines name the file.
+std::optional<Loaded> load(const std::string& name, Console& con) {
+  Loaded l;
+  l.text = name_holds(name, ".txt");
+  if (!l.text && !name_holds(name, ".dat")) {
     say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
     return std::nullopt;
   }
-  auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
-  if (!bytes) {
-    say_err(con, "Cannot Open" + name);
-    return std::nullopt;
+  auto bytes = read_listed(name, l.text, con);
+  if (!bytes) return std::nullopt;
+  l.bytes = std::move(*bytes);
+  if (!l.text) {
+    warn_checksum(name, l.bytes, con);
+    l.settings = l.bytes;
+    return l;
   }
-  if (!is_txt) {
-    warn_checksum(name, *bytes, con);
-    return bytes;
-  }
-  const std::string_view text = without_bom(*bytes);
-  if (!aspen_heading(text)) {
+  if (!aspen_heading(l.source())) {
     say_err(con, name + ": " + kNotAspen);
     return std::nullopt;
   }
-  ImportResult res = import_text(text);
+  ImportResult res = import_text(l.source());
   if (!report_import(name, res, con)) return std::nullopt;
-  return std::move(res.settings_file);
+  l.settings = std::move(res.settings_file);
+  return l;
+}
+
+std::optional<std::string> settings_of(const std::string& name, Console& con) {
+  auto l = load(name, con);
+  if (!l) return std::nullopt;
+  return std::move(l->settings);
 }
 
 // The settings of one file as its text writes them, or an error line.
-std::optional<SettingsListing> listing_of(const std::string& name, Console& con) {
-  const auto file = settings_of(name, con);
-  if (!file) return std::nullopt;
-  SettingsListing l = list_settings(*file);
+std::optional<SettingsListing> listing_of(const std::string& name, std::string_view file, Console& con) {
+  SettingsListing l = list_settings(file);
   if (!l.ok) {
     say_err(con, name + ": " + l.error);
     return std::nullopt;
@@ -354,12 +373,15 @@ constexpr int kDocumentVersion = 1;
 
 // setxfer --diff [--json] A B: 0 when no setting differs, 1 when one does,
 // -1 on an error.
-int run_diff(const std::string& a, const std::string& b, bool json, Console& con) {
+// With `ignore_texts` the identification texts are left out.
+int run_diff(const std::string& a, const std::string& b, bool json, bool ignore_texts, Console& con) {
   const auto sa = settings_of(a, con);
   if (!sa) return -1;
   const auto sb = settings_of(b, con);
   if (!sb) return -1;
-  const Comparison c = compare_settings(*sa, *sb);
+  CompareOptions options;
+  options.ignore_texts = ignore_texts;
+  const Comparison c = compare_settings(*sa, *sb, options);
   if (!c.ok) {
     say_err(con, (c.error_side == 2 ? b : a) + ": " + c.error);
     return -1;
@@ -374,6 +396,7 @@ int run_diff(const std::string& a, const std::string& b, bool json, Console& con
     w.member("version", kDocumentVersion);
     w.member("a", a);
     w.member("b", b);
+    w.member("ignore_texts", ignore_texts);
     w.member("settings", uint64_t{c.settings});
     w.member("settings_differ", uint64_t{c.diffs.size()});
     w.member("unlisted_bytes", uint64_t{c.unlisted_bytes});
@@ -409,7 +432,9 @@ int run_diff(const std::string& a, const std::string& b, bool json, Console& con
 
 // setxfer --json FILE: the file's setting lines as one JSON document.
 int run_json(const std::string& name, Console& con) {
-  const auto l = listing_of(name, con);
+  const auto file = settings_of(name, con);
+  if (!file) return -1;
+  const auto l = listing_of(name, *file, con);
   if (!l) return -1;
   std::string doc;
   doc.reserve(l->rows.size() * 120);
@@ -420,6 +445,7 @@ int run_json(const std::string& name, Console& con) {
   w.member("file", name);
   w.member("record_form", std::string_view(&l->form, 1));
   w.member("extioflag", l->extioflag);
+  w.member("fingerprint", settings_fingerprint(*file).sha256);
   w.key("settings");
   w.begin_array();
   for (const SettingRow& r : l->rows) {
@@ -444,10 +470,14 @@ int run_json(const std::string& name, Console& con) {
 // a setting only some files carry where those files have it.
 int run_table(const std::vector<std::string>& files, Console& con) {
   std::vector<SettingsListing> listings;
+  std::vector<std::string> fingerprints;
   for (const std::string& f : files) {
-    auto l = listing_of(f, con);
+    const auto file = settings_of(f, con);
+    if (!file) return -1;
+    auto l = listing_of(f, *file, con);
     if (!l) return -1;
     listings.push_back(std::move(*l));
+    fingerprints.push_back(settings_fingerprint(*file).sha256);
   }
   struct Row {
     const SettingRow* first;  // from the first file that carries it
@@ -489,46 +519,206 @@ int run_table(const std::vector<std::string>& files, Console& con) {
     w.field(same ? "yes" : "no");
     w.end_row();
   }
+  // The last row: each file's fingerprint, under no number and no key.
+  for (const char* h : {"", "", "fingerprint", ""}) w.field(h);
+  for (const std::string& f : fingerprints) w.field(f);
+  w.field(std::all_of(fingerprints.begin(), fingerprints.end(), [&](const std::string& f) { return f == fingerprints[0]; })
+              ? "yes"
+              : "no");
+  w.end_row();
   con.document(csv);
   return 0;
 }
 
-// setxfer --check FILE...: every file read and checked, nothing written. Each
-// finding is one line on standard error; a file without any gets "NAME: no
-// findings" on standard output. 0 when nothing was found, 1 when something
-// was, -1 when a file could not be read.
-int run_check(const std::vector<std::string>& names, Console& con) {
+// A file name as sha256sum writes it after a digest: a name holding a
+// backslash, a line feed or a carriage return is written with those escaped
+// (\\, \\n, \\r), and the line then starts with a backslash.
+std::string checksum_line(const std::string& digest, const std::string& name) {
+  std::string escaped;
+  for (char c : name) {
+    if (c == '\\') {
+      escaped += "\\\\";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else if (c == '\r') {
+      escaped += "\\r";
+    } else {
+      escaped += c;
+    }
+  }
+  return (escaped.size() != name.size() ? "\\" : "") + digest + "  " + escaped + "\n";
+}
+
+// setxfer --fingerprint FILE...: one line per file, the fingerprint of its
+// protection settings and its name. Every file is tried; 0 when each had
+// one, -1 when any could not be read.
+int run_fingerprint(const std::vector<std::string>& files, Console& con) {
+  int status = 0;
+  for (const std::string& name : files) {
+    const auto file = settings_of(name, con);
+    if (!file) {
+      status = -1;
+      continue;
+    }
+    const Fingerprint f = settings_fingerprint(*file);
+    if (!f.ok) {
+      say_err(con, name + ": " + f.error);
+      status = -1;
+      continue;
+    }
+    con.out(checksum_line(f.sha256, name));
+  }
+  return status;
+}
+
+// Whether a file's own name ends in ".html" or ".htm", letter case not counted.
+bool html_name(const std::string& path) {
+  std::string own(own_name(path));
+  for (char& c : own) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return own.ends_with(".html") || own.ends_with(".htm");
+}
+
+// setxfer --report FILE [OTHER] OUTPUT.html: the settings sheet of FILE, or
+// its comparison with OTHER, written to OUTPUT as any output is written
+// (the overwrite question or its answer, then a whole new file in its
+// place). 0 when written, -1 otherwise.
+int run_report(const std::vector<std::string>& files, Overwrite answer, bool ignore_texts, Console& con) {
+  const std::string& output = files.back();
+  if (!html_name(output)) {
+    say_err(con, output + ": the report is written to a file named .html or .htm");
+    return -1;
+  }
+  std::vector<Loaded> inputs;
+  for (size_t i = 0; i + 1 < files.size(); ++i) {
+    auto l = load(files[i], con);
+    if (!l) return -1;
+    inputs.push_back(std::move(*l));
+  }
+  auto report_file = [&](size_t i) {
+    ReportFile f;
+    f.name = files[i];
+    f.bytes = inputs[i].source();
+    f.text = inputs[i].text;
+    return f;
+  };
+  ReportOptions options;
+  options.ignore_texts = ignore_texts;
+  const Report r = inputs.size() == 1 ? settings_report(report_file(0), options)
+                                      : settings_report(report_file(0), report_file(1), options);
+  if (!r.ok) {
+    say_err(con, files[r.error_side == 2 ? 1 : 0] + ": " + r.error);
+    return -1;
+  }
+  for (size_t i = 1; i + 1 < files.size(); ++i) {
+    if (same_file(files[i], output)) {
+      say_err(con, output + ": the output file is the input file");
+      return -1;
+    }
+  }
+  if (!may_write(files[0], output, answer, con)) return -1;
+  return finish(output, r.html, ("The settings report has been written to " + output + ".").c_str(), con);
+}
+
+// One file of --check: its name, its report, and its status (-1 when it
+// could not be read).
+struct CheckedFile {
+  const std::string* name;
+  int status;
+  CheckReport report;
+};
+
+CheckedFile check_one(const std::string& name) {
+  CheckedFile c{&name, -1, {}};
+  const auto unreadable = [&](std::string kind, std::string message) {
+    CheckFinding f;
+    f.kind = std::move(kind);
+    f.refusal = true;
+    f.message = std::move(message);
+    c.report.findings.push_back(std::move(f));
+    return c;
+  };
+  const bool is_txt = name_holds(name, ".txt");
+  if (!is_txt && !name_holds(name, ".dat")) {
+    return unreadable("unknown_type", "neither a settings file (.dat) nor a relay-database text (.txt)");
+  }
+  // Read whole, so that bytes past a settings file's size and "64RC" anywhere are seen.
+  const InputRead in = read_input(name, kInputLimit);
+  if (in.state == InputRead::State::TooLarge) return unreadable("too_large", "larger than 64 MiB");
+  if (in.state != InputRead::State::Read) return unreadable("unreadable", "cannot be opened for reading");
+  c.report = is_txt ? check_relay_text(in.bytes) : check_settings(in.bytes);
+  c.status = c.report.status;
+  return c;
+}
+
+// The worse of two --check statuses: -1, then 2, 1, 0.
+int worse(int a, int b) { return a < 0 || b < 0 ? -1 : std::max(a, b); }
+
+// setxfer --check [--json] FILE...: every file read and checked, nothing
+// written. Each finding is one line on standard error; a file without any
+// gets "NAME: no findings" on standard output. With --json, one document on
+// standard output instead. The worst file gives the status: 0 nothing
+// found, 1 findings and every file would convert, 2 some file would not
+// convert, -1 some file could not be read.
+int run_check(const std::vector<std::string>& names, bool json, Console& con) {
+  std::vector<CheckedFile> files;
+  files.reserve(names.size());
   int status = 0;
   for (const std::string& name : names) {
-    const bool is_txt = name_holds(name, ".txt");
-    if (!is_txt && !name_holds(name, ".dat")) {
-      say_err(con, name + ": neither a settings file (.dat) nor a relay-database text (.txt)");
-      status = -1;
-      continue;
-    }
-    const auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
-    if (!bytes) {
+    files.push_back(check_one(name));
+    status = worse(status, files.back().status);
+    if (json) continue;
+    const CheckedFile& c = files.back();
+    if (c.status < 0 && c.report.findings.front().kind == "unreadable") {
       say_err(con, "Cannot Open" + name);
-      status = -1;
       continue;
     }
-    bool found = false;
-    if (!is_txt) {
-      for (const std::string& problem : check_settings_file(*bytes)) {
-        say_err(con, name + ": " + problem);
-        found = true;
-      }
-    } else if (!aspen_heading(without_bom(*bytes))) {
-      say_err(con, name + ": " + kNotAspen);
-      found = true;
-    } else {
-      const ImportResult res = import_text(without_bom(*bytes));
-      report_import(name, res, con);
-      found = !res.ok || !res.findings.empty();
-    }
-    if (!found) say_out(con, name + ": no findings");
-    if (found && status == 0) status = 1;
+    for (const CheckFinding& f : c.report.findings) say_err(con, name + ": " + f.message);
+    if (c.report.findings.empty()) say_out(con, name + ": no findings");
+    files.pop_back();  // reported
   }
+  if (!json) return status;
+  std::string doc;
+  JsonWriter w(doc, 4);
+  w.begin_object();
+  w.member("format", "setxfer check");
+  w.member("version", kDocumentVersion);
+  w.member("status", status);
+  w.key("files");
+  w.begin_array();
+  for (const CheckedFile& c : files) {
+    w.begin_object();
+    w.member("file", *c.name);
+    w.member("status", c.status);
+    w.key("findings");
+    w.begin_array();
+    for (const CheckFinding& f : c.report.findings) {
+      w.begin_object();
+      w.member("kind", f.kind);
+      w.key("line");
+      if (f.line == 0) {
+        w.null_value();
+      } else {
+        w.value(uint64_t{f.line});
+      }
+      // A finding of the whole file, or of a line without its setting (a line out of step), has none.
+      const bool of_setting = !f.setting.empty();
+      for (const auto& [key, text] : {std::pair{"setting", &f.setting}, std::pair{"value", &f.value}}) {
+        w.key(key);
+        if (of_setting) {
+          w.value(*text);
+        } else {
+          w.null_value();
+        }
+      }
+      w.member("message", f.message);
+      w.end_object();
+    }
+    w.end_array();
+    w.end_object();
+  }
+  w.end_array();
+  w.end_object();
+  con.document(doc);
   return status;
 }
 
@@ -545,18 +735,18 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
   }
   const std::string output = is_txt ? output_name(input, ".txt", ".dat") : output_name(input, ".dat", ".txt");
   const std::string names = input + " -> " + output;
-  const Input in = read_input(input, is_txt ? kTextLimit : file_size(Form::E), is_txt ? 0 : kHeaderSize);
-  if (!in.opened || !in.bytes) {
-    say_err(con, "Cannot Open" + input);
+  const InputRead in = read_conversion_input(input, is_txt);
+  if (in.state != InputRead::State::Read) {
+    say_err(con, in.state == InputRead::State::TooLarge ? too_large(input) : "Cannot Open" + input);
     return Outcome::Failed;
   }
-  if (in.holds_rc) {
+  if (in.holds) {
     say_out(con, names + ": not converted: file conversion is not supported for this file");
     return Outcome::Kept;
   }
   std::string converted;
   if (is_txt) {
-    const std::string_view text = without_bom(*in.bytes);
+    const std::string_view text = without_bom(in.bytes);
     if (!aspen_heading(text)) {
       say_err(con, input + ": " + kNotAspen);
       return Outcome::Failed;
@@ -565,16 +755,20 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
     if (!report_import(input, res, con)) return Outcome::Failed;
     converted = std::move(res.settings_file);
   } else {
-    ExportResult res = export_settings(*in.bytes);
+    ExportResult res = export_settings(in.bytes);
     if (!res.ok) {
       say_err(con, input + ": " + res.error);
       return Outcome::Failed;
     }
-    warn_checksum(input, *in.bytes, con);
+    warn_checksum(input, in.bytes, con);
     converted = std::move(res.text);
   }
   const Found found = probe(output);
-  if (found == Found::Readable) {
+  if (found == Found::Unknown) {
+    say_err(con, input + ": " + cannot_look(output));
+    return Outcome::Failed;
+  }
+  if (found != Found::Missing) {
     if (same_file(input, output)) {
       say_err(con, input + ": " + output + ": the output file is the input file");
       return Outcome::Failed;
@@ -584,10 +778,11 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
       return Outcome::Kept;
     }
   }
-  if (found != Found::Missing && write_denied(output)) {
+  if (found == Found::RegularFile && write_denied(output)) {
     say_err(con, input + ": " + denied(output));
     return Outcome::Failed;
   }
+  if (con.out_failed()) return Outcome::Failed;
   const std::string problem = write_replacing(output, converted);
   if (!problem.empty()) {
     say_err(con, input + ": " + problem);
@@ -604,6 +799,8 @@ int run_each(const std::vector<std::string>& files, Overwrite answer, Console& c
   size_t kept = 0;
   size_t failed = 0;
   for (const std::string& f : files) {
+    // A run whose messages can no longer be shown converts nothing more.
+    if (con.out_failed()) return -1;
     switch (convert_one(f, answer, con)) {
       case Outcome::Converted: ++converted; break;
       case Outcome::Kept: ++kept; break;
@@ -623,10 +820,15 @@ struct Options {
   bool json = false;
   bool table = false;
   bool diff = false;
+  bool check = false;
+  bool fingerprint = false;
+  bool report = false;
+  bool ignore_texts = false;
   std::vector<std::string> files;  // the arguments after the options
 
-  // The commands that write a JSON or CSV document on standard output.
-  bool document() const { return json || table; }
+  // The commands that write a JSON or CSV document, or lines for a script,
+  // on standard output.
+  bool document() const { return json || table || fingerprint; }
 };
 
 // The options of a command line, when its leading arguments are options that
@@ -638,7 +840,15 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   size_t i = 1;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool* flag = a == "--each" ? &o.each : a == "--json" ? &o.json : a == "--table" ? &o.table : a == "--diff" ? &o.diff : nullptr;
+    bool* flag = a == "--each"           ? &o.each
+                 : a == "--json"         ? &o.json
+                 : a == "--table"        ? &o.table
+                 : a == "--diff"         ? &o.diff
+                 : a == "--check"        ? &o.check
+                 : a == "--fingerprint"  ? &o.fingerprint
+                 : a == "--report"       ? &o.report
+                 : a == "--ignore-texts" ? &o.ignore_texts
+                                         : nullptr;
     if (flag) {
       if (*flag) return std::nullopt;
       *flag = true;
@@ -653,8 +863,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   o.files.assign(args.begin() + static_cast<long>(i), args.end());
   const size_t n = o.files.size();
   const bool answered = o.answer != Overwrite::Ask;
-  const int commands = o.each + o.table + (o.diff || o.json);
+  // --json goes with --diff and --check, or stands alone.
+  const int commands =
+      o.each + o.table + o.diff + o.check + o.fingerprint + o.report + (o.json && !o.diff && !o.check);
   if (commands > 1) return std::nullopt;
+  if (o.ignore_texts && !o.diff && !o.report) return std::nullopt;
+  if (o.check) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
+  if (o.report) return n == 2 || n == 3 ? std::optional(o) : std::nullopt;
+  if (o.fingerprint) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
   if (o.diff) return !answered && n == 2 ? std::optional(o) : std::nullopt;
   if (o.json) return !answered && n == 1 ? std::optional(o) : std::nullopt;
   if (o.table) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
@@ -663,7 +879,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
 }
 
 int run_options(const std::string& program, const Options& o, Console& con) {
-  if (o.diff) return run_diff(o.files[0], o.files[1], o.json, con);
+  if (o.check) return run_check(o.files, o.json, con);
+  if (o.report) return run_report(o.files, o.answer, o.ignore_texts, con);
+  if (o.fingerprint) return run_fingerprint(o.files, con);
+  if (o.diff) return run_diff(o.files[0], o.files[1], o.json, o.ignore_texts, con);
   if (o.json) return run_json(o.files[0], con);
   if (o.table) return run_table(o.files, con);
   if (o.each) return run_each(o.files, o.answer, con);
@@ -672,9 +891,8 @@ int run_options(const std::string& program, const Options& o, Console& con) {
   return run_conversion(args, o.answer, con);
 }
 
-}  // namespace
-
-int run_cli(const std::vector<std::string>& args, Console& con) {
+// The command line's run, before its writes to standard output are judged.
+int run_command(const std::vector<std::string>& args, Console& con) {
   const std::optional<Options> options = parse_options(args);
   // Where a document goes to standard output, nothing else does.
   if (options && options->document()) {
@@ -687,7 +905,6 @@ int run_cli(const std::vector<std::string>& args, Console& con) {
     con.out(std::string(kUsage) + kDiffHelp + kOptionsHelp);
     return 0;
   }
-  if (args.size() >= 3 && args[1] == "--check") return run_check({args.begin() + 2, args.end()}, con);
   if (args.size() == 2 && args[1] == "--version") {
     say_out(con, kVersionLine);
     return 0;
@@ -697,6 +914,18 @@ int run_cli(const std::vector<std::string>& args, Console& con) {
     return -1;
   }
   return run_conversion(args, Overwrite::Ask, con);
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, Console& con) {
+  const int status = run_command(args, con);
+  // A message or document that was not written whole fails the run.
+  if (con.out_failed()) {
+    con.err("setxfer: cannot write standard output: " + con.out_failure() + "\n");
+    return -1;
+  }
+  return con.err_failed() ? -1 : status;
 }
 
 }  // namespace setxfer

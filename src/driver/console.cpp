@@ -1,70 +1,82 @@
 // The console; see console.h.
 #include "driver/console.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <io.h>
-#include <windows.h>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
-#include "driver/platform.h"
-#endif
+#include "driver/files.h"
 
 namespace setxfer {
+
+void Console::out(std::string_view text) {
+  if (!out_failed_) note_out(put(Stream::Out, text));
+}
+
+void Console::document(std::string_view text) {
+  if (!out_failed_) note_out(put_document(text));
+}
+
+void Console::note_out(std::string failure) {
+  out_failure_ = std::move(failure);
+  out_failed_ = !out_failure_.empty();
+}
+
+void Console::err(std::string_view text) {
+  if (err_failed_) return;
+  err_failed_ = !put(Stream::Err, text).empty();
+}
+
+Console::Line Console::read_line(std::string& line) {
+  line.clear();
+  // Standard input is an input like any other: read no further than the
+  // limit of every input, so that an endless one ends the dialogue.
+  if (read_ >= kInputLimit) return Line::End;
+  int c = get();
+  if (c == EOF) return Line::End;
+  bool long_line = false;
+  while (c != EOF && c != '\n') {
+    if (++read_ >= kInputLimit) return Line::End;
+    if (line.size() < kAnswerLine) {
+      line.push_back(static_cast<char>(c));
+    } else {
+      long_line = true;
+    }
+    c = get();
+  }
+  ++read_;
+  return long_line ? Line::Long : Line::Read;
+}
+
 namespace {
 
-// The blanks between words: the C locale's white space.
-bool blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+// Writes the text whole and flushes it: empty, or why it was not written.
+std::string put_whole(std::FILE* f, std::string_view text) {
+  if (write_whole(f, text)) return {};
+  return errno ? std::strerror(errno) : "the text was not written whole";
+}
 
 }  // namespace
 
-bool Console::read_word(std::string& word) {
-  word.clear();
-  int c = get();
-  while (c != EOF && blank(c)) c = get();
-  if (c == EOF) return false;
-  while (c != EOF && !blank(c)) {
-    word.push_back(static_cast<char>(c));
-    c = get();
-  }
-  // The blank that ends the word is left for the next read.
-  if (c != EOF) unget(c);
-  return true;
-}
-
+std::string StdioConsole::put(Stream s, std::string_view text) {
+  std::FILE* f = s == Stream::Out ? out_ : err_;
 #ifdef _WIN32
-void StdioConsole::put_bytes(std::FILE* f, std::string_view text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
-  std::fflush(f);
-}
-
-void StdioConsole::put(std::FILE* f, std::string_view text) {
+  // Messages end their lines as the system's do.
   std::string lines;
-  for (char c : text) {
+  lines.reserve(text.size() + 8);
+  for (const char c : text) {
     if (c == '\n') lines.push_back('\r');
     lines.push_back(c);
   }
-  // A console shows UTF-16 as written, whatever its code page; a file or a
-  // pipe gets the UTF-8 bytes.
-  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
-  DWORD mode = 0;
-  if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
-    std::fflush(f);
-    const std::wstring wide = to_utf16(lines);
-    DWORD written = 0;
-    if (!wide.empty()) WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
-  }
-  put_bytes(f, lines);
-}
+  return put_whole(f, lines);
 #else
-void StdioConsole::put(std::FILE* f, std::string_view text) {
   // The text is handed over in one piece and flushed at once.
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), f);
-  std::fflush(f);
+  return put_whole(f, text);
+#endif
 }
+
+#ifdef _WIN32
+std::string StdioConsole::put_document(std::string_view text) { return put_whole(out_, text); }
 #endif
 
 }  // namespace setxfer

@@ -15,23 +15,45 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  // Writes the text to standard output / standard error and flushes it.
-  virtual void out(std::string_view text) = 0;
-  virtual void err(std::string_view text) = 0;
-  // Writes a document (JSON, CSV) to standard output: the same bytes on
-  // every system, where messages take the system's line ends.
-  virtual void document(std::string_view text) { out(text); }
+  // Writes the text to standard output / standard error. Once a text could
+  // not be written whole to a stream, nothing more is written to it: the run
+  // is to end with the failure (out_failure() tells why).
+  void out(std::string_view text);
+  void err(std::string_view text);
+  bool out_failed() const { return out_failed_; }
+  bool err_failed() const { return err_failed_; }
+  const std::string& out_failure() const { return out_failure_; }
+  // Writes a document (JSON, CSV) to standard output, as out() writes a
+  // message: the same bytes on every system, where messages take the
+  // system's line ends.
+  void document(std::string_view text);
 
-  // The next character of standard input, as an unsigned char, or EOF.
+  // The next line of standard input, without its line end. Long: the line
+  // held more than kAnswerLine bytes; it is read to its end, and `line`
+  // holds its first bytes. End: the input ended before a line started, or
+  // the run has read as much of standard input as it reads of any input.
+  enum class Line { Read, Long, End };
+  static constexpr size_t kAnswerLine = 4096;
+  Line read_line(std::string& line);
+
+ protected:
+  enum class Stream { Out, Err };
+  // Writes and flushes the text; an error text (the reason) when it was not
+  // written whole, empty when it was.
+  virtual std::string put(Stream s, std::string_view text) = 0;
+  // Writes and flushes a document as put() does; by default as a message.
+  virtual std::string put_document(std::string_view text) { return put(Stream::Out, text); }
+  // The next byte of standard input, as an unsigned char, or EOF.
   virtual int get() = 0;
-  // Puts back the character get() last returned (not EOF), to be read again.
-  virtual void unget(int c) = 0;
 
-  // The next word of standard input: blanks (space, tab, line feed,
-  // carriage return, vertical tab, form feed) are skipped, then the word
-  // runs to the next blank, which stays unread. False, with `word` empty,
-  // when the input ends before a word starts.
-  bool read_word(std::string& word);
+ private:
+  // Takes what a write to standard output gave (an error text, or empty).
+  void note_out(std::string failure);
+
+  bool out_failed_ = false;
+  bool err_failed_ = false;
+  std::string out_failure_;
+  size_t read_ = 0;  // bytes of standard input read
 };
 
 // The console over C streams: by default the process's standard input,
@@ -41,22 +63,16 @@ class StdioConsole final : public Console {
   StdioConsole() : StdioConsole(stdin, stdout, stderr) {}
   StdioConsole(std::FILE* in, std::FILE* out, std::FILE* err) : in_(in), out_(out), err_(err) {}
 
-  void out(std::string_view text) override { put(out_, text); }
-  void err(std::string_view text) override { put(err_, text); }
+ protected:
+  std::string put(Stream s, std::string_view text) override;
   int get() override { return std::getc(in_); }
-  void unget(int c) override { std::ungetc(c, in_); }
 #ifdef _WIN32
-  // Messages get CR LF line ends, and on a console are written as UTF-16;
-  // documents go out as they are (main() puts the streams in binary mode).
-  void document(std::string_view text) override { put_bytes(out_, text); }
+  // Messages get CR LF line ends; documents go out as they are (main() puts
+  // the streams in binary mode).
+  std::string put_document(std::string_view text) override;
 #endif
 
  private:
-  static void put(std::FILE* f, std::string_view text);
-#ifdef _WIN32
-  static void put_bytes(std::FILE* f, std::string_view text);
-#endif
-
   std::FILE* in_;
   std::FILE* out_;
   std::FILE* err_;

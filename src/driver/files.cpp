@@ -1,27 +1,22 @@
-// File access; see files.h.
+// File access on POSIX systems; see files.h.
 #include "driver/files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <mutex>
 
 namespace setxfer {
 namespace {
-
-int close_file(std::FILE* f);
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) close_file(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string reason(int err) { return err ? std::strerror(err) : "write failed"; }
 
@@ -36,18 +31,58 @@ bool faulted() {
   return true;
 }
 
-std::FILE* open_file(const char* name, const char* mode) { return faulted() ? nullptr : std::fopen(name, mode); }
-
-int close_file(std::FILE* f) {
-  if (faulted()) {
-    std::fclose(f);
-    errno = EIO;
-    return EOF;
+// A file descriptor closed when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+  void reset() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
   }
-  return std::fclose(f);
+  // Closes the file, counted as an operation; false when that fails.
+  bool close_checked() {
+    const int f = fd;
+    fd = -1;
+    if (faulted()) {
+      ::close(f);
+      errno = EIO;
+      return false;
+    }
+    return ::close(f) == 0;
+  }
+};
+
+int open_counted(const char* name, int flags, mode_t mode = 0) {
+  return faulted() ? -1 : ::open(name, flags | O_CLOEXEC, mode);
 }
 
-size_t write_bytes(std::FILE* f, const char* data, size_t n) { return faulted() ? 0 : std::fwrite(data, 1, n, f); }
+// Reads into the buffer, again when a signal interrupts; -1 on an error.
+ssize_t read_some(int fd, char* buf, size_t n) {
+  while (true) {
+    if (faulted()) return -1;
+    const ssize_t got = ::read(fd, buf, n);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+// Writes all the bytes; false (errno set) when a write fails.
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (faulted()) return false;
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(put));
+  }
+  return true;
+}
 
 // The eight hex digits of the next temporary name. Names need not be
 // unpredictable, only unlikely to meet another writer's: the file is created
@@ -69,6 +104,226 @@ unsigned temporary_number() {
   return static_cast<unsigned>((z ^ (z >> 31)) & 0xFFFFFFFFU);
 }
 
+// A short temporary name in the target's folder, whatever the length of the
+// target's own name.
+std::string temporary_name(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  char own[32];
+  std::snprintf(own, sizeof own, "setxfer-%08x.tmp", temporary_number());
+  return slash == std::string::npos ? std::string(own) : target.substr(0, slash + 1) + own;
+}
+
+// The folder a name stands in, for a file without a name in it.
+std::string folder_of(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+}
+
+// ---- Temporary names removed when a signal ends the run --------------------
+
+// The temporary names that exist now, one slot for each write in progress
+// (several threads may write at once). The signal handler reads them; a slot
+// is filled while the signals are blocked in the writing thread.
+struct TemporarySlot {
+  std::atomic<bool> used{false};   // claimed by a writer
+  std::atomic<bool> named{false};  // `name` holds a name that exists
+  char name[4200];
+};
+TemporarySlot g_slots[8];
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the slots");
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void remove_temporaries_and_end(int sig) {
+  for (TemporarySlot& s : g_slots) {
+    if (s.named.load()) ::unlink(s.name);
+  }
+  // The handler was reset to the default as it started: the signal, pending
+  // until the handler returns, then ends the run as it would have.
+  ::raise(sig);
+}
+
+// Installs the handler for the signals the run still takes by default (one
+// that is ignored, as under nohup, stays ignored).
+void install_handlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const int sig : kSignals) {
+      struct sigaction old {};
+      if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+      struct sigaction sa {};
+      sa.sa_handler = remove_temporaries_and_end;
+      sa.sa_flags = SA_RESETHAND | SA_RESTART;
+      sigemptyset(&sa.sa_mask);
+      for (const int other : kSignals) sigaddset(&sa.sa_mask, other);
+      ::sigaction(sig, &sa, nullptr);
+    }
+  });
+}
+
+// The three signals blocked in this thread while it lives.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int sig : kSignals) sigaddset(&set, sig);
+    ::pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// One write's slot; none when all are taken (the name is then not removed
+// on a signal).
+class Temporary {
+ public:
+  Temporary() {
+    for (TemporarySlot& s : g_slots) {
+      bool expected = false;
+      if (s.used.compare_exchange_strong(expected, true)) {
+        slot_ = &s;
+        break;
+      }
+    }
+  }
+  ~Temporary() {
+    forget();
+    if (slot_) slot_->used = false;
+  }
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+
+  // Call with the signals blocked, right after the name was made.
+  void remember(const std::string& name) {
+    if (!slot_ || name.size() >= sizeof slot_->name) return;
+    std::memcpy(slot_->name, name.c_str(), name.size() + 1);
+    slot_->named = true;
+  }
+  // Call with the signals blocked, right after the name went.
+  void forget() {
+    if (slot_) slot_->named = false;
+  }
+
+ private:
+  TemporarySlot* slot_ = nullptr;
+};
+
+// Gives the unnamed file open on `fd` the name `tmp`; errno set on failure.
+bool name_unnamed(int fd, const std::string& tmp) {
+  if (faulted()) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == EEXIST) return false;
+#ifdef AT_EMPTY_PATH
+  return ::linkat(fd, "", AT_FDCWD, tmp.c_str(), AT_EMPTY_PATH) == 0;
+#else
+  return false;
+#endif
+}
+
+int rename_counted(const std::string& from, const std::string& to) {
+  return faulted() ? -1 : ::rename(from.c_str(), to.c_str());
+}
+
+// The permission bits a new file takes from the one it replaces: read, write
+// and execute, never set-user-id, set-group-id or sticky. None for a name
+// that is not a regular file.
+bool kept_mode(const std::string& name, mode_t& mode) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  mode = st.st_mode & 0777;
+  return true;
+}
+
+// What became of one way of writing the file.
+enum class Wrote { Done, Failed, NotHere };
+
+// Writes the file without a name, names it when it is whole and renames it
+// over the target. NotHere when the file system makes no unnamed files (or
+// cannot name one): nothing is left and the named way is to be taken.
+Wrote write_unnamed(const std::string& name, std::string_view bytes, std::string& problem) {
+#ifdef O_TMPFILE
+  install_handlers();
+  Fd f(open_counted(folder_of(name).c_str(), O_TMPFILE | O_WRONLY, 0666));
+  if (f.fd < 0) return Wrote::NotHere;
+  mode_t mode = 0;
+  if (!write_all(f.fd, bytes) || (kept_mode(name, mode) && (faulted() || ::fchmod(f.fd, mode) != 0))) {
+    problem = "cannot write " + name + ": " + reason(errno);
+    return Wrote::Failed;
+  }
+  Temporary temporary;
+  SignalsBlocked blocked;
+  std::string tmp;
+  bool named = false;
+  for (int attempt = 0; attempt < 16 && !named; ++attempt) {
+    tmp = temporary_name(name);
+    named = name_unnamed(f.fd, tmp);
+    if (!named && errno != EEXIST) break;
+  }
+  if (!named) return Wrote::NotHere;
+  temporary.remember(tmp);
+  const bool closed = f.close_checked();
+  const int err = errno;
+  if (!closed || rename_counted(tmp, name) != 0) {
+    problem = "cannot write " + name + ": " + reason(closed ? errno : err);
+    ::unlink(tmp.c_str());
+    temporary.forget();
+    return Wrote::Failed;
+  }
+  temporary.forget();
+  return Wrote::Done;
+#else
+  (void)name;
+  (void)bytes;
+  (void)problem;
+  return Wrote::NotHere;
+#endif
+}
+
+// Writes the file under a temporary name and renames it over the target.
+std::string write_named(const std::string& name, std::string_view bytes) {
+  install_handlers();
+  Temporary temporary;
+  std::string tmp;
+  Fd f;
+  int err = 0;
+  {
+    SignalsBlocked blocked;
+    for (int attempt = 0; attempt < 16 && f.fd < 0; ++attempt) {
+      tmp = temporary_name(name);
+      f.fd = open_counted(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+      err = errno;
+      if (f.fd < 0 && err != EEXIST) break;
+    }
+    if (f.fd < 0) return "cannot create " + name + ": " + reason(err);
+    temporary.remember(tmp);
+  }
+  auto fail = [&](int e) {
+    SignalsBlocked blocked;
+    f.reset();
+    ::unlink(tmp.c_str());
+    temporary.forget();
+    return "cannot write " + name + ": " + reason(e);
+  };
+  mode_t mode = 0;
+  if (!write_all(f.fd, bytes)) return fail(errno);
+  if (kept_mode(name, mode) && (faulted() || ::fchmod(f.fd, mode) != 0)) return fail(errno);
+  if (!f.close_checked()) return fail(errno);
+  SignalsBlocked blocked;
+  if (rename_counted(tmp, name) != 0) {
+    err = errno;
+    ::unlink(tmp.c_str());
+    temporary.forget();
+    return "cannot write " + name + ": " + reason(err);
+  }
+  temporary.forget();
+  return {};
+}
+
 }  // namespace
 
 void fail_nth_file_operation(long n) {
@@ -79,70 +334,60 @@ void fail_nth_file_operation(long n) {
 long file_operations() { return g_operations; }
 
 bool can_open(const std::string& name) {
-  File f(open_file(name.c_str(), "rb"));
-  return f != nullptr;
+  Fd f(open_counted(name.c_str(), O_RDONLY | O_NONBLOCK));
+  return f.fd >= 0;
+}
+
+InputRead read_input(const std::string& name, size_t keep, size_t from, std::string_view needle) {
+  InputRead in;
+  Fd f(open_counted(name.c_str(), O_RDONLY));
+  if (f.fd < 0) return in;
+  keep = std::min(keep, kInputLimit);
+  // A regular file's size tells how much to make room for; only a hint.
+  struct stat st {};
+  // A stream of unknown length gets room for all it may keep at once: pages
+  // not written to take no memory, and none is copied as the text grows.
+  const bool regular = ::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
+  in.bytes.reserve(regular ? std::min(keep, static_cast<size_t>(st.st_size)) : keep);
+  // Chunks are searched after the tail of the one before that could start
+  // a match.
+  constexpr size_t kChunk = size_t{1} << 16;
+  std::string buf(kChunk, '\0');
+  std::string window;
+  size_t total = 0;
+  while (true) {
+    const size_t want = std::min(kChunk, kInputLimit + 1 - total);
+    const ssize_t got = read_some(f.fd, buf.data(), want);
+    if (got < 0) {
+      in.state = InputRead::State::Unreadable;
+      in.bytes.clear();
+      return in;
+    }
+    if (got == 0) break;
+    const auto n = static_cast<size_t>(got);
+    if (total < keep) in.bytes.append(buf.data(), std::min(n, keep - total));
+    if (!needle.empty() && !in.holds && total + n > from) {
+      const size_t start = total >= from ? 0 : from - total;
+      window.append(buf.data() + start, n - start);
+      in.holds = window.find(needle) != std::string::npos;
+      if (window.size() >= needle.size()) window.erase(0, window.size() - (needle.size() - 1));
+    }
+    total += n;
+    if (total > kInputLimit) {
+      in.state = InputRead::State::TooLarge;
+      in.bytes.clear();
+      in.bytes.shrink_to_fit();
+      return in;
+    }
+  }
+  in.state = InputRead::State::Read;
+  return in;
 }
 
 Found probe(const std::string& name) {
-  errno = 0;
-  File f(open_file(name.c_str(), "rb"));
-  if (f) return Found::Readable;
-  return errno == ENOENT ? Found::Missing : Found::Unreadable;
-}
-
-std::optional<std::string> read_prefix(const std::string& name, size_t limit) {
-  File f(open_file(name.c_str(), "rb"));
-  if (!f) return std::nullopt;
-  // Unbuffered: the reads go straight into the result.
-  std::setvbuf(f.get(), nullptr, _IONBF, 0);
-  // A regular file is read with one allocation: its size (and one byte
-  // more, to see its end), up to the limit. The size is only a hint.
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(name, ec);
-  const size_t room = ec ? size_t{1} << 16 : static_cast<size_t>(size) + 1;
-  std::string out(std::min(room, limit), '\0');
-  size_t have = 0;
-  while (have < limit) {
-    if (have == out.size()) out.resize(std::min(limit, 2 * out.size()));
-    const size_t want = out.size() - have;
-    const size_t got = std::fread(out.data() + have, 1, want, f.get());
-    have += got;
-    if (got < want) break;
-  }
-  if (std::ferror(f.get())) return std::nullopt;
-  out.resize(have);
-  return out;
-}
-
-bool file_contains(const std::string& name, size_t from, std::string_view needle) {
-  File f(open_file(name.c_str(), "rb"));
-  if (!f) return false;
-  std::setvbuf(f.get(), nullptr, _IONBF, 0);
-  if (std::fseek(f.get(), static_cast<long>(from), SEEK_SET) != 0) return false;
-  // Chunks follow the tail of the one before that could start a match.
-  constexpr size_t kChunk = 1 << 14;
-  constexpr size_t kTail = 64;
-  if (needle.size() > kTail) {
-    std::string window;
-    std::string buf(kChunk, '\0');
-    while (true) {
-      const size_t got = std::fread(buf.data(), 1, buf.size(), f.get());
-      if (got == 0) return false;
-      window.append(buf.data(), got);
-      if (window.find(needle) != std::string::npos) return true;
-      if (window.size() >= needle.size()) window.erase(0, window.size() - (needle.size() - 1));
-    }
-  }
-  char buf[kTail + kChunk];
-  size_t kept = 0;
-  while (true) {
-    const size_t got = std::fread(buf + kept, 1, kChunk, f.get());
-    if (got == 0) return false;
-    const std::string_view window(buf, kept + got);
-    if (window.find(needle) != std::string_view::npos) return true;
-    kept = window.size() >= needle.size() ? needle.size() - 1 : window.size();
-    std::memmove(buf, buf + window.size() - kept, kept);
-  }
+  struct stat st {};
+  if (faulted() || ::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? Found::Missing : Found::Unknown;
+  return S_ISREG(st.st_mode) ? Found::RegularFile : Found::Other;
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -151,55 +396,44 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 bool write_denied(const std::string& name) {
-  std::error_code ec;
-  if (!std::filesystem::exists(name, ec) || ec) return false;
   // Opened to append, so that nothing in it changes; the test is the one the
-  // system makes for every writer, whoever the user is.
+  // system makes for every writer, whoever the user is. Not through a
+  // symbolic link, and without waiting on anything that is not a file.
   errno = 0;
-  File f(open_file(name.c_str(), "ab"));
-  if (f) return false;
+  Fd f(open_counted(name.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW));
+  if (f.fd >= 0) return false;
   return errno == EACCES || errno == EPERM || errno == EROFS;
 }
 
 std::string write_replacing(const std::string& name, std::string_view bytes) {
-  namespace fs = std::filesystem;
-  std::string tmp;
-  File f;
-  int err = 0;
-  for (int attempt = 0; attempt < 16 && !f; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", temporary_number());
-    tmp = name + suffix;
-    errno = 0;
-    f.reset(open_file(tmp.c_str(), "wbx"));
-    err = errno;
-    if (!f && err != EEXIST) break;
+  // Whatever is not a regular file (a symbolic link, a folder, a FIFO, a
+  // device) is left as it is.
+  if (probe(name) == Found::Other) return name + ": cannot write: not a regular file";
+  std::string problem;
+  switch (write_unnamed(name, bytes, problem)) {
+    case Wrote::Done: return {};
+    case Wrote::Failed: return problem;
+    case Wrote::NotHere: break;
   }
-  if (!f) return "cannot create " + name + ": " + reason(err);
-  // Unbuffered, so that the bytes go out in one write.
-  std::setvbuf(f.get(), nullptr, _IONBF, 0);
+  return write_named(name, bytes);
+}
+
+void reserve_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int placeholder = ::open("/dev/null", O_RDONLY);
+    if (placeholder >= 0 && placeholder != fd) {
+      ::dup2(placeholder, fd);
+      ::close(placeholder);
+    }
+  }
+}
+
+bool write_whole(std::FILE* f, std::string_view text) {
+  if (faulted()) return false;
   errno = 0;
-  const bool wrote = write_bytes(f.get(), bytes.data(), bytes.size()) == bytes.size() && std::fflush(f.get()) == 0;
-  err = errno;
-  const bool closed = close_file(f.release()) == 0;
-  if (!closed && err == 0) err = errno;
-  if (!wrote || !closed) {
-    std::remove(tmp.c_str());
-    return "cannot write " + name + ": " + reason(err);
-  }
-  std::error_code ec;
-  const auto st = fs::status(name, ec);
-  if (!ec && fs::exists(st)) fs::permissions(tmp, st.permissions(), ec);
-  if (faulted()) {
-    ec = std::error_code(EIO, std::generic_category());
-  } else {
-    fs::rename(tmp, name, ec);
-  }
-  if (ec) {
-    std::remove(tmp.c_str());
-    return "cannot write " + name + ": " + ec.message();
-  }
-  return {};
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) return false;
+  return std::fflush(f) == 0;
 }
 
 }  // namespace setxfer

@@ -6,6 +6,7 @@
 
 #include "driver/cli.h"
 #include "driver/console.h"
+#include "driver/files.h"
 #include "driver/platform.h"
 
 #ifdef _WIN32
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   // Every message is written whole and flushed at once, so standard output
   // needs no buffer of its own.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  setxfer::reserve_standard_streams();
   const std::vector<std::string> args = setxfer::program_arguments(argc, argv);
   setxfer::StdioConsole console;
   return setxfer::run_cli(args, console);

@@ -1,50 +1,157 @@
 // Export engine; see export.h.
 //
-// Walks the catalogue over the file (export/walk.h) and puts each line
+// Walks the catalogue over the file (walk/walk.h) and puts each line
 // together with plain stores in one output buffer.
 #include "export/export.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "codecs/numfmt.h"
-#include "export/walk.h"
+#include "walk/walk.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 
 namespace setxfer {
 namespace {
 
-using walk::put_bytes;
 using walk::WrittenLine;
 
-template <size_t N>
-char* put(char* p, const char (&s)[N]) {
-  std::memcpy(p, s, N - 1);
-  return p + N - 1;
-}
-
-// Three characters stored as four (one store); the fourth, a zero, is
-// overwritten by what follows or lies in the room beyond the line.
-char* put3(char* p, const char (&s)[4]) {
-  std::memcpy(p, s, 4);
-  return p + 3;
-}
-
-// The catalogue's character arrays, looked up once for a text.
-class Pools {
- public:
-  Pools() {
-    for (size_t i = 0; i < kCount; ++i) base_[i] = *kPoolText[i];
-  }
-  char* put(char* p, const Text& t) const {
-    return put_bytes(p, base_[static_cast<size_t>(t.pool)] + t.off, t.len);
-  }
-
- private:
-  static constexpr size_t kCount = static_cast<size_t>(PoolId::Count);
-  const char* base_[kCount];
+// The constant pieces of every catalogue row's line, put together when the
+// program is compiled, so that a line is written as its setting number, three
+// pieces, its element number and its value:
+//
+//   NUMBER  ,'KEY'='NAME  [ K]  ','RANGE','  VALUE  ','UNIT'CR LF
+//
+// The pieces are made from the catalogue's own tables (the .def files),
+// row by row in export order, as the compiled rows are; a row is found by its
+// identity.
+struct Piece {
+  uint16_t off = 0;
+  uint16_t len = 0;
 };
+struct alignas(32) RowPieces {
+  std::array<Piece, 2> head;  // with the row's own name, with the other forms' name
+  std::array<Piece, 3> mid;   // range_of's choices: see mid_of()
+  Piece tail;
+  uint16_t room;  // room for the line but its value: the longest pieces, numbers and slack
+};
+
+// Every piece is copied with 32-byte moves up to 32 characters; the array
+// holds that much after its last piece.
+constexpr size_t kPieceSlack = 32;
+
+// The rows' texts as the tables give them, in export order (cat::Id order).
+struct RowTexts {
+  std::string_view key;
+  cat::LineDef line;
+};
+
+namespace tables {
+using namespace cat;  // the .def files are written inside the catalogue's namespace
+constexpr std::array<RowTexts, kRowCount> kRows = [] {
+  std::array<RowTexts, kRowCount> rows{};
+  size_t row = 0;
+  std::string_view key;
+#define GROUP(k, ...) key = k;
+#define LINE(id, ...) rows[row++] = RowTexts{key, (__VA_ARGS__)};
+#define END_GROUP
+#include "catalogue/tables.inc"
+#undef GROUP
+#undef LINE
+#undef END_GROUP
+  return rows;
+}();
+}  // namespace tables
+
+// Calls piece(i, j, parts) for piece j (0, 1: heads, 2-4: mids, 5: tail) of
+// row i with its parts, or with none where the piece is another's.
+template <class F>
+constexpr void each_piece(F&& piece) {
+  for (size_t i = 0; i < cat::kRowCount; ++i) {
+    const RowTexts& r = tables::kRows[i];
+    const cat::LineDef& l = r.line;
+    piece(i, 0, std::array<std::string_view, 4>{",'", r.key, "'='", l.name()});
+    if (!l.alt_name().empty()) piece(i, 1, std::array<std::string_view, 4>{",'", r.key, "'='", l.alt_name()});
+    for (size_t m = 0; m < 3; ++m) {
+      // by_curve rows: one range per band; the others: [0] with a 5 A CT, [1] with a 1 A CT.
+      const bool own = l.by_curve || m == 0 || (m == 1 && !l.ranges()[1].empty());
+      if (own) piece(i, 2 + m, std::array<std::string_view, 4>{"','", l.ranges()[m], "','", ""});
+    }
+    piece(i, 5, std::array<std::string_view, 4>{"','", l.unit(), "'\r\n", ""});
+  }
+}
+
+constexpr size_t pieces_size() {
+  size_t n = 0;
+  each_piece([&n](size_t, size_t, const std::array<std::string_view, 4>& parts) {
+    for (std::string_view t : parts) n += t.size();
+  });
+  return n;
+}
+
+struct LinePieces {
+  std::array<char, pieces_size() + kPieceSlack> chars{};
+  std::array<RowPieces, cat::kRowCount> rows{};
+};
+
+constexpr LinePieces kLinePieces = [] {
+  static_assert(pieces_size() <= 65535, "line pieces: offsets are 16 bits");
+  LinePieces lp;
+  size_t used = 0;
+  each_piece([&](size_t i, size_t j, const std::array<std::string_view, 4>& parts) {
+    Piece pc{static_cast<uint16_t>(used), 0};
+    for (std::string_view t : parts) {
+      for (char c : t) lp.chars[used++] = c;
+    }
+    pc.len = static_cast<uint16_t>(used - pc.off);
+    RowPieces& r = lp.rows[i];
+    if (j < 2) {
+      r.head[j] = pc;
+      if (j == 0) r.head[1] = pc;  // until the row's other name, if any
+    } else if (j < 5) {
+      r.mid[j - 2] = pc;
+      if (j == 2) r.mid[1] = r.mid[2] = pc;  // until the row's other ranges, if any
+    } else {
+      r.tail = pc;
+    }
+  });
+  for (RowPieces& r : lp.rows) {
+    const auto longest = [](const auto& pieces) {
+      uint16_t n = 0;
+      for (const Piece& pc : pieces) n = pc.len > n ? pc.len : n;
+      return n;
+    };
+    r.room = static_cast<uint16_t>(kMaxSettingNumberChars + longest(r.head) + 1 + kMaxIntChars + longest(r.mid) +
+                                   r.tail.len + kPieceSlack);
+  }
+  return lp;
+}();
+
+// Piece pc at p; returns its end.
+[[gnu::always_inline]] inline char* put_piece(char* p, Piece pc) {
+  const char* s = kLinePieces.chars.data() + pc.off;
+  std::memcpy(p, s, 16);
+  std::memcpy(p + 16, s + 16, 16);
+  if (pc.len > kPieceSlack) std::memcpy(p + kPieceSlack, s + kPieceSlack, pc.len - kPieceSlack);
+  return p + pc.len;
+}
+
+// The piece of a written line's range, chosen as range_of() chooses; `by_ct`
+// is the file's choice for the rows whose range follows the CT rating.
+[[gnu::always_inline]] inline Piece mid_of(const walk::Source& s, const WrittenLine& w, const RowPieces& r,
+                                           size_t by_ct) {
+  const cat::Line& l = w.l;
+  if (l.by_curve) {
+    const int64_t c = walk::read_field(s, l.f2, w.record);
+    return r.mid[c <= 4 ? 0 : c <= 8 ? 1 : 2];
+  }
+  return r.mid[by_ct];
+}
 
 // The text being written. Lines are put together with plain stores in a
 // buffer of a few pages that is appended to the text whenever the next line
@@ -95,31 +202,19 @@ class TextOut {
 };
 
 // Writes one line.
-[[gnu::always_inline]] inline void write_line(TextOut& out, const Pools& pools, const walk::Source& s,
+[[gnu::always_inline]] inline void write_line(TextOut& out, const walk::Source& s, size_t by_ct,
                                               const WrittenLine& w) {
-  constexpr size_t kPunctuation = 18 + 1;  // ,' '=' (blank) ',' ',' ',' ' CR LF, and a fourth byte for put3
-  const cat::Group& g = w.g;
   const cat::Line& l = w.l;
-  const Text& name = w.name();
-  const Text& range = walk::range_of(s, w);
-  char* p = out.room(kMaxSettingNumberChars + kMaxIntChars + kPunctuation + g.key.size() + name.size() +
-                     range.size() + w.value_room + l.unit().size());
+  const RowPieces& r = kLinePieces.rows[static_cast<size_t>(l.id)];
+  const Piece head = r.head[w.other() ? 1 : 0];
+  const Piece mid = mid_of(s, w, r, by_ct);
+  char* p = out.room(r.room + w.value_room);
   p = put_setting_number(p, w.number10(), l.num3);
-  p = put(p, ",'");
-  p = pools.put(p, g.key);
-  p = put3(p, "'='");
-  p = pools.put(p, name);
-  if (w.numbered()) {
-    *p++ = ' ';
-    p = put_int(p, w.element_number());
-  }
-  p = put3(p, "','");
-  p = pools.put(p, range);
-  p = put3(p, "','");
+  p = put_piece(p, head);
+  p = walk::put_element_number(p, w);
+  p = put_piece(p, mid);
   p = walk::put_value(p, s, w);
-  p = put3(p, "','");
-  p = pools.put(p, l.unit());
-  p = put3(p, "'\r\n");
+  p = put_piece(p, r.tail);
   out.wrote(p);
 }
 
@@ -155,9 +250,9 @@ ExportResult export_settings(std::string_view file) {
   if (!opened(file, v, res)) return res;
   TextOut out(res.text);
   append_opening_block(res.text, v.date, v.ext, v.form_byte);  // before anything is put in `out`
-  const Pools pools;
   std::string long_value;
-  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { write_line(out, pools, v.source, w); });
+  const size_t by_ct = v.source.ct5 ? 0 : 1;
+  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { write_line(out, v.source, by_ct, w); });
   out.flush();
   res.ok = true;
   return res;
@@ -193,13 +288,38 @@ std::vector<bool> carried_bytes(std::string_view file) {
   walk::open(file, v);
   if (!v.error.empty()) return {};
   const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
+  const bool plain_tail = v.ext == "0000";
   std::vector<bool> carried(file.size(), false);
+  const auto mark = [&](size_t from, size_t width) {
+    for (size_t i = from; i < from + width && i < carried.size(); ++i) carried[i] = true;
+  };
+  // Bytes `width` from offset `off` of record r, as far as the record form reaches.
+  const auto mark_record = [&](int r, size_t off, size_t width) {
+    if (off < rs) mark(kHeaderSize + static_cast<size_t>(r) * rs + off, std::min(width, rs - off));
+  };
   std::string long_value;
   walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
     const SettingPlace p = place_of(v, w);
-    const size_t from = p.header ? static_cast<size_t>(p.offset)
-                                 : kHeaderSize + static_cast<size_t>(p.record) * rs + static_cast<size_t>(p.offset);
-    for (size_t i = from; i < from + static_cast<size_t>(p.width) && i < carried.size(); ++i) carried[i] = true;
+    const auto width = static_cast<size_t>(p.width);
+    const auto off = static_cast<size_t>(p.offset);
+    if (p.header) {
+      mark(off, width);
+      // The writer's copies of header bytes.
+      for (const HeaderCopy& c : kHeaderCopies) {
+        if (c.plain_tail && !plain_tail) continue;
+        const size_t lo = std::max<size_t>(off, c.from);
+        const size_t hi = std::min<size_t>(off + width, c.from + c.width);
+        if (lo < hi) mark(c.to + (lo - c.from), hi - lo);
+      }
+      return;
+    }
+    mark_record(p.record, off, width);
+    // The importers' copies: a second offset of the element's record, and
+    // the element's own record where the line is read from another one.
+    const cat::Line& l = w.l;
+    const int own = w.g.first_record + w.k;
+    if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
+    if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
   });
   return carried;
 }

@@ -6,7 +6,7 @@
 // with a message that says what is wrong.
 //
 // export_settings() and list_settings() with their results are declared in
-// the public header; both walk the catalogue over the file (export/walk.h).
+// the public header; both walk the catalogue over the file (walk/walk.h).
 #pragma once
 
 #include <setxfer/setxfer.h>
@@ -17,8 +17,11 @@
 namespace setxfer {
 
 // For each byte of an exportable settings file, whether a setting line
-// carries it (the places of list_settings' rows); empty when the file does
-// not export.
+// carries it: the places of list_settings' rows, and every copy the
+// importers and the writer make of a value there (the catalogue's `also`
+// offsets, the element's own record of a line read from another record, the
+// writer's header copies such as DEPARTMENT at 602). Empty when the file
+// does not export.
 std::vector<bool> carried_bytes(std::string_view file);
 
 }  // namespace setxfer

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "export/walk.h"
+#include "walk/walk.h"
 
 namespace setxfer {
 

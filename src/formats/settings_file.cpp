@@ -1,47 +1,10 @@
-// Settings-file writer and record table; see settings_file.h.
+// Settings-file writer; see settings_file.h.
 #include "formats/settings_file.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace setxfer {
-
-const std::array<RecordId, kRecordCount> kRecordIds{{
-    {"EXT", 1},  {"EXT", 2},  {"EXT", 3},  {"EXT", 4},  {"EXT", 5},  {"EXT", 6},   // 0-5 XPRL
-    {"21", 1},   {"21", 2},   {"21", 3},                                            // 6-8
-    {"24", 1},   {"24", 2},   {"24", 3},                                            // 9-11 24DT, 24IT
-    {"27", 1},   {"27", 2},   {"27", 3},                                            // 12-14
-    {"27TN", 1}, {"27TN", 2},                                                       // 15-16
-    {"32", 1},   {"32", 2},   {"32", 3},                                            // 17-19
-    {"40", 1},   {"40", 2},                                                         // 20-21
-    {"46", 1},   {"46", 2},                                                         // 22-23 46DT, 46IT
-    {"49", 1},   {"49", 2},                                                         // 24-25
-    {"50", 1},   {"50", 2},                                                         // 26-27
-    {"5027", 1},                                                                    // 28
-    {"50BF", 1},                                                                    // 29
-    {"50DT", 1}, {"50DT", 2},                                                       // 30-31
-    {"50G", 1},                                                                     // 32 50N
-    {"51N", 1},                                                                     // 33
-    {"51V", 1},                                                                     // 34
-    {"59", 1},   {"59", 2},   {"59", 3},                                            // 35-37
-    {"59N", 1},  {"59N", 2},  {"59N", 3},                                           // 38-40
-    {"60FL", 1},                                                                    // 41
-    {"64B", 1},                                                                     // 42
-    {"64F", 1},  {"64F", 2},                                                        // 43-44
-    {"64S", 1},                                                                     // 45
-    {"78", 1},                                                                      // 46
-    {"81", 1},   {"81", 2},   {"81", 3},  {"81", 4},                                // 47-50
-    {"81R", 1},  {"81R", 2},                                                        // 51-52
-    {"87", 1},   {"87", 2},                                                         // 53-54
-    {"87GD", 1},                                                                    // 55
-    {"BM1", 1},                                                                     // 56
-    {"25", 1},   {"25", 2},                                                         // 57-58 25S, 25D
-    {"59D", 1},                                                                     // 59
-    {"67N", 1},  {"67N", 2},                                                        // 60-61 67NDT, 67NIT
-    {"81A", 1},  {"81A", 2},  {"81A", 3}, {"81A", 4}, {"81A", 5}, {"81A", 6},       // 62-67
-    {"TC", 1},                                                                      // 68
-    {"59X", 1},  {"59X", 2},                                                        // 69-70
-}};
 
 RecordImage blank_records() {
   RecordImage r{};
@@ -119,7 +82,7 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
   // Decided on the text as the file stores it, cut to its four characters.
   const bool plain = ext.substr(0, 4) == "0000";
   if (plain) {
-    at(561) = static_cast<char>(h.bytes[565]);  // high byte of VT VX RATIO
+    at(kVtVxRatioCopy.to) = static_cast<char>(h.bytes[kVtVxRatioCopy.from]);  // high byte of VT VX RATIO
     at(564) = '\n';
     for (size_t off = 565; off <= 574; ++off) at(off) = ' ';
   } else {
@@ -131,7 +94,8 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
   // The copy of DEPARTMENT, like the text at its own place, up to its first zero byte.
   const std::string& dept_text = h.texts[static_cast<size_t>(HeaderText::Department)];
   const std::string_view dept = std::string_view(dept_text).substr(0, dept_text.find('\0'));
-  std::copy_n(dept.begin(), std::min<size_t>({dept.size(), 38, kTextFields[4].width}), f.begin() + 602);
+  std::copy_n(dept.begin(), std::min<size_t>({dept.size(), kDepartmentCopy.width, kTextFields[4].width}),
+              f.begin() + kDepartmentCopy.to);
 
   // Records, then the trailer.
   const size_t rs = record_size(form);

@@ -65,6 +65,25 @@ constexpr int header_text_at(size_t offset) {
   return -1;
 }
 
+// Header bytes the writer copies to a second place: the first 38 characters
+// of DEPARTMENT (90) again at 602, and, in the plain tail, the high byte of
+// the VT VX RATIO word (565) at 561. The copy's bytes carry the setting
+// as its own place does.
+struct HeaderCopy {
+  uint16_t from;
+  uint16_t to;
+  uint8_t width;
+  bool plain_tail;  // made only in a file with the plain header tail
+};
+constexpr HeaderCopy kDepartmentCopy{90, 602, 38, false};
+constexpr HeaderCopy kVtVxRatioCopy{565, 561, 1, true};
+constexpr std::array<HeaderCopy, 2> kHeaderCopies{kDepartmentCopy, kVtVxRatioCopy};
+static_assert(kDepartmentCopy.from == kTextFields[static_cast<size_t>(HeaderText::Department)].offset);
+
+// Inputs holding these four characters are declined, in both directions: a
+// settings file when they stand after its header, a text anywhere.
+constexpr std::string_view kDeclinedMark = "64RC";
+
 // Everything the writer needs for the header block.
 struct HeaderImage {
   std::array<std::string, kHeaderTextCount> texts;
@@ -82,7 +101,42 @@ struct RecordId {
   std::string_view key;
   uint16_t instance;
 };
-extern const std::array<RecordId, kRecordCount> kRecordIds;
+inline constexpr std::array<RecordId, kRecordCount> kRecordIds{{
+    {"EXT", 1},  {"EXT", 2},  {"EXT", 3},  {"EXT", 4},  {"EXT", 5},  {"EXT", 6},   // 0-5 XPRL
+    {"21", 1},   {"21", 2},   {"21", 3},                                            // 6-8
+    {"24", 1},   {"24", 2},   {"24", 3},                                            // 9-11 24DT, 24IT
+    {"27", 1},   {"27", 2},   {"27", 3},                                            // 12-14
+    {"27TN", 1}, {"27TN", 2},                                                       // 15-16
+    {"32", 1},   {"32", 2},   {"32", 3},                                            // 17-19
+    {"40", 1},   {"40", 2},                                                         // 20-21
+    {"46", 1},   {"46", 2},                                                         // 22-23 46DT, 46IT
+    {"49", 1},   {"49", 2},                                                         // 24-25
+    {"50", 1},   {"50", 2},                                                         // 26-27
+    {"5027", 1},                                                                    // 28
+    {"50BF", 1},                                                                    // 29
+    {"50DT", 1}, {"50DT", 2},                                                       // 30-31
+    {"50G", 1},                                                                     // 32 50N
+    {"51N", 1},                                                                     // 33
+    {"51V", 1},                                                                     // 34
+    {"59", 1},   {"59", 2},   {"59", 3},                                            // 35-37
+    {"59N", 1},  {"59N", 2},  {"59N", 3},                                           // 38-40
+    {"60FL", 1},                                                                    // 41
+    {"64B", 1},                                                                     // 42
+    {"64F", 1},  {"64F", 2},                                                        // 43-44
+    {"64S", 1},                                                                     // 45
+    {"78", 1},                                                                      // 46
+    {"81", 1},   {"81", 2},   {"81", 3},  {"81", 4},                                // 47-50
+    {"81R", 1},  {"81R", 2},                                                        // 51-52
+    {"87", 1},   {"87", 2},                                                         // 53-54
+    {"87GD", 1},                                                                    // 55
+    {"BM1", 1},                                                                     // 56
+    {"25", 1},   {"25", 2},                                                         // 57-58 25S, 25D
+    {"59D", 1},                                                                     // 59
+    {"67N", 1},  {"67N", 2},                                                        // 60-61 67NDT, 67NIT
+    {"81A", 1},  {"81A", 2},  {"81A", 3}, {"81A", 4}, {"81A", 5}, {"81A", 6},       // 62-67
+    {"TC", 1},                                                                      // 68
+    {"59X", 1},  {"59X", 2},                                                        // 69-70
+}};
 
 // A record image with every record zero but its key and instance number.
 RecordImage blank_records();

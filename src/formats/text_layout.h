@@ -18,6 +18,36 @@ namespace setxfer {
 inline constexpr std::string_view kAspenFirstLine = "[ASPEN RELAY DATABASE]";
 inline constexpr std::string_view kCrLf = "\r\n";
 
+// The line of a text that starts at `from` (at most text.size()): up to the
+// next line feed or the end of the text, without the line feed and a
+// carriage return just before it; `next` is where the line after it starts,
+// text.size() when it runs to the end. A text's lines start below
+// text.size(), so a text that ends in a line feed has no empty line after it.
+struct TextLine {
+  std::string_view line;
+  size_t next;
+};
+constexpr TextLine text_line_at(std::string_view text, size_t from) {
+  const size_t lf = text.find('\n', from);
+  if (lf == std::string_view::npos) return {text.substr(from), text.size()};
+  std::string_view line = text.substr(from, lf - from);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return {line, lf + 1};
+}
+
+// A text without the UTF-8 byte-order mark an editor may have put before its
+// first line.
+constexpr std::string_view without_bom(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  return text;
+}
+
+// Whether the first line of a text, without its line end, is the ASPEN heading.
+constexpr bool aspen_heading(std::string_view text) {
+  return text_line_at(text, 0).line == kAspenFirstLine;
+}
+
 // Line six of an exported text, from the EXTIOFLAG text and the form byte.
 std::string_view model_section_line(std::string_view extioflag, char form_byte);
 

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include <string_view>
 
 #include "catalogue/catalogue.h"
 #include "export/export.h"
+#include "walk/walk.h"
 #include "import/import.h"
 
 namespace setxfer::gen {
@@ -29,23 +32,14 @@ std::string random_text(Rng& rng, size_t max_len, bool any_byte) {
   return s;
 }
 
-// Bounds of a range text "a-b" or "a to b"; false when it has none.
+// Bounds of a range text, as whole numbers; false when it has none.
 bool range_bounds(std::string_view r, int64_t& lo, int64_t& hi) {
-  size_t sep = r.find(" to ");
-  size_t skip = 4;
-  if (sep == std::string_view::npos) {
-    sep = r.find('-', 1);
-    skip = 1;
-  }
-  if (sep == std::string_view::npos) return false;
-  auto num = [](std::string_view s, int64_t& v) {
-    double d = 0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (res.ec != std::errc{} || res.ptr != s.data() + s.size()) return false;
-    v = static_cast<int64_t>(d);
-    return true;
-  };
-  return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi) && lo <= hi;
+  double l = 0;
+  double h = 0;
+  if (!cat::range_numbers(r, l, h)) return false;
+  lo = static_cast<int64_t>(l);
+  hi = static_cast<int64_t>(h);
+  return true;
 }
 
 void put(uint8_t* p, int width, int64_t v) { store_field(p, width, static_cast<uint32_t>(v)); }
@@ -142,6 +136,83 @@ void fill_realistic(Rng& rng, Image& img) {
   }
 }
 
+// The values a number line's field can hold, as stored. A byte widened to a
+// word keeps to 0 to 127, where the byte and the word it is written as are
+// one number.
+void field_limits(const cat::Line& l, int64_t& minv, int64_t& maxv) {
+  if (l.fmt == cat::Fmt::WideByte) {
+    minv = 0;
+    maxv = 127;
+  } else if (l.f.width == 4) {
+    minv = l.f.sgn ? INT32_MIN : 0;
+    maxv = l.f.sgn ? INT32_MAX : UINT32_MAX;
+  } else if (l.f.width == 1) {
+    minv = l.f.sgn ? -128 : 0;
+    maxv = l.f.sgn ? 127 : 255;
+  } else {
+    minv = l.f.sgn ? -32768 : 0;
+    maxv = l.f.sgn ? 32767 : 65535;
+  }
+}
+
+// Gives every number line a value within its range where its value lies
+// outside both readings: the number written within LO to HI, or, where the
+// field cannot hold that whole range, the integer stored. A field
+// that two lines read is moved for the first and looked at again for the
+// second, so the walk is repeated until nothing moves.
+void keep_within_ranges(Rng& rng, Image& img) {
+  for (int pass = 0; pass < 4; ++pass) {
+    const std::string file = write_settings_file(img.header, img.records, img.form);
+    walk::SettingsView v;
+    walk::open(file, v);
+    if (!v.error.empty()) return;
+    bool moved = false;
+    std::string long_value;
+    walk::each_line(v.source, long_value, [&](const walk::WrittenLine& w) {
+      const cat::Line& l = w.l;
+      if (l.bookkeeping || (l.fmt != cat::Fmt::Num && l.fmt != cat::Fmt::Scaled && l.fmt != cat::Fmt::WideByte)) return;
+      double lo = 0;
+      double hi = 0;
+      if (!cat::range_numbers(walk::range_of(v.source, w).view(), lo, hi)) return;
+      const int record = w.g.first_record + w.k;
+      int64_t stored = walk::read_field(v.source, l.f, record);
+      if (l.fmt == cat::Fmt::WideByte) stored = static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(stored)));
+      double mult = 1;
+      for (int i = 0; i < l.scale; ++i) mult *= 10;
+      constexpr double kSlack = 1e-9;
+      const auto within = [&](double x) { return x >= lo - kSlack && x <= hi + kSlack; };
+      if (within(static_cast<double>(stored) / mult) || within(static_cast<double>(stored))) return;
+      int64_t minv = 0;
+      int64_t maxv = 0;
+      field_limits(l, minv, maxv);
+      // The range in the line's unit, as stored; where the field cannot hold
+      // all of it, the range is in stored steps (a TIME DIAL "50-1100" is 0.50
+      // to 11.00), and what the field holds of either reading is the last resort.
+      const auto shown_lo = static_cast<int64_t>(std::ceil(lo * mult - kSlack));
+      const auto shown_hi = static_cast<int64_t>(std::floor(hi * mult + kSlack));
+      const auto steps_lo = std::max<int64_t>(minv, static_cast<int64_t>(std::ceil(lo - kSlack)));
+      const auto steps_hi = std::min<int64_t>(maxv, static_cast<int64_t>(std::floor(hi + kSlack)));
+      int64_t from = shown_lo;
+      int64_t to = shown_hi;
+      if (shown_lo < minv || shown_hi > maxv) {
+        from = steps_lo;
+        to = steps_hi;
+        if (from > to) {
+          from = std::max(minv, shown_lo);
+          to = std::min(maxv, shown_hi);
+        }
+      }
+      if (from > to) return;  // no value of the field lies within either reading
+      const int64_t value = from + static_cast<int64_t>(pick(rng, static_cast<uint64_t>(to - from + 1)));
+      uint8_t* p = l.f.header ? &img.header.bytes[l.f.off]
+                              : img.records[static_cast<size_t>(l.f.record >= 0 ? l.f.record : record)].data() + l.f.off;
+      put(p, l.f.width, value);
+      moved = true;
+    });
+    if (!moved) return;
+  }
+}
+
 }  // namespace
 
 Image make_image(const Options& opt) {
@@ -221,6 +292,7 @@ Image make_image(const Options& opt) {
     }
   }
   if (!random && !edge) fill_realistic(rng, img);
+  if (opt.values == Values::InRange) keep_within_ranges(rng, img);
   return img;
 }
 

@@ -4,7 +4,11 @@
 // EXTIOFLAG, written by the project's own writer, with values that are
 // random (every byte the layout leaves free), edge (extremes of each word:
 // 0, 1, -1, 0x7FFF, 0x8000 ...) or realistic (within the range text of the
-// catalogue line that carries each field, valid codes and short lists).
+// catalogue line that carries each field, valid codes and short lists) or
+// in range (realistic, and every number line's value within the range the
+// exporter writes on its line for the file: the 1 A range where the CT
+// rating is 1 A, the range of the line's curve; read in the line's unit or,
+// where the field cannot hold that range, in its stored steps).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +18,7 @@
 
 namespace setxfer::gen {
 
-enum class Values : uint8_t { Random, Edge, Realistic };
+enum class Values : uint8_t { Random, Edge, Realistic, InRange };
 
 struct Options {
   uint64_t seed = 1;

@@ -1,18 +1,19 @@
 // The choice of importer by the text's layout; see import.h.
 #include "import/import.h"
 
+#include "formats/text_layout.h"
+
 namespace setxfer {
 
 bool is_trelay_layout(std::string_view text) {
   std::string_view line;
   size_t from = 0;
   for (int n = 1; n <= 7; ++n) {
-    if (from > text.size() || (from == text.size() && n > 1)) return false;
-    const size_t lf = text.find('\n', from);
-    line = text.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
-    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (from >= text.size()) return false;
+    const TextLine l = text_line_at(text, from);
+    line = l.line;
     if (n == 6 && line != "[TRELAY]") return false;
-    from = lf == std::string_view::npos ? text.size() + 1 : lf + 1;
+    from = l.next;
   }
   return line.find("NLOCKED") != std::string_view::npos;
 }

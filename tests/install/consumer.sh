@@ -78,12 +78,16 @@ consumer_pkg_config() {  # PC_DIR OUT_DIR
 # exactly the setxfer API.
 api="setxfer::Finding::message
 setxfer::SettingsListing::find
+setxfer::check_relay_text
+setxfer::check_settings
 setxfer::check_settings_file
 setxfer::check_text
 setxfer::compare_settings
 setxfer::export_settings
 setxfer::import_text
 setxfer::list_settings
+setxfer::settings_fingerprint
+setxfer::settings_report
 setxfer::version"
 check_shared_library() {  # LIB_DIR
   local so=$1/libsetxfer.so.$version major=${version%%.*} exported

@@ -3,9 +3,10 @@
 # the installed program converts the shipped example both ways; only the
 # public header is installed; the shared library exports the setxfer API
 # alone; and the consumer (consumer/) is built against the installed
-# library with CMake find_package, static and shared, and with a plain
-# compiler call from pkg-config. Each consumer exports the shipped example,
-# imports it back byte for byte and reads one setting by key and name.
+# library with CMake find_package, static and shared, as C++17, and with a
+# plain compiler call from pkg-config. Each consumer exports the shipped
+# example, imports it back byte for byte and reads one setting by key and
+# name.
 #   run.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS"
 set -euo pipefail
 . "$(dirname "$0")/consumer.sh" "$@"
@@ -39,4 +40,9 @@ consumer_find_package "$prefix" "$work/shared" yes -DBUILD_SHARED_LIBS=ON
 consumer_find_package "$prefix" "$work/own-shared" yes -Dsetxfer_SHARED_LIBS=ON
 consumer_find_package "$prefix" "$work/own-static" no -DBUILD_SHARED_LIBS=ON -Dsetxfer_SHARED_LIBS=OFF
 consumer_pkg_config "$prefix/lib/pkgconfig" "$work/pc"
+# A user on C++17: the library asks for no later standard than its header
+# needs, so the consumer is compiled as C++17.
+consumer_find_package "$prefix" "$work/cxx17" no -DCMAKE_CXX_STANDARD=17 -DCMAKE_CXX_STANDARD_REQUIRED=ON -DCMAKE_CXX_EXTENSIONS=OFF
+grep -q -- '-std=c++17' "$work/cxx17/CMakeFiles/consumer.dir/flags.make" ||
+  { echo "the C++17 consumer was not compiled as C++17"; exit 1; }
 echo "install test passed"

@@ -40,7 +40,11 @@ inline const std::string kHelp =
     "                     unless --yes is given; one line per file and a count line\n"
     "  --json FILE        the settings of a .dat or .txt as one JSON document\n"
     "  --diff --json A B  the comparison as one JSON document\n"
+    "  --check --json     the findings of --check as one JSON document\n"
     "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
+    "  --diff --ignore-texts A B  compare without the identification texts (date, author, comment ...)\n"
+    "  --fingerprint FILE...      the fingerprint of each file's protection settings, as sha256sum writes\n"
+    "  --report FILE [OTHER] OUT.html  a settings sheet (with OTHER: a comparison) as one HTML page\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";
 inline const std::string kVersion = "setxfer " SETXFER_VERSION "\n";

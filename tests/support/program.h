@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -53,6 +58,29 @@ inline void expect_run_beside_a_dat(const std::string& dat, const Args& args, st
   EXPECT_EQ(r.err, err);
   EXPECT_EQ(r.status, status);
   EXPECT_EQ(listing(dir.path), Names{"a.dat"});
+}
+
+// Shell text that runs the program as a user who is not the files' owner and
+// gets no way around permissions, or nothing when the tests already run as
+// such a user; empty optional when that cannot be arranged.
+inline std::optional<std::string> as_plain_user(std::string& why) {
+#ifdef _WIN32
+  why = "POSIX permission bits and another user: the read-only attribute is tested in tests/windows";
+  return std::nullopt;
+#else
+  if (::geteuid() != 0) return std::string();
+#endif
+  if (run_shell(".", "command -v setpriv").status != 0) {
+    why = "the tests run as root, who may write any file, and setpriv is not there to run the program as another user";
+    return std::nullopt;
+  }
+  return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups");
+}
+
+// Whether the program, run with `user`, may work in `dir` (its folders on the
+// way may be closed to others, as a home folder is).
+inline bool may_work_in(const std::string& dir, const std::string& user) {
+  return user.empty() || run_shell(dir, user + " test -w . -a -x .").status == 0;
 }
 
 }  // namespace setxfer::test

@@ -67,7 +67,7 @@ std::string value_of(std::string_view line) { return std::string(text_value(line
 std::vector<uint8_t> exact_mask(Form form, std::string_view extioflag) {
   std::vector<uint8_t> mask(file_size(form), 0);
   const size_t rs = record_size(form);
-  const bool ext_sys = extioflag.size() >= 4 && extioflag[3] == '1';
+  const cat::FileConditions file{form == Form::E, cat::ext_sys_of(extioflag), 0};
   auto mark = [&](size_t at, uint64_t bits, int width) {
     for (int i = 0; i < width; ++i) {
       if (at + static_cast<size_t>(i) < mask.size()) mask[at + static_cast<size_t>(i)] |= static_cast<uint8_t>(bits >> (8 * i));
@@ -76,10 +76,9 @@ std::vector<uint8_t> exact_mask(Form form, std::string_view extioflag) {
   for (const cat::Group& g : cat::export_groups()) {
     for (int k = 0; k < g.count; ++k) {
       for (const cat::Line& l : g.lines) {
-        if (l.cond == cat::Cond::FormE && form != Form::E) continue;
-        if (l.cond == cat::Cond::ExtSys && !ext_sys) continue;
-        if (l.cond == cat::Cond::First && k != 0) continue;
-        if (l.cond == cat::Cond::Later && k == 0) continue;
+        // The rows of either sign of the VT code are marked alike.
+        const bool by_vt = l.cond == cat::Cond::VtPos || l.cond == cat::Cond::VtNonPos;
+        if (!by_vt && !cat::condition_holds(l.cond, file, k)) continue;
         if (l.imp == cat::Imp::Skip || l.imp == cat::Imp::KeyNumber) continue;
         if (l.f.record >= 0) continue;
         if (!l.f.header && l.f.off + l.f.width > static_cast<int>(rs)) continue;

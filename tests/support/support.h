@@ -10,6 +10,7 @@
 
 #include "codecs/lists.h"
 #include "formats/settings_file.h"
+#include "formats/text_layout.h"
 #include "gen/generator.h"
 
 namespace setxfer::test {
@@ -24,15 +25,10 @@ std::string import_ok(std::string_view text);
 // counts as a line.
 inline std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t from = 0;
-  while (from < text.size()) {
-    const size_t lf = text.find('\n', from);
-    const size_t end = lf == std::string_view::npos ? text.size() : lf;
-    std::string_view line = text.substr(from, end - from);
-    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    from = lf + 1;
+  for (size_t from = 0; from < text.size();) {
+    const TextLine l = text_line_at(text, from);
+    lines.push_back(l.line);
+    from = l.next;
   }
   return lines;
 }

@@ -24,6 +24,9 @@ bool starts_setting_line(std::string_view line) {
 
 char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
+// The group a key's lines stand in: 24IT's with 24DT's.
+std::string_view group_of(std::string_view key) { return key == "24IT" ? "24DT" : key; }
+
 // Group order: key text, then XPRL, SS and TCM.
 int group_rank(std::string_view group) {
   if (group == "XPRL") return 1;
@@ -33,12 +36,18 @@ int group_rank(std::string_view group) {
 }
 
 // The sequence's comparison: the name as it stands in the line, up to its
-// closing apostrophe, without regard to letter case.
-bool sequence_less(const std::string& a, const std::string& b) {
-  const std::string x = a + '\'';
-  const std::string y = b + '\'';
-  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                      [](char p, char q) { return fold(p) < fold(q); });
+// closing apostrophe, without regard to letter case. (Compared in place:
+// the sort makes thousands of comparisons.)
+bool sequence_less(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]);
+  }
+  if (a.size() == b.size()) return false;
+  // The shorter name's closing apostrophe meets the longer name's next
+  // character; when they are the same, the shorter name comes first.
+  if (a.size() < b.size()) return fold(b[n]) == '\'' || '\'' < fold(b[n]);
+  return fold(a[n]) != '\'' && fold(a[n]) < '\'';
 }
 
 // A name's stem and trailing element number ("ACC. LOW BAND 12" gives
@@ -84,7 +93,7 @@ bool form_e_only_in_trelay(const SettingLine& l) {
 
 }  // namespace
 
-std::string trelay_group_of(std::string_view key) { return key == "24IT" ? "24DT" : std::string(key); }
+std::string trelay_group_of(std::string_view key) { return std::string(group_of(key)); }
 
 std::vector<SettingLine> setting_lines(std::string_view exported) {
   std::vector<SettingLine> out;
@@ -112,8 +121,8 @@ std::vector<SettingLine> trelay_order(std::string_view exported, TrelayOrder ord
     lines.erase(std::remove_if(lines.begin(), lines.end(), form_e_only_in_trelay), lines.end());
   }
   std::stable_sort(lines.begin(), lines.end(), [sequence](const SettingLine& a, const SettingLine& b) {
-    const std::string ga = trelay_group_of(a.key);
-    const std::string gb = trelay_group_of(b.key);
+    const std::string_view ga = group_of(a.key);
+    const std::string_view gb = group_of(b.key);
     if (ga != gb) {
       const int ra = group_rank(ga);
       const int rb = group_rank(gb);

@@ -23,11 +23,10 @@ int main(int argc, char** argv) {
     std::fputs("usage: setxfer-trelay EXPORTED.txt > TRELAY.txt\n", stderr);
     return 2;
   }
-  const auto text = setxfer::read_prefix(args[1], size_t{64} << 20);
-  if (!text) {
+  const setxfer::InputRead text = setxfer::read_input(args[1], setxfer::kInputLimit);
+  if (text.state != setxfer::InputRead::State::Read) {
     std::fprintf(stderr, "setxfer-trelay: cannot open %s\n", args[1].c_str());
     return 1;
   }
-  const std::string out = setxfer::test::trelay_text(*text);
-  return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
+  return setxfer::write_whole(stdout, setxfer::test::trelay_text(text.bytes)) ? 0 : 1;
 }

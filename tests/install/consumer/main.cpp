@@ -1,6 +1,6 @@
 // A user of the library, as its README shows it: checks a settings file,
-// exports it, imports the text back, and reads one setting by function key
-// and name.
+// exports it, imports the text back, reads one setting by function key and
+// name, and makes the file's fingerprint and settings report.
 //   consumer FILE.dat KEY NAME
 // prints "setxfer VERSION: N lines, back byte for byte, KEY NAME = VALUE UNIT".
 #include <setxfer/setxfer.h>
@@ -18,10 +18,9 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   const std::string dat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-  for (const std::string& problem : setxfer::check_settings_file(dat)) {
-    std::cerr << argv[1] << ": " << problem << "\n";
-    return 1;
-  }
+  const setxfer::CheckReport check = setxfer::check_settings(dat);
+  for (const setxfer::CheckFinding& f : check.findings) std::cerr << argv[1] << ": " << f.message << "\n";
+  if (check.status != 0) return 1;
   const setxfer::ExportResult text = setxfer::export_settings(dat);
   if (!text.ok) {
     std::cerr << argv[1] << ": " << text.error << "\n";
@@ -42,6 +41,14 @@ int main(int argc, char** argv) {
   const setxfer::SettingRow* row = settings.find(argv[2], argv[3]);
   if (!settings.ok || !row) {
     std::cerr << argv[1] << ": no setting " << argv[2] << " " << argv[3] << "\n";
+    return 1;
+  }
+  // Its fingerprint, and its settings sheet as a page.
+  const setxfer::Fingerprint fp = setxfer::settings_fingerprint(dat);
+  const setxfer::Report report = setxfer::settings_report({argv[1], dat, false});
+  if (!fp.ok || fp.sha256.size() != 64 || !report.ok || report.html.rfind("<!DOCTYPE html>", 0) != 0 ||
+      report.html.find(fp.sha256) == std::string::npos) {
+    std::cerr << argv[1] << ": no fingerprint or report " << fp.error << report.error << "\n";
     return 1;
   }
   std::size_t lines = 0;

@@ -1,5 +1,5 @@
 // The catalogue walk's out-of-line pieces; see walk.h.
-#include "export/walk.h"
+#include "walk/walk.h"
 
 #include <cstring>
 
@@ -46,7 +46,7 @@ void open(std::string_view file, SettingsView& v) {
   v.ext = stored_text(HeaderText::ExtIoFlag);
   v.date = stored_text(HeaderText::Date);
   v.form_byte = form_byte;
-  v.source = Source{bytes, &v.records, form == Form::E, v.ext.size() >= 4 && v.ext[3] == '1',
+  v.source = Source{bytes, &v.records, form == Form::E, cat::ext_sys_of(v.ext),
                     bytes[kCtRatingOffset] != 0, static_cast<int8_t>(bytes[kVtConfigOffset])};
 }
 
@@ -55,7 +55,17 @@ namespace {
 // The initiating-function list of the five mask words from `off`.
 void append_init_func(std::string& out, const Record& r, int off) {
   std::array<uint16_t, 5> words;
-  for (size_t i = 0; i < words.size(); ++i) words[i] = get16(r.data() + off + 2 * i);
+  uint16_t any = 0;
+  for (size_t i = 0; i < words.size(); ++i) {
+    words[i] = get16(r.data() + off + 2 * i);
+    any = static_cast<uint16_t>(any | words[i]);
+  }
+  // A gate that no function initiates (most of them) is None without the
+  // list's walk over every name.
+  if (any == 0) {
+    out += "None";
+    return;
+  }
   cat::append_element_list(out, words);
 }
 
@@ -94,10 +104,8 @@ void append_number(std::string& out, const WrittenLine& w) { append_setting_numb
 
 void append_name(std::string& out, const WrittenLine& w) {
   out += w.name();
-  if (w.numbered()) {
-    out += ' ';
-    append_int(out, w.element_number());
-  }
+  char number[1 + kMaxIntChars];
+  append_chars(out, number, put_element_number(number, w));
 }
 
 }  // namespace setxfer::walk

@@ -90,27 +90,11 @@ constexpr int stored_width(const cat::Line& l) {
 // Whether row l is written for element k (of the group whose record is
 // `record`), before its value is looked at.
 inline bool written(const Source& s, const cat::Line& l, int record, int k) {
-  switch (l.cond) {
-    case cat::Cond::Always:
-      return true;
-    case cat::Cond::FormE:
-      return s.form_e;
-    case cat::Cond::ExtSys:
-      return s.ext_sys;
-    case cat::Cond::VtPos:
-      return s.vt > 0;
-    case cat::Cond::VtNonPos:
-      return s.vt <= 0;
-    case cat::Cond::CurveOk: {
-      const int64_t c = read_field(s, l.f2, record);
-      return c >= 1 && c <= 11;
-    }
-    case cat::Cond::First:
-      return k == 0;
-    case cat::Cond::Later:
-      return k > 0;
+  if (l.cond == cat::Cond::CurveOk) {
+    const int64_t c = read_field(s, l.f2, record);
+    return c >= 1 && c <= 11;
   }
-  return true;
+  return cat::condition_holds(l.cond, cat::FileConditions{s.form_e, s.ext_sys, s.vt}, k);
 }
 
 // The formats whose value is short: at most kShortValueRoom characters (a
@@ -193,6 +177,13 @@ inline char* put_text(char* p, std::string_view t) { return put_bytes(p, t.data(
   }
 }
 
+// The list text of row l, of list format F, at p.
+template <cat::Fmt F>
+[[gnu::always_inline]] inline char* put_list_value(char* p, const Source& s, const cat::Line& l, int record) {
+  constexpr ListKind kKind = *cat::list_kind_of(F);
+  return put_list(p, kKind, static_cast<uint16_t>(read_field(s, l.f, record)));
+}
+
 // Writes the value of row l, of a short format, in the form short_form()
 // gave, at p (room for kShortValueRoom) and returns its end.
 [[gnu::always_inline]] inline char* put_short_value(char* p, const Source& s, const cat::Line& l, int record,
@@ -215,18 +206,12 @@ inline char* put_text(char* p, std::string_view t) { return put_bytes(p, t.data(
       return put_text(p, l.forms()[static_cast<size_t>(form)]);
     case Fmt::Enable:
       return put_text(p, (read_field(s, l.f, record) & 0x80) ? "Enabled" : "Disabled");
-    case Fmt::Inputs:
-      return put_list(p, ListKind::Inputs, static_cast<uint16_t>(read_field(s, l.f, record)));
-    case Fmt::Outputs:
-      return put_list(p, ListKind::Outputs, static_cast<uint16_t>(read_field(s, l.f, record)));
-    case Fmt::ExtInputs:
-      return put_list(p, ListKind::ExtInputs, static_cast<uint16_t>(read_field(s, l.f, record)));
-    case Fmt::ExtOutputs:
-      return put_list(p, ListKind::ExtOutputs, static_cast<uint16_t>(read_field(s, l.f, record)));
-    case Fmt::Initiate:
-      return put_list(p, ListKind::Initiate, static_cast<uint16_t>(read_field(s, l.f, record)));
-    case Fmt::InputCond:
-      return put_list(p, ListKind::InputCond, static_cast<uint16_t>(read_field(s, l.f, record)));
+    case Fmt::Inputs: return put_list_value<Fmt::Inputs>(p, s, l, record);
+    case Fmt::Outputs: return put_list_value<Fmt::Outputs>(p, s, l, record);
+    case Fmt::ExtInputs: return put_list_value<Fmt::ExtInputs>(p, s, l, record);
+    case Fmt::ExtOutputs: return put_list_value<Fmt::ExtOutputs>(p, s, l, record);
+    case Fmt::Initiate: return put_list_value<Fmt::Initiate>(p, s, l, record);
+    case Fmt::InputCond: return put_list_value<Fmt::InputCond>(p, s, l, record);
     case Fmt::Curve:
       return put_text(p, curve_name(static_cast<int>(read_field(s, l.f, record))));
     case Fmt::Text:
@@ -261,13 +246,21 @@ struct WrittenLine {
   // The name piece: the other forms' own, where the row has one.
   const Text& name() const { return other() && !l.alt_name().empty() ? l.alt_name() : l.name(); }
   // Whether the element number follows the name.
-  bool numbered() const { return g.numbered && l.suffix; }
-  int element_number() const { return g.first_number + k; }
+  bool numbered() const { return cat::takes_element_number(g, l); }
+  int element_number() const { return cat::element_number(g, k); }
   // The setting number in tenths.
   int32_t number10() const {
     return element10 + (other() && l.alt_num10 >= 0 ? l.alt_num10 : l.num10) + (l.num_plus_elem ? 10 * (k + 1) : 0);
   }
 };
+
+// What follows a line's name piece: a blank and the element number, where
+// the line is numbered. p needs room for 1 + kMaxIntChars characters.
+[[gnu::always_inline]] inline char* put_element_number(char* p, const WrittenLine& w) {
+  if (!w.numbered()) return p;
+  *p++ = ' ';
+  return put_int(p, w.element_number());
+}
 
 // The line of row l (row `row` of group g, the group-th in export order) for
 // element k, handed to `sink`; false when there is none (the row is not
@@ -376,13 +369,8 @@ void append_name(std::string& out, const WrittenLine& w);
       if ((w & bits) != bits) return false;
       if (w == bits) return true;
       char buf[kListRoom];
-      const ListKind kind = l.fmt == Fmt::Inputs      ? ListKind::Inputs
-                            : l.fmt == Fmt::Outputs   ? ListKind::Outputs
-                            : l.fmt == Fmt::ExtInputs ? ListKind::ExtInputs
-                            : l.fmt == Fmt::ExtOutputs ? ListKind::ExtOutputs
-                            : l.fmt == Fmt::Initiate  ? ListKind::Initiate
-                                                      : ListKind::InputCond;
-      return put_list(buf, kind, static_cast<uint16_t>(w & ~bits)) == buf + 4 && buf[0] == 'N';  // "None"
+      return put_list(buf, *cat::list_kind_of(l.fmt), static_cast<uint16_t>(w & ~bits)) == buf + 4 &&
+             buf[0] == 'N';  // "None"
     }
     default:
       return false;
