@@ -11,16 +11,18 @@
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "driver/files.h"
+#include "driver/files_shared.h"
 #include "driver/platform.h"
 
 namespace setxfer {
@@ -75,13 +77,10 @@ class Handle {
   HANDLE h_;
 };
 
-// The fault seam: the operations counted, and the one that fails (0: none).
-// A failed operation leaves ERROR_IO_DEVICE, the system's EIO.
-std::atomic<long> g_operations{0};
-std::atomic<long> g_failing{0};
-
+// Whether this operation is the one the fault seam makes fail; it then
+// leaves ERROR_IO_DEVICE, the system's EIO.
 bool faulted() {
-  if (++g_operations != g_failing) return false;
+  if (!files_detail::operation_fails()) return false;
   SetLastError(ERROR_IO_DEVICE);
   return true;
 }
@@ -102,6 +101,29 @@ std::string reason(DWORD err) {
     case ERROR_IO_DEVICE: return "Input/output error";
     case 0: return "write failed";
     default: return "Windows error " + std::to_string(err);
+  }
+}
+
+// The errno of a system error, for the callers that tell why by errno.
+int errno_of(DWORD err) {
+  switch (err) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: return ENOENT;
+    case ERROR_DIRECTORY: return ENOTDIR;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_INVALID_NAME: return EINVAL;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return EPIPE;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    default: return EIO;
   }
 }
 
@@ -129,11 +151,12 @@ bool missing(DWORD err) {
 }
 
 // Opened for reading; other programs may go on reading, writing and
-// renaming it.
+// renaming it. A folder opens too, as on POSIX systems, and then cannot be
+// read.
 HANDLE open_reading(const std::string& name) {
   if (faulted()) return INVALID_HANDLE_VALUE;
   return CreateFileW(to_utf16(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool close_handle(HANDLE h) {
@@ -147,6 +170,7 @@ bool close_handle(HANDLE h) {
 
 // Up to `n` bytes; the count read, 0 at the end, or -1 on an error.
 long long read_some(HANDLE h, char* data, size_t n) {
+  if (faulted()) return -1;
   DWORD got = 0;
   const DWORD want = static_cast<DWORD>(std::min<size_t>(n, 1U << 30));
   if (!ReadFile(h, data, want, &got, nullptr)) return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
@@ -159,40 +183,32 @@ bool write_all(HANDLE h, std::string_view bytes) {
     const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1U << 30));
     DWORD put = 0;
     if (!WriteFile(h, bytes.data(), want, &put, nullptr)) return false;
+    if (put == 0 && want > 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     bytes.remove_prefix(put);
   } while (!bytes.empty());
   return true;
 }
 
-// The eight hex digits of the next temporary name: unlikely to meet another
-// writer's (the file is created exclusively, and a name that exists is
-// followed by the next one); see the POSIX layer.
-unsigned temporary_number() {
-  static std::atomic<uint64_t> next{[] {
-    const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return now ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 32);
-  }()};
-  uint64_t z = next.fetch_add(0x9E3779B97F4A7C15ULL) + 0x9E3779B97F4A7C15ULL;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return static_cast<unsigned>((z ^ (z >> 31)) & 0xFFFFFFFFU);
-}
-
-// The temporary file being written, removed by the console control handler
-// when the run is ended from the console. The lock keeps the handler and the
-// move over the target apart: once the handler has it, no move follows.
+// The temporary files being written (several threads may write at once),
+// removed by the console control handler when the run is ended from the
+// console. The lock keeps the handler apart from the making of a temporary
+// file and from its move over the target: once the handler has it, no file
+// is made or moved.
 SRWLOCK g_temporary_lock = SRWLOCK_INIT;
-std::wstring g_temporary;
+std::vector<std::wstring> g_temporaries;
 
 BOOL WINAPI on_console_event(DWORD) {
   // Ctrl-C, Ctrl-Break, the console closed, log-off, shut-down: the process
-  // ends, its temporary file first. The file is opened with FILE_SHARE_DELETE,
-  // so it goes even while open (when its handle closes). The process ends at
-  // once, as the system's own handler would end it but without running
+  // ends, its temporary files first. They are opened with FILE_SHARE_DELETE,
+  // so they go even while open (when their handles close). The process ends
+  // at once, as the system's own handler would end it but without running
   // anything more: the main thread may hold a lock of the runtime that an
   // orderly exit would wait for. Every message is already written.
   AcquireSRWLockExclusive(&g_temporary_lock);
-  if (!g_temporary.empty()) DeleteFileW(g_temporary.c_str());
+  for (const std::wstring& name : g_temporaries) DeleteFileW(name.c_str());
   TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   return TRUE;
 }
@@ -202,10 +218,19 @@ void watch_console() {
   (void)installed;
 }
 
-void set_temporary(const std::wstring& name) {
-  AcquireSRWLockExclusive(&g_temporary_lock);
-  g_temporary = name;
-  ReleaseSRWLockExclusive(&g_temporary_lock);
+// Holds the lock of the temporary files while it lives.
+class TemporariesLocked {
+ public:
+  TemporariesLocked() { AcquireSRWLockExclusive(&g_temporary_lock); }
+  ~TemporariesLocked() { ReleaseSRWLockExclusive(&g_temporary_lock); }
+  TemporariesLocked(const TemporariesLocked&) = delete;
+  TemporariesLocked& operator=(const TemporariesLocked&) = delete;
+};
+
+// Call with the lock held, once the temporary file is gone or moved.
+void forget_temporary(const std::wstring& name) {
+  const auto at = std::find(g_temporaries.begin(), g_temporaries.end(), name);
+  if (at != g_temporaries.end()) g_temporaries.erase(at);
 }
 
 // The folder part of a path, with its separator or drive: "" for "G01.dat",
@@ -217,77 +242,78 @@ std::string folder_of(const std::string& path) {
   return {};
 }
 
-}  // namespace
-
-void fail_nth_file_operation(long n) {
-  g_operations = 0;
-  g_failing = n;
+// The console handle behind a C stream, or none when it is a file, a pipe
+// or a device.
+HANDLE console_of(std::FILE* f) {
+  const int fd = _fileno(f);
+  if (fd < 0) return nullptr;
+  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  DWORD mode = 0;
+  return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) ? h : nullptr;
 }
 
-long file_operations() { return g_operations; }
+}  // namespace
+
+namespace files_detail {
+
+// Where the program was loaded, and its process: Windows places a program
+// at the same address in every process until the next start of the system.
+uint64_t process_seed() {
+  static const char here = 0;
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&here)) ^
+         (static_cast<uint64_t>(GetCurrentProcessId()) << 32);
+}
+
+}  // namespace files_detail
 
 bool can_open(const std::string& name) {
   Handle h(open_reading(name));
   return h.ok();
 }
 
+InputRead read_input(const std::string& name, size_t keep, size_t from, std::string_view needle) {
+  // A file another program holds open without sharing it does not open.
+  Handle h(open_reading(name));
+  if (!h.ok()) return {};
+  // A file's size tells how much to make room for.
+  std::optional<size_t> size;
+  LARGE_INTEGER bytes{};
+  if (GetFileType(h.get()) == FILE_TYPE_DISK && GetFileSizeEx(h.get(), &bytes)) {
+    size = static_cast<size_t>(bytes.QuadPart);
+  }
+  return files_detail::read_all([&](char* buf, size_t n) { return read_some(h.get(), buf, n); }, size, keep, from,
+                                needle);
+}
+
 Found probe(const std::string& name) {
-  // By its name alone: a device, a folder or a file that another program
-  // holds open is there as much as a file that opens.
-  if (device_name(name)) return Found::Readable;
-  if (faulted()) return Found::Unreadable;
-  if (attributes(name) != INVALID_FILE_ATTRIBUTES) return Found::Readable;
-  if (!missing(GetLastError())) return Found::Unreadable;
-  // A name under a file, not a folder, is one that cannot be opened: the
-  // first part of the path that is there decides.
+  // By its name alone: a device, a folder or a reparse point is there, and
+  // is not a regular file; a file that another program holds open is one.
+  if (faulted()) {
+    errno = EIO;
+    return Found::Unknown;
+  }
+  if (device_name(name)) return Found::Other;
+  const DWORD attrs = attributes(name);
+  if (attrs != INVALID_FILE_ATTRIBUTES) return (attrs & kNotRegular) ? Found::Other : Found::RegularFile;
+  const DWORD err = GetLastError();
+  if (!missing(err)) {
+    errno = errno_of(err);
+    return Found::Unknown;
+  }
+  // A name under a file, not a folder, cannot be looked at: the first part
+  // of the path that is there decides.
   for (std::string up = name; !folder_of(up).empty();) {
     up = folder_of(up);
     while (up.size() > 1 && (up.back() == '/' || up.back() == '\\')) up.pop_back();
-    const DWORD attrs = attributes(up);
-    if (attrs != INVALID_FILE_ATTRIBUTES) return (attrs & FILE_ATTRIBUTE_DIRECTORY) ? Found::Missing : Found::Unreadable;
+    const DWORD above = attributes(up);
+    if (above != INVALID_FILE_ATTRIBUTES) {
+      if (above & FILE_ATTRIBUTE_DIRECTORY) return Found::Missing;
+      errno = ENOTDIR;
+      return Found::Unknown;
+    }
     if (up.size() <= 2) break;
   }
   return Found::Missing;
-}
-
-std::optional<std::string> read_prefix(const std::string& name, size_t limit) {
-  Handle h(open_reading(name));
-  if (!h.ok()) return std::nullopt;
-  // A file is read with one allocation: its size (and one byte more, to see
-  // its end), up to the limit. The size is only a hint.
-  LARGE_INTEGER size{};
-  const size_t room = GetFileSizeEx(h.get(), &size) ? static_cast<size_t>(size.QuadPart) + 1 : size_t{1} << 16;
-  std::string out(std::min(room, limit), '\0');
-  size_t have = 0;
-  while (have < limit) {
-    if (have == out.size()) out.resize(std::min(limit, 2 * out.size()));
-    const long long got = read_some(h.get(), out.data() + have, out.size() - have);
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    have += static_cast<size_t>(got);
-  }
-  out.resize(have);
-  return out;
-}
-
-bool file_contains(const std::string& name, size_t from, std::string_view needle) {
-  Handle h(open_reading(name));
-  if (!h.ok() || needle.empty()) return h.ok() && needle.empty();
-  LARGE_INTEGER at{};
-  at.QuadPart = static_cast<LONGLONG>(from);
-  if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return false;
-  // Each chunk is searched after the tail of the one before that could start
-  // a match.
-  constexpr size_t kChunk = 1 << 16;
-  std::string window;
-  std::string buf(kChunk, '\0');
-  while (true) {
-    const long long got = read_some(h.get(), buf.data(), buf.size());
-    if (got <= 0) return false;
-    window.append(buf.data(), static_cast<size_t>(got));
-    if (window.find(needle) != std::string::npos) return true;
-    if (window.size() >= needle.size()) window.erase(0, window.size() - (needle.size() - 1));
-  }
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -320,55 +346,61 @@ bool write_denied(const std::string& name) {
 }
 
 std::string write_replacing(const std::string& name, std::string_view bytes) {
-  const DWORD target = device_name(name) ? FILE_ATTRIBUTE_DEVICE : attributes(name);
-  const bool exists = target != INVALID_FILE_ATTRIBUTES;
-  if (exists && (target & kNotRegular)) return name + ": cannot write: not a regular file";
+  // Whatever is not a regular file (a folder, a reparse point, a device) is
+  // left as it is.
+  if (probe(name) == Found::Other) return name + ": cannot write: not a regular file";
+  const DWORD target = attributes(name);
   watch_console();
-  // A short name in the target's folder, so that the move stays on its volume.
+  // A short name in the target's folder, so that the move stays on its
+  // volume. It is made with the lock held, so that the console handler
+  // removes it if it exists and leaves alone another writer's.
   const std::string folder = folder_of(name);
   std::wstring tmp;
   Handle f;
   DWORD err = 0;
-  for (int attempt = 0; attempt < 16 && !f.ok(); ++attempt) {
-    char part[32];
-    std::snprintf(part, sizeof part, "~sx%08x.tmp", temporary_number());
-    tmp = to_utf16(folder + part);
-    // Registered before it exists, so that the handler can find it at once.
-    set_temporary(tmp);
-    if (faulted()) {
-      err = ERROR_IO_DEVICE;
-      break;
+  {
+    TemporariesLocked locked;
+    for (int attempt = 0; attempt < 16 && !f.ok(); ++attempt) {
+      tmp = to_utf16(files_detail::temporary_name(folder));
+      if (faulted()) {
+        err = ERROR_IO_DEVICE;
+        break;
+      }
+      f.reset(CreateFileW(tmp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                          nullptr));
+      err = f.ok() ? 0 : GetLastError();
+      if (!f.ok() && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
     }
-    f.reset(CreateFileW(tmp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                        nullptr));
-    err = f.ok() ? 0 : GetLastError();
-    if (!f.ok() && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) break;
-  }
-  if (!f.ok()) {
-    set_temporary({});
-    return "cannot create " + name + ": " + reason(err);
+    if (!f.ok()) return "cannot create " + name + ": " + reason(err);
+    g_temporaries.push_back(tmp);
   }
   const bool wrote = write_all(f.get(), bytes);
   err = wrote ? 0 : GetLastError();
   const bool closed = close_handle(f.release());
   if (!closed && err == 0) err = GetLastError();
   auto give_up = [&](const std::string& why) {
+    TemporariesLocked locked;
     DeleteFileW(tmp.c_str());
-    set_temporary({});
+    forget_temporary(tmp);
     return "cannot write " + name + ": " + why;
   };
   if (!wrote || !closed) return give_up(reason(err));
   // The replaced file's own attributes (hidden, archive ...) go over to its
   // successor.
-  if (exists) SetFileAttributesW(tmp.c_str(), target & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
-  AcquireSRWLockExclusive(&g_temporary_lock);
-  bool moved = !faulted();
-  if (moved) moved = MoveFileExW(tmp.c_str(), to_utf16(name).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  err = moved ? 0 : GetLastError();
-  if (moved) g_temporary.clear();
-  ReleaseSRWLockExclusive(&g_temporary_lock);
-  if (moved) return {};
+  if (target != INVALID_FILE_ATTRIBUTES) {
+    SetFileAttributesW(tmp.c_str(), target & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                              FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  }
+  {
+    TemporariesLocked locked;
+    bool moved = !faulted();
+    if (moved) moved = MoveFileExW(tmp.c_str(), to_utf16(name).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    err = moved ? 0 : GetLastError();
+    if (moved) {
+      forget_temporary(tmp);
+      return {};
+    }
+  }
   // A file that another program holds open without sharing it cannot be
   // moved over: the system says "access denied" or "sharing violation".
   if (err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION) {
@@ -378,6 +410,38 @@ std::string write_replacing(const std::string& name, std::string_view bytes) {
     }
   }
   return give_up(reason(err));
+}
+
+bool write_whole(std::FILE* f, std::string_view text) {
+  if (faulted()) {
+    errno = EIO;
+    return false;
+  }
+  errno = 0;
+  // A console shows UTF-16 as written, whatever its code page; a file or a
+  // pipe gets the UTF-8 bytes.
+  if (HANDLE console = console_of(f)) {
+    std::fflush(f);
+    const std::wstring wide = to_utf16(text);
+    for (std::wstring_view rest = wide; !rest.empty();) {
+      DWORD put = 0;
+      const auto want = static_cast<DWORD>(std::min<size_t>(rest.size(), 1U << 14));
+      if (!WriteConsoleW(console, rest.data(), want, &put, nullptr) || put == 0) {
+        errno = errno_of(GetLastError());
+        return false;
+      }
+      rest.remove_prefix(put);
+    }
+    return true;
+  }
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) return false;
+  return std::fflush(f) == 0;
+}
+
+void reserve_standard_streams() {
+  // Nothing to do: the C runtime keeps its standard streams' places whether
+  // or not the process was given them (writes to one it lacks fail), and
+  // the files the program opens are system handles, never in their place.
 }
 
 }  // namespace setxfer

@@ -35,8 +35,8 @@ void write_named(const std::string& name, std::string_view bytes) {
 }
 
 std::string read_named(const std::string& name) {
-  const auto bytes = read_prefix(name, size_t{1} << 24);
-  return bytes ? *bytes : std::string("<cannot be read>");
+  const InputRead in = read_input(name, kInputLimit);
+  return in.state == InputRead::State::Read ? in.bytes : std::string("<cannot be read>");
 }
 
 // The names in a folder, in UTF-8.
