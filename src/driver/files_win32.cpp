@@ -85,46 +85,52 @@ bool faulted() {
   return true;
 }
 
-// What went wrong, in the words the POSIX layer's messages use.
-std::string reason(DWORD err) {
-  switch (err) {
-    case ERROR_ACCESS_DENIED: return "Permission denied";
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return "the file is open in another program";
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return "No space left on device";
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return "No such file or directory";
-    case ERROR_FILENAME_EXCED_RANGE: return "File name too long";
-    case ERROR_INVALID_NAME: return "Invalid file name";
-    case ERROR_WRITE_PROTECT: return "Read-only file system";
-    case ERROR_IO_DEVICE: return "Input/output error";
-    case 0: return "write failed";
-    default: return "Windows error " + std::to_string(err);
+// The system's errors the layer tells apart: the errno each stands for
+// (for the callers that tell why by errno) and the words of its message, as
+// the POSIX layer's messages have them.
+struct SystemError {
+  DWORD code;
+  int errno_value;
+  const char* text;
+};
+constexpr SystemError kErrors[] = {
+    {ERROR_ACCESS_DENIED, EACCES, "Permission denied"},
+    {ERROR_SHARING_VIOLATION, EACCES, "the file is open in another program"},
+    {ERROR_LOCK_VIOLATION, EACCES, "the file is open in another program"},
+    {ERROR_DISK_FULL, ENOSPC, "No space left on device"},
+    {ERROR_HANDLE_DISK_FULL, ENOSPC, "No space left on device"},
+    {ERROR_FILE_NOT_FOUND, ENOENT, "No such file or directory"},
+    {ERROR_PATH_NOT_FOUND, ENOENT, "No such file or directory"},
+    {ERROR_BAD_NETPATH, ENOENT, "No such file or directory"},
+    {ERROR_BAD_NET_NAME, ENOENT, "No such file or directory"},
+    {ERROR_DIRECTORY, ENOTDIR, "Not a directory"},
+    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG, "File name too long"},
+    {ERROR_INVALID_NAME, EINVAL, "Invalid file name"},
+    {ERROR_WRITE_PROTECT, EROFS, "Read-only file system"},
+    {ERROR_BROKEN_PIPE, EPIPE, "Broken pipe"},
+    {ERROR_NO_DATA, EPIPE, "Broken pipe"},
+    {ERROR_INVALID_HANDLE, EBADF, "Bad file descriptor"},
+    {ERROR_IO_DEVICE, EIO, "Input/output error"},
+};
+
+const SystemError* known(DWORD err) {
+  for (const SystemError& e : kErrors) {
+    if (e.code == err) return &e;
   }
+  return nullptr;
 }
 
-// The errno of a system error, for the callers that tell why by errno.
+// What went wrong, in words.
+std::string reason(DWORD err) {
+  if (err == 0) return "write failed";
+  const SystemError* e = known(err);
+  return e ? e->text : "Windows error " + std::to_string(err);
+}
+
+// The errno of a system error; EIO for one not told apart.
 int errno_of(DWORD err) {
-  switch (err) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return EACCES;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME: return ENOENT;
-    case ERROR_DIRECTORY: return ENOTDIR;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    case ERROR_INVALID_NAME: return EINVAL;
-    case ERROR_WRITE_PROTECT: return EROFS;
-    case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA: return EPIPE;
-    case ERROR_INVALID_HANDLE: return EBADF;
-    default: return EIO;
-  }
+  const SystemError* e = known(err);
+  return e ? e->errno_value : EIO;
 }
 
 // Whether the path's last part names a device (CON, PRN, AUX, NUL, COM1 to
@@ -240,16 +246,6 @@ std::string folder_of(const std::string& path) {
   if (at != std::string::npos) return path.substr(0, at + 1);
   if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
   return {};
-}
-
-// The console handle behind a C stream, or none when it is a file, a pipe
-// or a device.
-HANDLE console_of(std::FILE* f) {
-  const int fd = _fileno(f);
-  if (fd < 0) return nullptr;
-  const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  DWORD mode = 0;
-  return h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) ? h : nullptr;
 }
 
 }  // namespace
@@ -418,24 +414,39 @@ bool write_whole(std::FILE* f, std::string_view text) {
     return false;
   }
   errno = 0;
+  // What the stream holds goes first, then the text straight to the system,
+  // which tells why a write fails (the C runtime calls a pipe whose reader
+  // has gone an invalid argument).
+  if (std::fflush(f) != 0) return false;
+  const int fd = _fileno(f);
+  const auto h = fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE || h == reinterpret_cast<HANDLE>(-2)) {
+    errno = EBADF;  // a stream the process was not given
+    return false;
+  }
   // A console shows UTF-16 as written, whatever its code page; a file or a
   // pipe gets the UTF-8 bytes.
-  if (HANDLE console = console_of(f)) {
-    std::fflush(f);
-    const std::wstring wide = to_utf16(text);
-    for (std::wstring_view rest = wide; !rest.empty();) {
-      DWORD put = 0;
-      const auto want = static_cast<DWORD>(std::min<size_t>(rest.size(), 1U << 14));
-      if (!WriteConsoleW(console, rest.data(), want, &put, nullptr) || put == 0) {
-        errno = errno_of(GetLastError());
-        return false;
-      }
-      rest.remove_prefix(put);
+  DWORD mode = 0;
+  const bool console = GetConsoleMode(h, &mode) != 0;
+  const std::wstring wide = console ? to_utf16(text) : std::wstring();
+  const char* bytes = text.data();
+  const wchar_t* chars = wide.data();
+  for (size_t left = console ? wide.size() : text.size(); left > 0;) {
+    DWORD put = 0;
+    const auto want = static_cast<DWORD>(std::min<size_t>(left, console ? 1U << 14 : 1U << 30));
+    const bool ok = console ? WriteConsoleW(h, chars, want, &put, nullptr) : WriteFile(h, bytes, want, &put, nullptr);
+    if (!ok || put == 0) {
+      errno = errno_of(ok ? ERROR_WRITE_FAULT : GetLastError());
+      return false;
     }
-    return true;
+    if (console) {
+      chars += put;
+    } else {
+      bytes += put;
+    }
+    left -= put;
   }
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) return false;
-  return std::fflush(f) == 0;
+  return true;
 }
 
 void reserve_standard_streams() {

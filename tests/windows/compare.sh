@@ -2,8 +2,9 @@
 # The Windows build against the Linux build, byte for byte: the two examples
 # and generated settings files of both forms and several EXTIOFLAG texts,
 # exported, imported again from the own layout and from the TRELAY layout,
-# and listed as --json, --table and --diff --json documents. Every file and
-# every document setxfer.exe writes under Wine must be the Linux program's.
+# and listed as --json, --table, --diff --json and --check --json documents,
+# fingerprints and a settings report. Every file and every document
+# setxfer.exe writes under Wine must be the Linux program's.
 #   tests/windows/compare.sh LINUX_BUILD WINDOWS_BUILD SOURCE_DIR
 set -euo pipefail
 linux=$(realpath "$1")
@@ -97,6 +98,10 @@ done
 both "--table of every input" --table "${inputs[@]}"
 both "--diff --json of the two examples" --diff --json "${inputs[0]}" "${inputs[1]}"
 both "--diff --json of two generated files" --diff --json gen-1-E.dat gen-3-E.txt
+both "--check --json of every input" --check --json "${inputs[@]}"
+messages "--fingerprint of every input" --fingerprint "${inputs[@]}"
+messages "--report of the two examples" --yes --report "${inputs[0]}" "${inputs[1]}" report.html
+same "$work/L/report.html" "$work/W/report.html" "settings report of the two examples"
 
 if [ "$fail" -ne 0 ]; then
   echo "compare.sh: the Windows build differs from the Linux build"

@@ -212,7 +212,8 @@ TEST_F(Windows, DocumentsAreBytesAndMessagesEndWithCrLf) {
   write_file(dir.file("a.dat"), settings_file());
   write_file(dir.file("b.dat"), form_a_file());
   // JSON ends its lines with LF, CSV its rows with CR LF, on every system.
-  for (const Args& args : {Args{"--json", "a.dat"}, Args{"--table", "a.dat", "b.dat"}, Args{"--diff", "--json", "a.dat", "b.dat"}}) {
+  for (const Args& args : {Args{"--json", "a.dat"}, Args{"--table", "a.dat", "b.dat"},
+                           Args{"--diff", "--json", "a.dat", "b.dat"}, Args{"--check", "--json", "a.dat", "b.dat"}}) {
     SCOPED_TRACE(command_line(args));
     const Result r = run_raw(dir.path, args);
     EXPECT_EQ(r.err, "Version: K-4172V00.00.01\r\n");
@@ -231,12 +232,88 @@ TEST_F(Windows, DocumentsAreBytesAndMessagesEndWithCrLf) {
   EXPECT_EQ(upper.out, "Version: K-4172V00.00.01\r\n" + std::string(kWrongTypes.substr(0, kWrongTypes.size() - 1)) + "\r\n");
 }
 
+// A run whose standard output has no handle (a program started without
+// one) or is a pipe whose reader has gone, standard error to a file; the
+// run's status and standard error.
+Result run_without_output(const std::string& dir, const Args& args, bool broken_pipe) {
+  TempDir io;
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING, 0, nullptr);
+  HANDLE err = CreateFileW(to_utf16(io.file("stderr")).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE out = nullptr;
+  if (broken_pipe) {
+    HANDLE reader = nullptr;
+    EXPECT_TRUE(CreatePipe(&reader, &out, &sa, 0));
+    CloseHandle(reader);
+  }
+  std::wstring cmd;
+  for (const std::string& a : program_argv(args)) cmd += (cmd.empty() ? L"\"" : L" \"") + to_utf16(a) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi{};
+  const std::wstring wdir = to_utf16(dir);
+  Result r;
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, wdir.c_str(), &si, &pi)) {
+    ADD_FAILURE() << "cannot start the program: error " << GetLastError();
+  } else {
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    r.status = static_cast<int>(code & 0xFFU);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
+  for (HANDLE h : {in, err, out}) {
+    if (h) CloseHandle(h);
+  }
+  r.err = read_file(io.file("stderr"));
+  return r;
+}
+
+// Standard output that cannot be written: every command fails with one
+// line that says so, status -1, and a conversion writes no file.
+TEST_F(Windows, EveryCommandFailsWhenItsOutputCannotBeWritten) {
+  TempDir dir;
+  write_file(dir.file("a.dat"), imported());  // with no finding of --check
+  write_file(dir.file("b.txt"), exported());
+  const Names before = listing(dir.path);
+  struct Command {
+    Args args;
+    bool document;  // the banner goes to standard error
+  };
+  const Command commands[] = {
+      {{"a.dat"}, false},          {{"--yes", "b.txt", "c.dat"}, false}, {{"--each", "a.dat"}, false},
+      {{"--json", "a.dat"}, true}, {{"--table", "a.dat", "b.txt"}, true}, {{"--diff", "--json", "a.dat", "b.txt"}, true},
+      {{"--check", "--json", "a.dat", "b.txt"}, true}, {{"--check", "a.dat"}, false}, {{"--version"}, false},
+  };
+  for (const Command& c : commands) {
+    for (const bool pipe : {false, true}) {
+      SCOPED_TRACE(command_line(c.args) + (pipe ? " to a pipe without a reader" : " without standard output"));
+      const Result r = run_without_output(dir.path, c.args, pipe);
+      EXPECT_EQ(r.status, kFailed);
+      EXPECT_EQ(r.err, std::string(c.document ? "Version: K-4172V00.00.01\r\n" : "") +
+                           "setxfer: cannot write standard output: " + (pipe ? "Broken pipe" : "Bad file descriptor") +
+                           "\r\n");
+      EXPECT_EQ(listing(dir.path), before) << "a file was written";
+    }
+  }
+}
+
 // The POSIX cases that have no Windows counterpart, and why.
 TEST(WindowsSkips, PosixOnlyCases) {
   GTEST_SKIP() << "POSIX only: the run ended by SIGINT, SIGTERM, SIGHUP and SIGKILL (kill_test.cpp; on Windows "
                   "tests/windows/ctrl_c.sh ends a write by Ctrl-C, which needs a terminal), resource limits of a run "
                   "(program_limits_test.cpp), inputs ending at a guarded page (robustness_test.cpp: the same "
-                  "conversions run on Linux), FIFOs, symbolic links, permission bits and another user (setpriv)";
+                  "conversions run on Linux), FIFOs, symbolic links, permission bits and another user (setpriv); "
+                  "cli_files_test.cpp: outputs of every kind of name (here: a read-only file, a folder, NUL and CON), "
+                  "/dev/full and a full non-blocking pipe as standard output (here: none, and a pipe without a "
+                  "reader), runs ended by signals (here: ctrl_c.sh), /dev/zero and endless FIFOs as inputs, and a "
+                  "255-byte output name (longer than a Windows path may be without the long-path prefix)";
 }
 
 }  // namespace
