@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "driver/files.h"
 #include "driver/platform.h"
@@ -304,6 +307,54 @@ TEST_F(Windows, EveryCommandFailsWhenItsOutputCannotBeWritten) {
   }
 }
 
+// An input that never ends, a named pipe (Windows' FIFO) fed for ever, is
+// read no further than 64 MiB and refused, by every command that reads it;
+// each run ends within seconds.
+TEST_F(Windows, ANamedPipeFedForEverIsReadTo64MiBAndRefused) {
+  const std::wstring pipe = L"\\\\.\\pipe\\setxfer-test-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  std::atomic<bool> stop{false};
+  std::atomic<bool> ended{false};
+  std::thread feeder([&] {
+    const std::string chunk(size_t{1} << 16, 'x');
+    while (!stop) {
+      HANDLE h = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                  PIPE_UNLIMITED_INSTANCES, 1 << 16, 0, 0, nullptr);
+      if (h == INVALID_HANDLE_VALUE) break;
+      if (ConnectNamedPipe(h, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
+        DWORD put = 0;
+        while (!stop && WriteFile(h, chunk.data(), static_cast<DWORD>(chunk.size()), &put, nullptr)) {
+        }
+      }
+      CloseHandle(h);
+    }
+    ended = true;
+  });
+  TempDir dir;
+  const std::string name = to_utf8(pipe);
+  const RunCase cases[] = {
+      {{name}, kBanner, name + ": larger than 64 MiB\n", kFailed},
+      {{"--json", name}, "", kBanner + name + ": larger than 64 MiB\n", kFailed},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(command_line(c.args));
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = run_in(dir.path, c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  }
+  EXPECT_EQ(listing(dir.path), Names{});
+  // The feeder waits for a reader: readers that leave at once let it end.
+  stop = true;
+  while (!ended) {
+    HANDLE reader = CreateFileW(pipe.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    Sleep(1);
+  }
+  feeder.join();
+}
+
 // The POSIX cases that have no Windows counterpart, and why.
 TEST(WindowsSkips, PosixOnlyCases) {
   GTEST_SKIP() << "POSIX only: the run ended by SIGINT, SIGTERM, SIGHUP and SIGKILL (kill_test.cpp; on Windows "
@@ -312,8 +363,9 @@ TEST(WindowsSkips, PosixOnlyCases) {
                   "conversions run on Linux), FIFOs, symbolic links, permission bits and another user (setpriv); "
                   "cli_files_test.cpp: outputs of every kind of name (here: a read-only file, a folder, NUL and CON), "
                   "/dev/full and a full non-blocking pipe as standard output (here: none, and a pipe without a "
-                  "reader), runs ended by signals (here: ctrl_c.sh), /dev/zero and endless FIFOs as inputs, and a "
-                  "255-byte output name (longer than a Windows path may be without the long-path prefix)";
+                  "reader), runs ended by signals (here: ctrl_c.sh), /dev/zero and endless FIFOs as inputs (here: a "
+                  "named pipe fed for ever), and a 255-byte output name (longer than a Windows path may be without "
+                  "the long-path prefix)";
 }
 
 }  // namespace
