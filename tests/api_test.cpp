@@ -27,7 +27,7 @@ std::string generated(const Variant& v, uint64_t seed, gen::Values values = gen:
   o.extioflag = v.ext;
   o.values = values;
   o.canonical = canonical;
-  return gen::make_settings_file(o);
+  return within_ranges(gen::make_settings_file(o), canonical);
 }
 
 std::string label(const Variant& v, uint64_t seed) {

@@ -36,7 +36,7 @@ std::string canonical_file(Form form, const char* ext, uint64_t seed = 7) {
   o.extioflag = ext;
   o.values = gen::Values::Realistic;
   o.canonical = true;
-  return gen::make_settings_file(o);
+  return within_ranges(gen::make_settings_file(o), true);
 }
 
 const std::string& base_text() {

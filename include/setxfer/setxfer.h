@@ -54,9 +54,17 @@ SETXFER_API ExportResult export_settings(std::string_view settings_file);
 
 // What an import found on one setting line: a value it refused (the text is
 // then not converted), or a value it stored that the new settings file does
-// not give back as written.
+// not give back as written; or, on a number line, a value outside the
+// line's range, an empty value (stored as 0), or a unit other than the
+// line's. All but Refused are warnings: the text is converted.
 struct Finding {
-  enum class Kind { Refused, ReadsBack };
+  enum class Kind {
+    Refused,
+    ReadsBack,
+    OutsideRange,  // "is outside the range \"50-140\""
+    Empty,         // "is empty: stored as 0"
+    OtherUnit,     // "is given in \"Seconds\": the line's unit is \"Cycles\""
+  };
   Kind kind = Kind::Refused;
   std::size_t line = 0;   // line number in the text, from 1
   std::string setting;    // the setting name as the text writes it
