@@ -764,7 +764,7 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   }
   EXPECT_EQ(rows.size() - 1, want.size());
   for (const auto& row : rows) EXPECT_NE(row[2], "HDCHECK");
-  EXPECT_EQ(differing, 653u);  // form A against form E
+  EXPECT_EQ(differing, 645u);  // form A against form E (their values moved within their ranges)
   // The changed settings show in G3's column.
   bool freq = false;
   bool comment_seen = false;
