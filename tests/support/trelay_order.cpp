@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "catalogue/catalogue.h"
 #include "formats/text_layout.h"
 #include "support/catalogue_support.h"
 
@@ -87,15 +88,36 @@ bool form_e_only_in_trelay(const SettingLine& l) {
 std::string trelay_group_of(std::string_view key) { return key == "24IT" ? "24DT" : std::string(key); }
 
 std::vector<SettingLine> setting_lines(std::string_view exported) {
+  // A header text that holds line feeds runs on over every line up to the
+  // line of the next row of the system setup group, whatever those lines
+  // look like.
+  const cat::Group& ss = cat::export_groups()[0];
+  auto text_row = [&](std::string_view line) -> int {
+    if (key_of(line) != "SS") return -1;
+    for (size_t i = 0; i < ss.lines.size(); ++i) {
+      const cat::Line& l = ss.lines[i];
+      if ((l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw) && same_name(line_name(line), l.name())) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
   std::vector<SettingLine> out;
   bool started = false;
+  int open = -1;  // the row of a header text still running on
   for (std::string_view line : split_lines(exported)) {
     if (!started) {
       started = line.substr(0, 4) == "0.1," && same_name(line_name(line), "VERSION");
       if (!started) continue;
     }
-    if (starts_setting_line(line) || out.empty()) {
+    const bool next_of_open = open >= 0 && static_cast<size_t>(open) + 1 < ss.lines.size() &&
+                              starts_setting_line(line) && key_of(line) == "SS" &&
+                              same_name(line_name(line), ss.lines[static_cast<size_t>(open) + 1].name());
+    if (out.empty() || (open < 0 && starts_setting_line(line)) || next_of_open) {
       out.push_back({std::string(key_of(line)), std::string(line_name(line)), std::string(line)});
+      open = -1;
+      const int row = text_row(line);
+      if (row >= 0 && !line_fields(line).whole) open = row;
     } else {
       // A line feed inside a header text: the line goes on.
       out.back().text += "\r\n";
