@@ -209,6 +209,29 @@ LineFields line_fields(std::string_view line) {
   return f;
 }
 
+void end_value_at_apostrophe(LineFields& f, std::string_view line) {
+  if (!f.opened) return;
+  const size_t q = f.value.find('\'');
+  if (q == std::string_view::npos) return;
+  const char* const e = line.data() + line.size();
+  const char* p = f.value.data() + q + 1;
+  f.value = f.value.substr(0, q);
+  f.whole = false;
+  f.unit = {};
+  f.after_unit = {};
+  const char* const close = [&]() -> const char* {
+    while (p < e && (*p == ' ' || *p == '\t')) ++p;
+    if (p == e || *p != ',') return nullptr;
+    return unit_close(p, e);
+  }();
+  if (close == nullptr) return;
+  f.unit = between(find_byte(p + 1, e, '\'') + 1, close);
+  std::string_view rest = trim_blanks(between(close + 1, e));
+  f.after_unit = rest;
+  f.whole = rest.empty();
+  if (!f.whole) f.plain = false;
+}
+
 bool closes_setting_line(std::string_view line) {
   line = trim_blanks(line);
   if (line.size() < 4 || line.back() != '\'') return false;

@@ -60,6 +60,12 @@ struct LineFields {
 };
 LineFields line_fields(std::string_view line);
 
+// The fields of a line whose value holds no apostrophe (every value but a
+// header text's): the value ends at its first apostrophe, and the unit
+// field follows it, so that what stands after the unit field is found as
+// such even when it holds commas or apostrophes.
+void end_value_at_apostrophe(LineFields& f, std::string_view line);
+
 // Whether a line ends as a setting line does: an apostrophe, a comma and a
 // unit field in apostrophes (blanks around them aside). The line of a header
 // text that holds line feeds closes it so.

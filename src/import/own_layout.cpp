@@ -374,6 +374,7 @@ bool read_element(State& st, const Group& g, int k, const NextLine& after) {
     LineFields fields = st.lines.fields();
     st.lines.next();
     const bool text = l.fmt == Fmt::Text || l.fmt == Fmt::Raw;
+    bool cut_short = false;  // a text that the line expected after it stops before it closes
     if (text && !fields.whole) {
       // A header text that holds line feeds spans several lines: it runs on
       // up to a line that closes it and stands before the line expected
@@ -421,6 +422,7 @@ bool read_element(State& st, const Group& g, int k, const NextLine& after) {
         line = st.joined;
         fields = line_fields(line);
       }
+      cut_short = !fields.whole && is_next(st, next);
     }
     if (st.lines.at_end() && st.unterminated && !fields.whole) {
       // The last line read is the text's last, cut short.
@@ -428,12 +430,13 @@ bool read_element(State& st, const Group& g, int k, const NextLine& after) {
                  quoted(name.text());
       return false;
     }
+    if (!text) end_value_at_apostrophe(fields, line);
     if (!fields.whole && !fields.after_unit.empty()) {
       st.error = "line " + std::to_string(number) + ": the line of " + quoted(name.text()) +
                  " has text after its unit field: " + quoted_found_name(fields.after_unit);
       return false;
     }
-    if (text ? !fields.opened : !fields.whole) {
+    if (text ? !fields.opened || cut_short : !fields.whole) {
       st.error = "line " + std::to_string(number) + ": the line of " + quoted(name.text()) +
                  " lacks its range, value or unit field";
       return false;

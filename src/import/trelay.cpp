@@ -359,8 +359,9 @@ bool Reader::read_row(const Group& g, size_t index) {
     if (!take(ref, line, fields)) return false;
     const std::string_view found_name = fields.name;  // in the text, also when the value is joined
     const bool text = row.kind == Kind::Text || row.kind == Kind::Comment;
+    bool cut_short = false;  // a text that the line expected after it stops before it closes
     if (text && !fields.whole) {
-      // A header text that holds line feeds runs on up to the next setting line.
+      // A header text that holds line feeds runs on up to the line expected after it.
       const Ref* next = nullptr;
       if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
         next = run_refs(&first + count, g.rows[index + 1].elements.count, next_refs_, groups_);
@@ -368,13 +369,15 @@ bool Reader::read_row(const Group& g, size_t index) {
       const std::string_view first = line;
       line = joined_text(line, next, ref.line->fmt == cat::Fmt::Raw ? kCommentSize : ref.line->width);
       if (line.data() != first.data()) fields = line_fields(line);
+      cut_short = !fields.whole && next != nullptr && is_next(*next);
     }
+    if (!text) end_value_at_apostrophe(fields, line);
     if (!fields.whole && !fields.after_unit.empty()) {
       error_ = "line " + std::to_string(number) + ": the line of " + quoted(ref.name()) +
                " has text after its unit field: " + quoted_found_name(fields.after_unit);
       return false;
     }
-    if (text ? !fields.opened : !fields.whole) {
+    if (text ? !fields.opened || cut_short : !fields.whole) {
       error_ = "line " + std::to_string(number) + ": the line of " + quoted(ref.name()) +
                " lacks its range, value or unit field";
       return false;
