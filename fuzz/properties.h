@@ -32,11 +32,17 @@ inline bool may_change(const SettingDiff& d) {
 // to itself. (The first import may still move byte 561 of a plain header
 // tail, the high byte of a VT VX RATIO that the plain tail does not carry,
 // and with it the checksum.)
-// The settings an import warns about, by name and count.
+// Whether a finding is a warning that a fuzzed file may give: a value
+// outside its line's range (the fuzzer's values need not lie within them).
+// An exported text never holds an empty value or another unit.
+inline bool range_warning(const Finding& f) { return f.kind == Finding::Kind::OutsideRange; }
+
+// The settings an import warns about as not coming back, by name and count.
 inline std::map<std::string, int> warned(const ImportResult& r) {
   std::map<std::string, int> w;
   for (const Finding& f : r.findings) {
-    if (f.kind != Finding::Kind::ReadsBack) fail("exported text has a refused value:", f.message());
+    if (range_warning(f)) continue;
+    if (f.kind != Finding::Kind::ReadsBack) fail("exported text has a refused value or another warning:", f.message());
     ++w[f.setting];
   }
   return w;
@@ -78,8 +84,11 @@ inline void check_round_trip(std::string_view dat, const std::string& text) {
     if (!again.ok) fail("imported file does not export:", again.error);
     const ImportResult next = import_own_layout(again.text);
     if (!next.ok) fail("re-exported text does not import:", next.error);
-    // A file the writer made exports to a text that imports without a word.
-    if (!next.findings.empty()) fail("text of an imported file has a finding:", next.findings[0].message());
+    // A file the writer made exports to a text that imports without a word
+    // (but for values outside their ranges).
+    for (const Finding& f : next.findings) {
+      if (!range_warning(f)) fail("text of an imported file has a finding:", f.message());
+    }
     if (round == 0) check_trelay_form(prev, again.text);
     for (size_t i = 0; i < prev.size() && round == 1; ++i) {
       if (prev[i] != next.settings_file[i]) fail("imported file is not a fixed point at byte", std::to_string(i));

@@ -92,14 +92,24 @@ std::string with_fields(const std::string& line, std::string_view value, std::st
 // on standard error after the file's name (line numbers found in the text
 // of the layout by their setting names), and the text whose import gives
 // the same settings file (for status 0; empty: not compared).
+using Errors = std::vector<std::pair<std::string, std::string>>;  // setting name, message after "line N: "
 struct Case {
+  Case(std::string what_, std::string text_, int status_, Errors errors_ = {}, std::string same_as_ = {},
+       bool own_layout_only_ = false, bool trelay_only_ = false)
+      : what(std::move(what_)),
+        text(std::move(text_)),
+        status(status_),
+        errors(std::move(errors_)),
+        same_as(std::move(same_as_)),
+        own_layout_only(own_layout_only_),
+        trelay_only(trelay_only_) {}
   std::string what;
   std::string text;
   int status;
-  std::vector<std::pair<std::string, std::string>> errors;  // setting name, message after "line N: "
+  Errors errors;
   std::string same_as;
-  bool own_layout_only = false;
-  bool trelay_only = false;
+  bool own_layout_only;
+  bool trelay_only;
 };
 
 void run_case(const Case& c, Layout layout) {

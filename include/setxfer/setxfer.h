@@ -81,15 +81,17 @@ struct ImportResult {
   bool ok = false;
   std::string settings_file;      // the complete settings file, when ok
   std::string error;              // "line N: expected ..., found ...", when a line is out of step
-  std::vector<Finding> findings;  // refused values (then !ok), or values that read back otherwise
+  std::vector<Finding> findings;  // refused values (then !ok), or warnings (values that read back
+                                  // otherwise, outside their range, empty, in another unit)
 };
 
 // Reads both layouts of the text: the exporter's own (line by line in the
 // catalogue's order) and the TRELAY layout (sixth line "[TRELAY]", seventh
-// containing "NLOCKED"; grouped by key, sorted by name). Every line's
-// setting name is checked against the one expected at its place, so a text
-// with a missing, extra or swapped line is refused instead of being read
-// into the wrong settings.
+// containing "NLOCKED"; grouped by key, sorted by name; a text whose sixth
+// line is "[TRELAY]" but whose heading is not whole is refused). Every
+// line's setting name is checked against the one expected at its place, so
+// a text with a missing, extra or swapped line is refused instead of being
+// read into the wrong settings.
 SETXFER_API ImportResult import_text(std::string_view text);
 
 // ---- Check ---------------------------------------------------------------

@@ -95,16 +95,15 @@ bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // [from, to) without blanks at either end; `plain` is cleared when any were
 // there.
-void trim(const char*& from, const char*& to, bool& plain) {
-  const char* const f0 = from;
-  const char* const t0 = to;
+[[gnu::always_inline]] inline void trim(const char*& from, const char*& to, bool& plain) {
+  if (from == to || (!blank(*from) && !blank(to[-1]))) return;  // the common case
   while (from < to && blank(*from)) ++from;
   while (to > from && blank(to[-1])) --to;
-  if (from != f0 || to != t0) plain = false;
+  plain = false;
 }
 
 // [from, to) without its apostrophes, when it is in them.
-std::string_view unquoted(const char* from, const char* to) {
+[[gnu::always_inline]] inline std::string_view unquoted(const char* from, const char* to) {
   if (to - from >= 2 && *from == '\'' && to[-1] == '\'') return between(from + 1, to - 1);
   if (from < to && *from == '\'') return between(from + 1, to);
   return between(from, to);
@@ -113,7 +112,7 @@ std::string_view unquoted(const char* from, const char* to) {
 // The unit field after the comma at `comma`: blanks, an apostrophe, a text
 // without apostrophes or commas, an apostrophe. Its closing apostrophe, or
 // null.
-const char* unit_close(const char* comma, const char* e) {
+[[gnu::always_inline]] inline const char* unit_close(const char* comma, const char* e) {
   const char* q = comma + 1;
   while (q < e && blank(*q)) ++q;
   if (q == e || *q != '\'') return nullptr;
@@ -124,12 +123,45 @@ const char* unit_close(const char* comma, const char* e) {
   return nullptr;
 }
 
+// A line exactly as the exporter writes it, no blanks outside its
+// apostrophes, read without looking for any: false for any other line,
+// which the general reading below takes.
+bool plain_fields(const char* b, const char* e, LineFields& f) {
+  if (e - b < 12 || blank(*b) || e[-1] != '\'') return false;
+  const char* c1 = b;
+  while (c1 < e && *c1 != ',') ++c1;
+  if (e - c1 < 4 || c1[1] != '\'') return false;
+  const char* const key_end = find_byte(c1 + 2, e, '\'');
+  if (e - key_end < 3 || key_end[1] != '=' || key_end[2] != '\'') return false;
+  const char* const c2 = find_byte(key_end + 3, e, ',');
+  if (e - c2 < 2 || c2[-1] != '\'' || c2 - 1 < key_end + 3 || c2[1] != '\'') return false;
+  const char* const c3 = find_byte(c2 + 2, e, ',');
+  if (e - c3 < 2 || c3[-1] != '\'' || c3 - 1 < c2 + 2 || c3[1] != '\'') return false;
+  const char* const start = c3 + 2;
+  const char* last = e - 1;
+  while (*last != ',') --last;
+  if (last <= start || last[-1] != '\'' || e - last < 3 || last[1] != '\'') return false;
+  for (const char* u = last + 2; u < e - 1; ++u) {
+    if (*u == '\'') return false;
+  }
+  f.number = between(b, c1);
+  f.key = between(c1 + 2, key_end);
+  f.name = between(key_end + 3, c2 - 1);
+  f.range = between(c2 + 2, c3 - 1);
+  f.value = between(start, last - 1);
+  f.unit = between(last + 2, e - 1);
+  f.opened = true;
+  f.whole = true;
+  return true;
+}
+
 }  // namespace
 
 LineFields line_fields(std::string_view line) {
   LineFields f;
   const char* b = line.data();
   const char* e = b + line.size();
+  if (plain_fields(b, e, f)) return f;
   trim(b, e, f.plain);
   // The setting number before the first comma is short: looked through here.
   const char* c1 = b;

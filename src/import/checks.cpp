@@ -649,16 +649,72 @@ int compare(const Decimal& a, const Decimal& b) {
   return a.negative ? -m : m;
 }
 
-Decimal decimal_of(int64_t n) { return *parse_decimal(std::to_string(n)); }
+// A range's two numbers as whole numbers of 10^-decimals (the ranges the
+// catalogue writes: a sign, a few digits, a point), read without a copy;
+// nothing for any other text.
+struct FixedRange {
+  int64_t lo;
+  int64_t hi;
+  int decimals;
+};
+bool fixed_number(std::string_view s, int64_t& mant, int& decimals) {
+  size_t p = !s.empty() && s[0] == '-' ? 1 : 0;
+  const bool negative = p == 1;
+  mant = 0;
+  decimals = -1;
+  size_t digits = 0;
+  for (; p < s.size(); ++p) {
+    if (s[p] == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (s[p] < '0' || s[p] > '9' || ++digits > 15) return false;
+    mant = mant * 10 + (s[p] - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (digits == 0) return false;
+  if (decimals < 0) decimals = 0;
+  if (negative) mant = -mant;
+  return true;
+}
+std::optional<FixedRange> fixed_range(std::string_view range) {
+  size_t sep = range.find(" to ");
+  size_t skip = 4;
+  if (sep == std::string_view::npos) {
+    sep = range.find('-', 1);
+    skip = 1;
+  }
+  if (sep == std::string_view::npos) return std::nullopt;
+  FixedRange r{};
+  int dl = 0;
+  int dh = 0;
+  if (!fixed_number(range.substr(0, sep), r.lo, dl) || !fixed_number(range.substr(sep + skip), r.hi, dh)) {
+    return std::nullopt;
+  }
+  r.decimals = std::max(dl, dh);
+  for (; dl < r.decimals; ++dl) r.lo *= 10;
+  for (; dh < r.decimals; ++dh) r.hi *= 10;
+  return r;
+}
+constexpr int64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // The value of a number line that lies outside its range as neither the
 // number written nor the integer stored: the range, or nothing.
-std::optional<std::string_view> outside(const ReadLine& l, std::string_view range) {
+std::optional<std::string_view> outside(const ReadLine& l, const Line& row, std::string_view range) {
+  if (!l.stored) return std::nullopt;
+  const std::optional<FixedRange> r = fixed_range(range);
+  if (!r || r->decimals >= 7) return std::nullopt;
+  const int64_t v = *l.stored * kTens[r->decimals];
+  if (v >= r->lo && v <= r->hi) return std::nullopt;
+  const int scale = row.fmt == Fmt::Scaled ? row.scale : 0;
+  if (l.exact && scale >= 0 && scale < 7) {
+    // Written as the exporter writes it: the stored integer in the line's steps.
+    if (v >= r->lo * kTens[scale] && v <= r->hi * kTens[scale]) return std::nullopt;
+    return range;
+  }
   const auto lohi = numeric_range(range);
-  if (!lohi || !l.stored) return std::nullopt;
-  if (within(decimal_of(*l.stored), *lohi)) return std::nullopt;
   const std::optional<Decimal> written = parse_decimal(trim_blanks(l.value));
-  if (written && within(written->normal(), *lohi)) return std::nullopt;
+  if (lohi && written && within(written->normal(), *lohi)) return std::nullopt;
   return range;
 }
 
@@ -795,13 +851,13 @@ void Findings::read_back(std::string_view settings_file) {
     if (value.empty() || is_none(value)) {
       warn(l, Finding::Kind::Empty, "is empty: stored as 0");
     } else if (!row.range_unchecked) {
-      if (const auto range = outside(l, file.range(*l.group, l.row, l.element))) {
+      if (const auto range = outside(l, row, file.range(*l.group, l.row, l.element))) {
         warn(l, Finding::Kind::OutsideRange, "is outside the range \"" + std::string(*range) + "\"");
       }
     }
     const std::string_view own = trim_blanks(row.unit().view());
     const std::string_view given = trim_blanks(l.unit);
-    if (!same_letters(given, own)) {
+    if (given != own && !same_letters(given, own)) {
       std::string reason = "is given in \"" + shown(given) + "\": ";
       reason += own.empty() ? "the line has no unit" : "the line's unit is \"" + std::string(own) + "\"";
       warn(l, Finding::Kind::OtherUnit, std::move(reason));
