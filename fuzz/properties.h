@@ -59,6 +59,16 @@ inline void check_warnings(std::string_view from, const ImportResult& r, const c
   for (const SettingDiff& d : c.diffs) {
     if (!d.only_b) ++expected[d.name];
   }
+  // The bookkeeping lines, which the comparison leaves out, warn too where
+  // the writer stores another value (HDCHECK, the checksum byte, never).
+  const SettingsListing a = list_settings(from);
+  const SettingsListing b = list_settings(r.settings_file);
+  if (!a.ok || !b.ok) fail("listing failed:", a.ok ? b.error : a.error);
+  for (const SettingRow& row : a.rows) {
+    if (!row.bookkeeping || row.name == "HDCHECK") continue;
+    const SettingRow* back = b.find(row.key, row.name);
+    if (back != nullptr && back->value != row.value) ++expected[row.name];
+  }
   if (warned(r) != expected) fail("warnings are not the settings that changed, layout", layout);
 }
 
