@@ -177,6 +177,14 @@ TEST(EngineersEdits, BlanksAroundTheFieldsAreNotPartOfThem) {
                      return spaced(l, "\t", " ");
                    }),
                    0, {}, author});
+  // A header text over two lines: blanks at its ends and around its fields
+  // are not part of it, those inside it are.
+  auto department = [&](std::string first, std::string second) {
+    return changed(t, "DEPARTMENT", [&](const std::string&) { return first + "\r\n" + second; });
+  };
+  cases.push_back({"blanks around the fields of a header text over two lines",
+                   department("0.5 , 'SS' = 'DEPARTMENT' , '' ,\t'P  ", "  Q' , ''  "), 0, {},
+                   department("0.5,'SS'='DEPARTMENT','','P  ", "  Q',''")});
   // Text after the unit field is refused, named.
   cases.push_back({"a word after the unit", changed(t, "DEF.TIME PICKUP 1", [](const std::string& l) { return l + " x"; }),
                    255, {{"DEF.TIME PICKUP 1", "the line of \"DEF.TIME PICKUP 1\" has text after its unit field: \"x\""}}});
