@@ -66,8 +66,9 @@ inline void check_warnings(std::string_view from, const ImportResult& r, const c
   if (!a.ok || !b.ok) fail("listing failed:", a.ok ? b.error : a.error);
   for (const SettingRow& row : a.rows) {
     if (!row.bookkeeping || row.name == "HDCHECK") continue;
-    const SettingRow* back = b.find(row.key, row.name);
-    if (back != nullptr && back->value != row.value) ++expected[row.name];
+    for (const SettingRow& back : b.rows) {
+      if (back.key == row.key && back.name == row.name && back.value != row.value) ++expected[row.name];
+    }
   }
   if (warned(r) != expected) fail("warnings are not the settings that changed, layout", layout);
 }

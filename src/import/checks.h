@@ -16,7 +16,10 @@
 // Both importers note each setting line they read (Findings::read); after the
 // file is written, every noted line is compared, as a setting, with the value
 // the exporter writes for it from the new file, and each one that does not
-// come back gives a "reads back as" finding.
+// come back gives a "reads back as" finding. Number lines are also held
+// against the range the exporter writes on them for the new file (in either
+// reading: the number written or the integer stored), and an empty value or
+// a unit other than the line's is said.
 #pragma once
 
 #include <cstddef>
