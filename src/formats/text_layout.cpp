@@ -131,7 +131,8 @@ bool plain_fields(const char* b, const char* e, LineFields& f) {
   const char* c1 = b;
   while (c1 < e && *c1 != ',') ++c1;
   if (e - c1 < 4 || c1[1] != '\'') return false;
-  const char* const key_end = find_byte(c1 + 2, e, '\'');
+  const char* key_end = c1 + 2;  // keys are a few characters: looked through here
+  while (key_end < e && *key_end != '\'') ++key_end;
   if (e - key_end < 3 || key_end[1] != '=' || key_end[2] != '\'') return false;
   const char* const c2 = find_byte(key_end + 3, e, ',');
   if (e - c2 < 2 || c2[-1] != '\'' || c2 - 1 < key_end + 3 || c2[1] != '\'') return false;
@@ -243,8 +244,9 @@ LineFields line_fields(std::string_view line) {
 
 void end_value_at_apostrophe(LineFields& f, std::string_view line) {
   if (!f.opened) return;
-  const size_t q = f.value.find('\'');
-  if (q == std::string_view::npos) return;
+  size_t q = 0;  // values of these lines are short: looked through here
+  while (q < f.value.size() && f.value[q] != '\'') ++q;
+  if (q == f.value.size()) return;
   const char* const e = line.data() + line.size();
   const char* p = f.value.data() + q + 1;
   f.value = f.value.substr(0, q);

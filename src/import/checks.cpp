@@ -698,11 +698,28 @@ std::optional<FixedRange> fixed_range(std::string_view range) {
 }
 constexpr int64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
+// The ranges read last, by where their text stands: rows share range texts.
+class RangeCache {
+ public:
+  const std::optional<FixedRange>& of(std::string_view range) {
+    Entry& e = entries_[(reinterpret_cast<uintptr_t>(range.data()) >> 3) % entries_.size()];
+    if (e.text.data() != range.data() || e.text.size() != range.size()) e = {range, fixed_range(range)};
+    return e.range;
+  }
+
+ private:
+  struct Entry {
+    std::string_view text;
+    std::optional<FixedRange> range;
+  };
+  std::array<Entry, 64> entries_{};
+};
+
 // The value of a number line that lies outside its range as neither the
 // number written nor the integer stored: the range, or nothing.
-std::optional<std::string_view> outside(const ReadLine& l, const Line& row, std::string_view range) {
+std::optional<std::string_view> outside(const ReadLine& l, const Line& row, std::string_view range, RangeCache& cache) {
   if (!l.stored) return std::nullopt;
-  const std::optional<FixedRange> r = fixed_range(range);
+  const std::optional<FixedRange>& r = cache.of(range);
   if (!r || r->decimals >= 7) return std::nullopt;
   const int64_t v = *l.stored * kTens[r->decimals];
   if (v >= r->lo && v <= r->hi) return std::nullopt;
@@ -843,6 +860,7 @@ void Findings::read_back(std::string_view settings_file) {
   const ReadBack file(settings_file);
   if (!file.ok()) return;
   std::string out;
+  RangeCache ranges;
   for (const ReadLine& l : lines_) {
     const cat::Line& row = l.group->lines[l.row];
     if (!row.recomputed) reads_back(file, l, out);
@@ -851,7 +869,7 @@ void Findings::read_back(std::string_view settings_file) {
     if (value.empty() || is_none(value)) {
       warn(l, Finding::Kind::Empty, "is empty: stored as 0");
     } else if (!row.range_unchecked) {
-      if (const auto range = outside(l, row, file.range(*l.group, l.row, l.element))) {
+      if (const auto range = outside(l, row, file.range(*l.group, l.row, l.element), ranges)) {
         warn(l, Finding::Kind::OutsideRange, "is outside the range \"" + std::string(*range) + "\"");
       }
     }
