@@ -380,6 +380,44 @@ TEST(EngineersEdits, HeaderTextsThatHoldSettingLikeLinesImport) {
   EXPECT_EQ(r.error, "line 11: the line of \"DEPARTMENT\" lacks its range, value or unit field");
 }
 
+// A TRELAY heading that is not whole is refused where it is, before any
+// setting line is read, through the program.
+TEST(EngineersEdits, ATrelayHeadingThatIsNotWholeIsRefusedWhereItIs) {
+  const std::string whole = trelay_text(base_text());
+  auto without = [&](std::string_view line) {
+    std::string t = whole;
+    return t.erase(t.find(line), line.size() + 2);
+  };
+  std::string locked = whole;
+  locked.replace(locked.find("STATUS=UNLOCKED"), 15, "STATUS=LOCKED");
+  const struct {
+    const char* what;
+    std::string text;
+    std::string err;
+  } cases[] = {
+      {"its twelfth line deleted", without("REVISION=1"),
+       "t.txt: line 13: the TRELAY heading has thirteen lines; this is a setting line\n"},
+      {"its ninth and twelfth lines deleted", [&] {
+         std::string t = without("REVISION=1");
+         return t.erase(t.find("LOCATION='UNIT 2'"), 19);
+       }(),
+       "t.txt: line 12: the TRELAY heading has thirteen lines; this is a setting line\n"},
+      {"LOCKED for NLOCKED", locked,
+       "t.txt: line 7: the seventh line of a TRELAY heading holds \"NLOCKED\"; found \"STATUS=LOCKED\"\n"},
+      {"no seventh line", whole.substr(0, whole.find("STATUS=")),
+       "t.txt: line 7: the text ends inside the TRELAY heading, which has thirteen lines\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.file("t.txt"), c.text);
+    const Result r = run_in(dir.path, {"t.txt"});
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("t.dat")));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The ranges of the catalogue, row by row.
 
