@@ -71,7 +71,7 @@ inline const std::string& settings_file() {
   static const std::string dat = [] {
     gen::Options o;
     o.seed = 11;
-    return gen::make_settings_file(o);
+    return within_ranges(gen::make_settings_file(o));
   }();
   return dat;
 }
@@ -82,7 +82,7 @@ inline const std::string& form_a_file() {
     o.seed = 12;
     o.form = Form::A;
     o.extioflag = "0000";
-    return gen::make_settings_file(o);
+    return within_ranges(gen::make_settings_file(o));
   }();
   return dat;
 }
