@@ -29,12 +29,17 @@ inline bool may_change(const SettingDiff& d) {
   return row != nullptr && cat::loss_of(*row) != cat::Loss::None;
 }
 
-// The settings an import warns about, by name and count. A text the
-// exporter wrote has no refused value.
+// Whether a finding is a warning that a fuzzed file may give: a value
+// outside its line's range (the fuzzer's values need not lie within them).
+// An exported text never holds an empty value or another unit.
+inline bool range_warning(const Finding& f) { return f.kind == Finding::Kind::OutsideRange; }
+
+// The settings an import warns about as not coming back, by name and count.
 inline std::map<std::string, int> warned(const ImportResult& r) {
   std::map<std::string, int> w;
   for (const Finding& f : r.findings) {
-    if (f.kind != Finding::Kind::ReadsBack) fail("exported text has a refused value:", f.message());
+    if (range_warning(f)) continue;
+    if (f.kind != Finding::Kind::ReadsBack) fail("exported text has a refused value or another warning:", f.message());
     ++w[f.setting];
   }
   return w;
@@ -48,6 +53,17 @@ inline void check_warnings(const Comparison& c, const ImportResult& r, const cha
   std::map<std::string, int> expected;
   for (const SettingDiff& d : c.diffs) {
     if (!d.only_b) ++expected[d.name];
+  }
+  // The bookkeeping lines, which the comparison leaves out, warn too where
+  // the writer stores another value (HDCHECK, the checksum byte, never).
+  const SettingsListing a = list_settings(from);
+  const SettingsListing b = list_settings(r.settings_file);
+  if (!a.ok || !b.ok) fail("listing failed:", a.ok ? b.error : a.error);
+  for (const SettingRow& row : a.rows) {
+    if (!row.bookkeeping || row.name == "HDCHECK") continue;
+    for (const SettingRow& back : b.rows) {
+      if (back.key == row.key && back.name == row.name && back.value != row.value) ++expected[row.name];
+    }
   }
   if (warned(r) != expected) fail("warnings are not the settings that changed, layout", layout);
 }
@@ -119,8 +135,11 @@ inline void check_fixed_point(const std::string& first_import, bool with_trelay)
     if (round == 0 && with_trelay) check_trelay_form(prev, again.text);
     const ImportResult next = import_own_layout(again.text);
     if (!next.ok) fail("re-exported text does not import:", next.error);
-    // A file the writer made exports to a text that imports without a word.
-    if (!next.findings.empty()) fail("text of an imported file has a finding:", next.findings[0].message());
+    // A file the writer made exports to a text that imports without a word
+    // (but for values outside their ranges).
+    for (const Finding& f : next.findings) {
+      if (!range_warning(f)) fail("text of an imported file has a finding:", f.message());
+    }
     for (size_t i = 0; i < prev.size() && round == 1; ++i) {
       if (prev[i] != next.settings_file[i]) fail("imported file is not a fixed point at byte", std::to_string(i));
     }

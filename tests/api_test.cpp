@@ -27,7 +27,7 @@ std::string generated(const Variant& v, uint64_t seed, gen::Values values = gen:
   o.extioflag = v.ext;
   o.values = values;
   o.canonical = canonical;
-  return gen::make_settings_file(o);
+  return within_ranges(gen::make_settings_file(o), canonical);
 }
 
 std::string label(const Variant& v, uint64_t seed) {
@@ -185,7 +185,8 @@ TEST(Api, CheckOfATextWithoutTheAspenHeading) {
     SCOPED_TRACE(t.substr(0, 30));
     EXPECT_EQ(check_text(t), not_aspen);
   }
-  EXPECT_EQ(check_text("[ASPEN RELAY DATABASE]\n" + text.substr(24)), std::vector<std::string>{});
+  // The example holds values outside their ranges: the same warnings as the text itself.
+  EXPECT_EQ(check_text("[ASPEN RELAY DATABASE]\n" + text.substr(24)), check_text(text));
 }
 
 TEST(Api, CheckOfAnExportedTextFindsNothing) {
@@ -225,11 +226,18 @@ TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {
     SCOPED_TRACE(c.what);
     const ImportResult r = import_text(c.text);
     std::vector<std::string> expected;
-    for (const Finding& f : r.findings) expected.push_back(f.message());
-    if (!r.error.empty()) expected.push_back(r.error);
+    std::vector<std::string> besides_ranges;  // the example holds values outside their ranges
+    for (const Finding& f : r.findings) {
+      expected.push_back(f.message());
+      if (f.kind != Finding::Kind::OutsideRange) besides_ranges.push_back(f.message());
+    }
+    if (!r.error.empty()) {
+      expected.push_back(r.error);
+      besides_ranges.push_back(r.error);
+    }
     EXPECT_FALSE(expected.empty());
     if (!c.expected.empty()) {
-      EXPECT_EQ(expected, c.expected);
+      EXPECT_EQ(besides_ranges, c.expected);
     }
     EXPECT_EQ(check_text(c.text), expected);
   }

@@ -43,7 +43,7 @@ std::string damaged(const std::string& name) { return name + ": checksum does no
 
 std::string dat_of(uint64_t seed, Form form = Form::E, const char* ext = "0001",
                    gen::Values values = gen::Values::Realistic) {
-  return gen::make_settings_file({seed, form, ext, values, false});
+  return within_ranges(gen::make_settings_file({seed, form, ext, values, false}));
 }
 
 // Two relays and their texts.
@@ -628,7 +628,7 @@ std::vector<Generated> generated_files() {
     for (const char* ext : {"0001", "0000", "0101"}) {
       for (const gen::Values v : {gen::Values::Realistic, gen::Values::Edge, gen::Values::Random}) {
         const bool canonical = ++seed % 2 == 0;
-        const std::string dat = gen::make_settings_file({seed, form, ext, v, canonical});
+        const std::string dat = within_ranges(gen::make_settings_file({seed, form, ext, v, canonical}), canonical);
         if (dat.find("64RC", kHeaderSize) != std::string::npos) continue;
         out.push_back({std::string(form == Form::E ? "E " : "A ") + ext + " values " + std::to_string(static_cast<int>(v)) +
                            " seed " + std::to_string(seed) + (canonical ? " canonical" : ""),
@@ -767,7 +767,7 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   }
   EXPECT_EQ(rows.size() - 1, want.size());
   for (const auto& row : rows) EXPECT_NE(row[2], "HDCHECK");
-  EXPECT_EQ(differing, 653u);  // form A against form E
+  EXPECT_EQ(differing, 645u);  // form A against form E (their values moved within their ranges)
   // The changed settings show in G3's column.
   bool freq = false;
   bool comment_seen = false;

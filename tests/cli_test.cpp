@@ -244,7 +244,7 @@ TEST_F(Cli, CanonicalSettingsFilesComeBackThroughTheProgramByteForByte) {
     o.extioflag = c.extioflag;
     o.values = c.values;
     o.canonical = true;
-    const std::string dat = gen::make_settings_file(o);
+    const std::string dat = within_ranges(gen::make_settings_file(o), true);
     if (holds_64rc(dat.substr(kHeaderSize))) continue;
     TempDir dir;
     write_file(dir.file("g.dat"), dat);

@@ -224,7 +224,7 @@ class StringConsole final : public Console {
 TEST(FileFaults, EveryFailedOperationLeavesTheOutputWholeOrAsItWas) {
   gen::Options o;
   o.canonical = true;
-  const std::string dat = gen::make_settings_file(o);
+  const std::string dat = test::within_ranges(gen::make_settings_file(o), true);
   const std::string text = export_settings(dat).text;
   struct Case {
     const char* what;

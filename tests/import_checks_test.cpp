@@ -36,7 +36,7 @@ std::string canonical_file(Form form, const char* ext, uint64_t seed = 7) {
   o.extioflag = ext;
   o.values = gen::Values::Realistic;
   o.canonical = true;
-  return gen::make_settings_file(o);
+  return within_ranges(gen::make_settings_file(o), true);
 }
 
 const std::string& base_text() {
@@ -101,11 +101,10 @@ TEST(ImportChecks, OtherFormsOfAValueStoreTheSameFileWithoutAWord) {
       {"PHS DIST TIME DELAY 1", "60", "6e1"},
       {"PHS DIST TIME DELAY 1", "60", "+60"},
       {"PHS DIST TIME DELAY 1", "60", "600E-1"},
-      {"PHS DIST TIME DELAY 1", "-5", " -5 "},
-      {"PHS DIST TIME DELAY 1", "0", ""},
-      {"PHS DIST TIME DELAY 1", "0", "None"},
+      {"PHS DIST TIME DELAY 1", "5", " 5 "},
+      {"PHS DIST OFFSET 1", "-5.00", " -5 "},
       {"PROFILE NUMBER 1", "7", "7.0"},
-      {"ACC. TIME DELAY 1", "4294967295", "4294967295.000"},
+      {"ACC. TIME DELAY 1", "360000", "360000.000"},
       // Scaled numbers: the same value in other digits.
       {"PHS DIST CIRCLE DIAMETER 1", "1.70", "1.7"},
       {"PHS DIST CIRCLE DIAMETER 1", "1.70", "+1.70"},
@@ -142,10 +141,15 @@ TEST(ImportChecks, OtherFormsOfAValueStoreTheSameFileWithoutAWord) {
 TEST(ImportChecks, ValuesALineCannotCarryAreRefusedWithTheirReason) {
   struct Case {
     const char* name;
-    const char* value;
-    const char* reason;
+    std::string value;
+    std::string reason;
   };
-  const Case cases[] = {
+  const std::string cat_items =
+      "the items are 21 #1 to #3, 24DT #1 to #2, 24IT, 27 #1 to #3, 27TN #1 to #2, 32 #1 to #3, 40 #1 to #2, 46DT, "
+      "46IT, 50 #1 to #2, 50/27, 50BF, 50DT #1 to #2, 50N, 51N, 51V, 59 #1 to #3, 59N #1 to #3, 60FL, 64B, "
+      "64F #1 to #2, 64S, 78, 81 #1 to #4, 81R #1 to #2, 87 #1 to #2, 87 GD, 25S, 25D, 59D, 67NDT, 67NIT, "
+      "49 #1 to #2, BM, TC, 81A #1 to #6, XPRL #1 to #6, 40VC #1 to #2, 59X #1 to #2";
+  const std::vector<Case> cases = {
       // Numbers outside the field the exporter writes.
       {"NOMINAL CURRENT", "700", "does not fit: -327.68 to 327.67"},
       {"PHS DIST CIRCLE DIAMETER 1", "6000", "does not fit: -3276.80 to 3276.70"},
@@ -176,13 +180,21 @@ TEST(ImportChecks, ValuesALineCannotCarryAreRefusedWithTheirReason) {
       {"PROFILE NUMBER 1", "x", "is none of: NA, 1, 2, 3, 4"},
       {"PROFILE NUMBER 1", "1.5", "is none of: NA, 1, 2, 3, 4"},
       // Lists: items the line's list does not hold.
-      {"PHS DIST OUTPUTS 1", "\"12\"", "has an unknown item \"12\""},
-      {"PHS DIST OUTPUTS 1", "\"9\"", "has an unknown item \"9\""},
-      {"PHS DIST OUTPUTS 1", "10", "has an unknown item \"10\""},
-      {"PHS DIST OUTPUTS 1", "\"1-3\"", "has an unknown item \"1-3\""},
-      {"PHS DIST INPUTS 1", "\"1,fl\"", "has an unknown item \"fl\""},
-      {"PHS DIST EXTENDED INPUTS 1", "\"6\"", "has an unknown item \"6\""},
-      {"INITIATING FUNCTION PICKUP 1", "\" 21 #1, 99 #1\"", "has an unknown item \"99 #1\""},
+      {"PHS DIST OUTPUTS 1", "\"12\"", "has an unknown item \"12\": the items are 1 to 8"},
+      {"PHS DIST OUTPUTS 1", "\"9\"", "has an unknown item \"9\": the items are 1 to 8"},
+      {"PHS DIST OUTPUTS 1", "10", "has an unknown item \"10\": the items are 1 to 8"},
+      {"PHS DIST OUTPUTS 1", "\"1-3\"", "has an unknown item \"1-3\": the items are 1 to 8"},
+      {"PHS DIST INPUTS 1", "\"1,fl\"", "has an unknown item \"fl\": the items are 1 to 6, FL"},
+      {"PHS DIST EXTENDED INPUTS 1", "\"6\"", "has an unknown item \"6\": the items are 7 to 14"},
+      {"PHS DIST EXTENDED OUTPUTS 1", "\"8\"", "has an unknown item \"8\": the items are 9 to 23"},
+      {"ACTIVATE INPUT CONDITION", "\"15\"", "has an unknown item \"15\": the items are 1 to 14"},
+      {"BRK.FAIL INPUT INITIATE", "\"7\"", "has an unknown item \"7\": the items are 1 to 6"},
+      {"INITIATING FUNCTION PICKUP 1", "\" 21 #1, 99 #1\"", "has an unknown item \"99 #1\": " + cat_items},
+      // Empty items are unknown items.
+      {"PHS DIST OUTPUTS 1", "\"4,\"", "has an unknown item \"\": the items are 1 to 8"},
+      {"PHS DIST OUTPUTS 1", "1,,4", "has an unknown item \"\": the items are 1 to 8"},
+      {"PHS DIST OUTPUTS 1", ",", "has an unknown item \"\": the items are 1 to 8"},
+      {"PHS DIST INPUTS 1", "", "has an unknown item \"\": the items are 1 to 6, FL"},
   };
   for (const Case& c : cases) {
     for (Layout layout : kLayouts) {
@@ -275,6 +287,10 @@ TEST(ImportChecks, ValuesThatReadBackOtherwiseAreWarned) {
       {&base_text(), "NOMINAL CURRENT", 0, "1.005", "1.00"},
       {&base_text(), "AUTHOR", 0, std::string(60, 'a'), std::string(50, 'a')},
       {&base_text(), "RELAY", 0, other_form, relay},
+      // Bookkeeping lines written with another value than the writer stores.
+      {&base_text(), "CHECKSUM", 0, "5", "0"},
+      {&base_text(), "FILEFORMAT", 0, "2", "1"},
+      {&base_text(), "TRANS CONNECTION", 0, "1", "0"},
       {&base_text(), "PHSDIFF.CUR ZONE NUMBER 1", 0, "2", "1"},
       {&base_text(), "DEF.TIME ZONE NUMBER 1", 0, "DEFINITE TIME #2", "DEFINITE TIME #1"},
       {&base_text(), "BrkMn TIMING METHOD SELECT", 0, bm_set ? "IT" : "I^2T", bm_set ? "I^2T" : "IT"},
@@ -619,7 +635,7 @@ TEST(ImportChecksProgram, ARefusedTextIsNotConvertedAndAWarnedOneIs) {
   EXPECT_EQ(r.err, "bad.txt: line " + std::to_string(index_of(refused, "NOMINAL CURRENT") + 1) +
                        ": \"NOMINAL CURRENT\": \"700\" does not fit: -327.68 to 327.67\n"
                        "bad.txt: line " + std::to_string(index_of(refused, "PHS DIST OUTPUTS 1") + 1) +
-                       ": \"PHS DIST OUTPUTS 1\": \"\"9\"\" has an unknown item \"9\"\n");
+                       ": \"PHS DIST OUTPUTS 1\": \"\"9\"\" has an unknown item \"9\": the items are 1 to 8\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("bad.dat")));
 
   const std::string warned = edit(base_text(), "PHS DIST CIRCLE DIAMETER 1", "1.75");

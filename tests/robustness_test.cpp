@@ -116,11 +116,16 @@ void check_cuts_at_line_ends(const Sample& s, size_t step = 1) {
       continue;
     }
     ASSERT_FALSE(r.ok);
+    EXPECT_EQ(line_number_of(r.error), k + 1) << r.error;
+    EXPECT_NE(r.error.find("the text ends") == std::string::npos ? r.error.find("found the end of the text")
+                                                                 : r.error.find("the text ends"),
+              std::string::npos)
+        << r.error;
+    if (k < s.first) continue;  // the heading (a TRELAY text's says it is not whole)
     const std::optional<LineError> le = parse_line_error(r.error);
     ASSERT_TRUE(le) << r.error;
     EXPECT_FALSE(le->found) << r.error;
     EXPECT_EQ(le->line, k + 1) << r.error;
-    if (k < s.first) continue;
     // The first line that is not there; a line the text need not carry
     // (form E, extended system and value-dependent lines) may be passed
     // over, so the name is that of one of the next missing lines.
@@ -200,12 +205,11 @@ bool decides(const Lines& ls, size_t i) {
 // Every line removed, doubled, and swapped with the next one, at every
 // position (the first 74 setting lines, then every `step`th and every line
 // that decides()).
-// Own layout: a header text line (VERSION to USERLINE 2, COMMENT) that is
-// whole is never joined with the lines after it, and a text that runs on
-// stops before a line that starts like a setting line, so a line removed,
-// doubled or swapped among or right after the header texts is refused where
-// the edit is (or reads as the same settings), never taken into a text.
-// The TRELAY importer stops joining at a line that looks like a setting line.
+// A header text line (VERSION to USERLINE 2, COMMENT) that is whole is never
+// joined with the lines after it; a text that runs over several lines reads
+// on across every line but the one expected after it, so a line removed,
+// doubled or swapped within its reach may become part of the text (only the
+// header texts then differ) or be refused where the text ends.
 // In the TRELAY layout the line after IMVAL tells whether the seventeen
 // extended system lines follow. Without its LATCH RELAY EXTENDED line a text
 // is read as one without them and is refused where the next extended line
@@ -221,6 +225,12 @@ void check_edits(const Sample& s, size_t step) {
     if (i >= s.first + 74 && (i - s.first) % step != 0 && !decides(ls, i)) continue;
     if (!looks_like_setting_line(ls[i])) continue;
     const std::string name = name_of(ls[i]);
+    // A header text before it that runs over several lines reads on over
+    // this one unless it is the line expected after the text.
+    bool in_text = false;
+    for (size_t j = i >= 256 ? i - 256 : 0; j <= i && j + 1 < ls.size() && !in_text; ++j) {
+      in_text = looks_like_setting_line(ls[j]) && !looks_like_setting_line(ls[j + 1]);
+    }
     // In a run of lines of one name (the two BM timing method lines, the
     // three 59N injection mode lines of the TRELAY layout) a line removed or
     // doubled shows where the run ends. Swaps within a run have a test of
@@ -233,20 +243,20 @@ void check_edits(const Sample& s, size_t step) {
       e.erase(e.begin() + static_cast<long>(i));
       // Without LATCH RELAY EXTENDED the refusal comes where PULSE RELAY EXTENDED stands.
       const size_t late = same_name(name, "LATCH RELAY EXTENDED") && s.first == 13 ? 4 : 0;
-      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i, std::max(i + 1, run_end) + late, s, name);
+      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i, std::max(i + 1, run_end) + late, s, name, in_text);
     }
     {
       SCOPED_TRACE(testing::Message() << "line " << i + 1 << " (" << name << ") doubled");
       Lines e = ls;
       e.insert(e.begin() + static_cast<long>(i), ls[i]);
-      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i + 1, run_end + 1, s);
+      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i + 1, run_end + 1, s, {}, in_text);
     }
     if (i + 1 < ls.size() && run_end == i && looks_like_setting_line(ls[i + 1])) {
       SCOPED_TRACE(testing::Message() << "lines " << i + 1 << " and " << i + 2 << " (" << name << ", "
                                       << name_of(ls[i + 1]) << ") swapped");
       Lines e = ls;
       std::swap(e[i], e[i + 1]);
-      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i, i + 1, s);
+      expect_refused_at_or_same(import_guarded(join_lines(e)), e, i, i + 1, s, {}, in_text);
     }
   }
 }
@@ -378,15 +388,15 @@ bool is_number(std::string_view v) {
 }
 
 // A number line whose value is no number is refused on its line; an empty
-// one reads as 0. (Lines whose value is not stored, such as the zone
+// one reads as 0, with a warning that says so. (Lines whose value is not stored, such as the zone
 // numbers, take anything and warn that it reads back otherwise.)
 TEST(TextInput, ANumberThatDoesNotParseIsRefusedOnItsLineAndAnEmptyOneReadsZero) {
   struct Case {
     const Sample* sample;
     size_t tried;    // number lines edited
-    size_t refused;  // bad values refused
+    size_t refused;  // bad values refused (the TRELAY layout also checks the RELAYType it stores)
   };
-  for (const Case& c : {Case{&form_e(), 337, 509}, Case{&form_a(), 322, 460}, Case{trelay_samples()[0], 337, 490}}) {
+  for (const Case& c : {Case{&form_e(), 337, 509}, Case{&form_a(), 322, 460}, Case{trelay_samples()[0], 337, 491}}) {
     const Sample* s = c.sample;
     SCOPED_TRACE(s->what);
     const Lines& ls = s->lines;
@@ -428,7 +438,9 @@ TEST(TextInput, ANumberThatDoesNotParseIsRefusedOnItsLineAndAnEmptyOneReadsZero)
         }
         EXPECT_SAME_BYTES(r.settings_file, want.settings_file);
         for (const Finding& f : r.findings) {
-          EXPECT_EQ(f.kind, Finding::Kind::ReadsBack) << f.message();
+          // An empty value is said to be stored as 0.
+          EXPECT_TRUE(f.kind == Finding::Kind::ReadsBack || (f.kind == Finding::Kind::Empty && trim_blanks(v).empty()))
+              << f.message();
           EXPECT_EQ(f.line, i + 1) << f.message();
         }
       }

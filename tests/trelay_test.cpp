@@ -624,13 +624,36 @@ TEST_F(TrelayLines, TextsOutOfStepAreRefusedWithLineAndNames) {
     EXPECT_TRUE(res.settings_file.empty());
   }
 
-  // A heading of twelve lines: the first setting line is taken for the
-  // thirteenth heading line.
-  std::string text = trelay_text(lines);
-  text.erase(text.find("REVISION=1\r\n"), 12);
-  const ImportResult res = import_trelay(text);
-  EXPECT_FALSE(res.ok);
-  EXPECT_EQ(res.error, "line 14: expected \"PHS DIST CIRCLE DIAMETER 1\", found \"PHS DIST CIRCLE DIAMETER 2\"");
+  // A heading that is not whole is refused where it is, before any setting
+  // line is read: a setting line stands among its thirteen lines, or its
+  // seventh line lacks NLOCKED.
+  const std::string whole = trelay_text(lines);
+  struct Heading {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  std::string twelve = whole;
+  twelve.erase(twelve.find("REVISION=1\r\n"), 12);
+  std::string locked = whole;
+  locked.replace(locked.find("STATUS=UNLOCKED"), 15, "STATUS=LOCKED");
+  std::string six = whole;
+  six.erase(six.find("STATUS=UNLOCKED"), six.find("45,") - six.find("STATUS=UNLOCKED"));
+  const Heading headings[] = {
+      {"its twelfth line deleted", twelve, "line 13: the TRELAY heading has thirteen lines; this is a setting line"},
+      {"LOCKED for NLOCKED", locked,
+       "line 7: the seventh line of a TRELAY heading holds \"NLOCKED\"; found \"STATUS=LOCKED\""},
+      {"six lines", six, "line 7: the TRELAY heading has thirteen lines; this is a setting line"},
+      {"the text ends in it", whole.substr(0, whole.find("[TSETTINGS]")),
+       "line 10: the text ends inside the TRELAY heading, which has thirteen lines"},
+  };
+  for (const Heading& h : headings) {
+    SCOPED_TRACE(h.what);
+    const ImportResult res = import_text(h.text);
+    EXPECT_FALSE(res.ok);
+    EXPECT_EQ(res.error, h.error);
+    EXPECT_TRUE(res.findings.empty());
+  }
 }
 
 TEST_F(TrelayLines, AcceptedVariationsGiveTheSameFile) {

@@ -67,9 +67,17 @@ SETXFER_API ExportResult export_settings(std::string_view settings_file);
 
 // What an import found on one setting line: a value it refused (the text is
 // then not converted), or a value it stored that the new settings file does
-// not give back as written.
+// not give back as written; or, on a number line, a value outside the
+// line's range, an empty value (stored as 0), or a unit other than the
+// line's. All but Refused are warnings: the text is converted.
 struct Finding {
-  enum class Kind { Refused, ReadsBack };
+  enum class Kind {
+    Refused,
+    ReadsBack,
+    OutsideRange,  // "is outside the range \"50-140\""
+    Empty,         // "is empty: stored as 0"
+    OtherUnit,     // "is given in \"Seconds\": the line's unit is \"Cycles\""
+  };
   Kind kind = Kind::Refused;
   std::size_t line = 0;   // line number in the text, from 1
   std::string setting;    // the setting name as the text writes it
@@ -86,15 +94,17 @@ struct ImportResult {
   bool ok = false;
   std::string settings_file;      // the complete settings file, when ok
   std::string error;              // "line N: expected ..., found ...", when a line is out of step
-  std::vector<Finding> findings;  // refused values (then !ok), or values that read back otherwise
+  std::vector<Finding> findings;  // refused values (then !ok), or warnings (values that read back
+                                  // otherwise, outside their range, empty, in another unit)
 };
 
 // Reads both layouts of the text: the exporter's own (line by line in the
 // catalogue's order) and the TRELAY layout (sixth line "[TRELAY]", seventh
-// containing "NLOCKED"; grouped by key, sorted by name). Every line's
-// setting name is checked against the one expected at its place, so a text
-// with a missing, extra or swapped line is refused instead of being read
-// into the wrong settings.
+// containing "NLOCKED"; grouped by key, sorted by name; a text whose sixth
+// line is "[TRELAY]" but whose heading is not whole is refused). Every
+// line's setting name is checked against the one expected at its place, so
+// a text with a missing, extra or swapped line is refused instead of being
+// read into the wrong settings.
 SETXFER_API ImportResult import_text(std::string_view text);
 
 // ---- Check ---------------------------------------------------------------

@@ -211,6 +211,14 @@ struct LineColumns {
   // maker, not how the relay protects. Left out of the fingerprint and of a
   // comparison that ignores texts.
   bool identification = false;
+  // A bookkeeping byte that the writer works out from the rest of the file
+  // (HDCHECK, the checksum byte): it changes with every edit, so an import
+  // does not compare the line with what the new file gives back.
+  bool recomputed = false;
+  // A range text that neither as the line's shown value nor as its stored
+  // integer can hold any value the field takes (written in yet another
+  // unit): an import does not hold values against it.
+  bool range_unchecked = false;
   Loss loss = Loss::None;  // besides the instance numbers (loss_of)
   // The row that writes this setting in its place when this one is not
   // written: +1 the next row, -1 the previous (the two 25S phase rows, one
@@ -262,6 +270,8 @@ struct LineT : LineColumns {
   constexpr LineT reads(Imp i) const { LineT l = *this; l.imp = i; return l; }
   constexpr LineT as_bookkeeping() const { LineT l = reads(Imp::Skip); l.bookkeeping = true; return l; }
   constexpr LineT identifies() const { LineT l = *this; l.identification = true; return l; }
+  constexpr LineT as_recomputed() const { LineT l = as_bookkeeping(); l.recomputed = true; return l; }
+  constexpr LineT range_not_checked() const { LineT l = *this; l.range_unchecked = true; return l; }
   constexpr LineT loses(Loss why) const { LineT l = *this; l.loss = why; return l; }
   constexpr LineT or_next() const { LineT l = *this; l.alternative = 1; return l; }
   constexpr LineT or_previous() const { LineT l = *this; l.alternative = -1; return l; }

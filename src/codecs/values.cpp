@@ -245,6 +245,7 @@ std::optional<Decimal> parse_decimal(std::string_view s) {
   if (p < s.size() && (s[p] == '+' || s[p] == '-')) d.negative = s[p++] == '-';
   size_t count = 0;
   int64_t fraction = 0;
+  int64_t zeros = 0;  // zeros after the last digit kept, kept only when a digit follows
   bool point = false;
   for (; p < s.size(); ++p) {
     const char c = s[p];
@@ -255,10 +256,13 @@ std::optional<Decimal> parse_decimal(std::string_view s) {
     if (c < '0' || c > '9') break;
     ++count;
     if (point) ++fraction;
-    if (!d.digits.empty() || c != '0') {
-      if (d.digits.size() > 4000) return std::nullopt;
-      d.digits += c;
+    if (c == '0') {
+      if (!d.digits.empty()) ++zeros;
+      continue;
     }
+    d.digits.append(static_cast<size_t>(zeros), '0');
+    zeros = 0;
+    d.digits += c;
   }
   if (count == 0) return std::nullopt;
   int64_t exp = 0;
@@ -274,7 +278,7 @@ std::optional<Decimal> parse_decimal(std::string_view s) {
     if (neg) exp = -exp;
   }
   if (p != s.size()) return std::nullopt;
-  d.exponent = exp - fraction;
+  d.exponent = exp - fraction + zeros;
   if (d.digits.empty()) d = Decimal{};
   return d;
 }

@@ -32,7 +32,8 @@ uint32_t read_whole_of_width(std::string_view s, int width);
 // A decimal number written in full: an optional sign, digits with an
 // optional decimal point, an optional exponent (e or E, an optional sign,
 // digits); nothing before or after it. Its exact value is
-// digits x 10^exponent, the digits without leading zeros ("" for zero).
+// digits x 10^exponent, the digits without leading or trailing zeros ("" for
+// zero), however many digits the text holds.
 struct Decimal {
   bool negative = false;
   std::string digits;

@@ -18,6 +18,10 @@ ReadBack::~ReadBack() = default;
 
 bool ReadBack::ok() const { return file_->v.error.empty(); }
 
+std::string_view ReadBack::range(const cat::Group& g, size_t row, int k) const {
+  return walk::range_at(file_->v.source, g.lines[row], g.first_record + k).view();
+}
+
 ReadBack::Match ReadBack::match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
                                 std::optional<int64_t> exact) const {
   const walk::Source& s = file_->v.source;

@@ -68,16 +68,42 @@ bool starts_setting_line(std::string_view line);
 bool whole_setting_line(std::string_view line);
 
 // The fields of a setting line found in one pass, as line_name(),
-// text_value() and whole_setting_line() give them; `opened`: an apostrophe
-// opens the value field after the third comma (blanks before it aside), so
-// that a header text that holds line feeds may run on over the next lines.
+// text_value() and whole_setting_line() give them. Blanks and tabs at either
+// end of the line and next to the commas and the '=' that separate its
+// fields are not part of any field; inside the apostrophes every character
+// counts. `opened`: an apostrophe opens the value field after the third
+// comma, so that a header text that holds line feeds may run on over the
+// next lines. `after_unit`: what follows the unit field's closing
+// apostrophe (a whole line has nothing there). `plain`: the line has no
+// blanks outside its apostrophes, as the exporter writes it.
 struct LineFields {
+  std::string_view number;
+  std::string_view key;
   std::string_view name;
+  std::string_view range;
   std::string_view value;
+  std::string_view unit;
+  std::string_view after_unit;
   bool opened = false;
   bool whole = false;
+  bool plain = true;
 };
 LineFields line_fields(std::string_view line);
+
+// The fields of a line whose value holds no apostrophe (every value but a
+// header text's): the value ends at its first apostrophe, and the unit
+// field follows it, so that what stands after the unit field is found as
+// such even when it holds commas or apostrophes.
+void end_value_at_apostrophe(LineFields& f, std::string_view line);
+
+// Whether a line ends as a setting line does: an apostrophe, a comma and a
+// unit field in apostrophes (blanks around them aside). The line of a header
+// text that holds line feeds closes it so.
+bool closes_setting_line(std::string_view line);
+
+// A whole line as the exporter writes it, without the blanks around its
+// fields: number,'KEY'='NAME','RANGE','VALUE','UNIT'.
+void append_plain_line(std::string& out, const LineFields& f);
 
 // A name found in a text, for an error line: in double quotes, blanks at
 // either end dropped, cut to 60 characters and "..." when longer.

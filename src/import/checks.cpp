@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "codecs/lists.h"
 #include "codecs/numfmt.h"
@@ -340,8 +341,8 @@ std::string_view squeezed(std::string_view item, std::string& buf) {
 
 // The items of a list value: without its double quotes, split at commas,
 // blanks around each item left out. Calls `item` for each one; false at the
-// first it does not take. An empty item (",," or a trailing comma) counts as
-// none.
+// first it does not take. An empty item ("4,", "1,,4", ",", or an empty
+// value) is an item too, which no list takes.
 template <class F>
 bool each_item(std::string_view v, F&& item) {
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
@@ -350,23 +351,25 @@ bool each_item(std::string_view v, F&& item) {
     const size_t comma = v.find(',', from);
     const std::string_view it =
         trim_blanks(v.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
-    if (!it.empty() && !item(it)) return false;
+    if (!item(it)) return false;
     if (comma == std::string_view::npos) return true;
     from = comma + 1;
   }
 }
 
-std::string unknown_item(std::string_view item) { return "has an unknown item \"" + shown(item) + "\""; }
+std::string unknown_item(std::string_view item, cat::Fmt list) {
+  return "has an unknown item \"" + shown(item) + "\": " + items_of(list);
+}
 
 // The bits of a list value; a refusal names the first unknown item.
-std::optional<uint16_t> list_bits(ListKind kind, std::string_view v, std::string* unknown) {
+std::optional<uint16_t> list_bits(ListKind kind, std::string_view v, std::string* unknown, cat::Fmt fmt = cat::Fmt::Outputs) {
   if (is_none(v)) return uint16_t{0};
   uint16_t bits = 0;
   std::string buf;
   const bool ok = each_item(v, [&](std::string_view it) {
     const int b = list_item_bit(kind, squeezed(it, buf));
     if (b < 0) {
-      if (unknown) *unknown = unknown_item(it);
+      if (unknown) *unknown = unknown_item(it, fmt);
       return false;
     }
     bits = static_cast<uint16_t>(bits | (1U << b));
@@ -395,10 +398,10 @@ std::optional<uint16_t> written_list(ListKind kind, std::string_view v) {
   }
 }
 
-Verdict list(ListKind kind, std::string_view v) {
+Verdict list(ListKind kind, std::string_view v, cat::Fmt fmt) {
   if (const std::optional<uint16_t> bits = written_list(kind, v)) return stores(*bits, *bits);
   std::string unknown;
-  const std::optional<uint16_t> bits = list_bits(kind, v, &unknown);
+  const std::optional<uint16_t> bits = list_bits(kind, v, &unknown, fmt);
   if (!bits) return refused(unknown);
   return stores(*bits);  // stored as the bits of its items
 }
@@ -451,7 +454,7 @@ std::optional<std::array<uint16_t, 5>> element_mask(std::string_view v, std::str
   const bool ok = each_item(v, [&](std::string_view it) {
     const int b = element_bit(it);
     if (b < 0) {
-      if (unknown) *unknown = unknown_item(it);
+      if (unknown) *unknown = unknown_item(it, cat::Fmt::InitFunc);
       return false;
     }
     mask[static_cast<size_t>(b / 16)] = static_cast<uint16_t>(mask[static_cast<size_t>(b / 16)] | (1U << (b % 16)));
@@ -542,7 +545,7 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r) {
     case Fmt::Literal:
       return Verdict{};
     default:
-      return list(*list_kind(l.fmt), v);
+      return list(*list_kind(l.fmt), v, l.fmt);
   }
 }
 
@@ -623,36 +626,282 @@ void Findings::refuse(size_t line, std::string_view name, std::string_view value
 
 std::string_view Findings::keep(std::string_view s) { return kept_.emplace_back(s); }
 
+namespace {
+
+// The sign of a - b.
+int compare(const Decimal& a, const Decimal& b) {
+  const bool za = a.digits.empty();
+  const bool zb = b.digits.empty();
+  if (za || zb || a.negative != b.negative) {
+    const int sa = za ? 0 : a.negative ? -1 : 1;
+    const int sb = zb ? 0 : b.negative ? -1 : 1;
+    return (sa > sb) - (sa < sb);
+  }
+  // Same sign: by the place of the first digit, then digit by digit.
+  const int64_t pa = static_cast<int64_t>(a.digits.size()) + a.exponent;
+  const int64_t pb = static_cast<int64_t>(b.digits.size()) + b.exponent;
+  int m = (pa > pb) - (pa < pb);
+  for (size_t i = 0; m == 0 && i < std::max(a.digits.size(), b.digits.size()); ++i) {
+    const char x = i < a.digits.size() ? a.digits[i] : '0';
+    const char y = i < b.digits.size() ? b.digits[i] : '0';
+    m = (x > y) - (x < y);
+  }
+  return a.negative ? -m : m;
+}
+
+// A range's two numbers as whole numbers of 10^-decimals (the ranges the
+// catalogue writes: a sign, a few digits, a point), read without a copy;
+// nothing for any other text.
+struct FixedRange {
+  int64_t lo;
+  int64_t hi;
+  int decimals;
+};
+bool fixed_number(std::string_view s, int64_t& mant, int& decimals) {
+  size_t p = !s.empty() && s[0] == '-' ? 1 : 0;
+  const bool negative = p == 1;
+  mant = 0;
+  decimals = -1;
+  size_t digits = 0;
+  for (; p < s.size(); ++p) {
+    if (s[p] == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (s[p] < '0' || s[p] > '9' || ++digits > 15) return false;
+    mant = mant * 10 + (s[p] - '0');
+    if (decimals >= 0) ++decimals;
+  }
+  if (digits == 0) return false;
+  if (decimals < 0) decimals = 0;
+  if (negative) mant = -mant;
+  return true;
+}
+std::optional<FixedRange> fixed_range(std::string_view range) {
+  size_t sep = range.find(" to ");
+  size_t skip = 4;
+  if (sep == std::string_view::npos) {
+    sep = range.find('-', 1);
+    skip = 1;
+  }
+  if (sep == std::string_view::npos) return std::nullopt;
+  FixedRange r{};
+  int dl = 0;
+  int dh = 0;
+  if (!fixed_number(range.substr(0, sep), r.lo, dl) || !fixed_number(range.substr(sep + skip), r.hi, dh)) {
+    return std::nullopt;
+  }
+  r.decimals = std::max(dl, dh);
+  for (; dl < r.decimals; ++dl) r.lo *= 10;
+  for (; dh < r.decimals; ++dh) r.hi *= 10;
+  return r;
+}
+constexpr int64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+
+// The ranges read last, by where their text stands: rows share range texts.
+class RangeCache {
+ public:
+  const std::optional<FixedRange>& of(std::string_view range) {
+    Entry& e = entries_[(reinterpret_cast<uintptr_t>(range.data()) >> 3) % entries_.size()];
+    if (e.text.data() != range.data() || e.text.size() != range.size()) e = {range, fixed_range(range)};
+    return e.range;
+  }
+
+ private:
+  struct Entry {
+    std::string_view text;
+    std::optional<FixedRange> range;
+  };
+  std::array<Entry, 64> entries_{};
+};
+
+// The value of a number line that lies outside its range as neither the
+// number written nor the integer stored: the range, or nothing.
+std::optional<std::string_view> outside(const ReadLine& l, const Line& row, std::string_view range, RangeCache& cache) {
+  if (!l.stored) return std::nullopt;
+  const std::optional<FixedRange>& r = cache.of(range);
+  if (!r || r->decimals >= 7) return std::nullopt;
+  const int64_t v = *l.stored * kTens[r->decimals];
+  if (v >= r->lo && v <= r->hi) return std::nullopt;
+  const int scale = row.fmt == Fmt::Scaled ? row.scale : 0;
+  if (l.exact && scale >= 0 && scale < 7) {
+    // Written as the exporter writes it: the stored integer in the line's steps.
+    if (v >= r->lo * kTens[scale] && v <= r->hi * kTens[scale]) return std::nullopt;
+    return range;
+  }
+  const auto lohi = numeric_range(range);
+  const std::optional<Decimal> written = parse_decimal(trim_blanks(l.value));
+  if (lohi && written && within(written->normal(), *lohi)) return std::nullopt;
+  return range;
+}
+
+}  // namespace
+
+bool stores_number(const Line& l) {
+  return checked_row(l) && (l.fmt == Fmt::Num || l.fmt == Fmt::WideByte || l.fmt == Fmt::Scaled);
+}
+
+bool number_and_key_of(const LineFields& f, const cat::Group& g, const Line& l, int k) {
+  if (!same_letters(f.key, g.key.view())) return false;
+  const std::optional<Decimal> n = parse_decimal(f.number);
+  if (!n) return false;
+  const int32_t base = g.base10 + g.step10 * k + (l.num_plus_elem ? 10 * (k + 1) : 0);
+  for (const int32_t own : {l.num10, l.alt_num10}) {
+    if (own < 0 && own == l.alt_num10) continue;
+    std::string t;
+    append_setting_number(t, base + own, l.num3);
+    if (parse_decimal(t)->normal() == n->normal()) return true;
+  }
+  return false;
+}
+
+std::string items_of(cat::Fmt list) {
+  std::string out = "the items are ";
+  // Runs of whole numbers as "A to B"; other items as they stand.
+  auto put_run = [&](std::string_view prefix, int from, int to, bool& first) {
+    if (from < 0) return;
+    if (!first) out += ", ";
+    first = false;
+    out += prefix;
+    out += std::to_string(from);
+    if (to > from) {
+      out += " to ";
+      if (!prefix.empty()) out += "#";
+      out += std::to_string(to);
+    }
+  };
+  bool first = true;
+  if (list == Fmt::InitFunc) {
+    // The element names, by function key in list order: "21 #1 to #3".
+    std::vector<std::string_view> keys;
+    for (std::string_view name : cat::kElementList) {
+      const std::string_view key = name.substr(0, name.find(" #"));
+      if (!name.empty() && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+    for (std::string_view key : keys) {
+      std::vector<int> numbers;
+      for (std::string_view name : cat::kElementList) {
+        if (name.size() > key.size() + 2 && name.substr(0, key.size()) == key && name.substr(key.size(), 2) == " #") {
+          numbers.push_back(std::stoi(std::string(name.substr(key.size() + 2))));
+        }
+      }
+      if (numbers.empty()) {
+        if (!first) out += ", ";
+        first = false;
+        out += key;
+        continue;
+      }
+      std::sort(numbers.begin(), numbers.end());
+      const std::string prefix = std::string(key) + " #";
+      int from = numbers[0];
+      for (size_t i = 1; i <= numbers.size(); ++i) {
+        if (i < numbers.size() && numbers[i] == numbers[i - 1] + 1) continue;
+        put_run(prefix, from, numbers[i - 1], first);
+        if (i < numbers.size()) from = numbers[i];
+      }
+    }
+    return out;
+  }
+  const ListKind kind = *list_kind(list);
+  int from = -1;
+  int last = -1;
+  std::string others;
+  for (int b = 0; b < 16; ++b) {
+    std::string item;
+    append_list(item, kind, static_cast<uint16_t>(1U << b));
+    if (item == "None") continue;
+    item = item.substr(1, item.size() - 2);
+    const std::optional<int64_t> n = plain_whole(item);
+    if (!n) {
+      others += ", " + item;
+      continue;
+    }
+    if (from >= 0 && *n == last + 1) {
+      last = static_cast<int>(*n);
+      continue;
+    }
+    put_run("", from, last, first);
+    from = last = static_cast<int>(*n);
+  }
+  put_run("", from, last, first);
+  return out + others;
+}
+
+std::optional<std::pair<Decimal, Decimal>> numeric_range(std::string_view range) {
+  size_t sep = range.find(" to ");
+  size_t skip = 4;
+  if (sep == std::string_view::npos) {
+    sep = range.find('-', 1);
+    skip = 1;
+  }
+  if (sep == std::string_view::npos) return std::nullopt;
+  const std::optional<Decimal> lo = parse_decimal(range.substr(0, sep));
+  const std::optional<Decimal> hi = parse_decimal(range.substr(sep + skip));
+  if (!lo || !hi) return std::nullopt;
+  return std::pair<Decimal, Decimal>{lo->normal(), hi->normal()};
+}
+
+bool within(const Decimal& v, const std::pair<Decimal, Decimal>& range) {
+  return compare(range.first, v) <= 0 && compare(v, range.second) <= 0;
+}
+
+void Findings::warn(const ReadLine& l, Finding::Kind kind, std::string reason, std::string read_back) {
+  Finding f;
+  f.kind = kind;
+  f.line = l.number;
+  f.setting = std::string(trim_blanks(l.name));
+  f.value = std::string(l.value);
+  f.reason = std::move(reason);
+  f.read_back = std::move(read_back);
+  found_.push_back(std::move(f));
+}
+
 void Findings::read_back(std::string_view settings_file) {
   const ReadBack file(settings_file);
   if (!file.ok()) return;
   std::string out;
+  RangeCache ranges;
   for (const ReadLine& l : lines_) {
-    out.clear();
-    ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out, l.exact);
-    if (m == ReadBack::Match::Same) continue;
-    const cat::Line* shown = &l.group->lines[l.row];
-    if (m == ReadBack::Match::NoLine) {
-      // The other row of a setting written as one of two rows.
-      const int pair = cat::alternative_row(*l.group, l.row);
-      if (pair >= 0) {
-        out.clear();
-        m = file.match(*l.group, static_cast<size_t>(pair), l.element, l.value, out);
-        if (m == ReadBack::Match::Same) continue;
-        shown = &l.group->lines[static_cast<size_t>(pair)];
+    const cat::Line& row = l.group->lines[l.row];
+    if (!row.recomputed) reads_back(file, l, out);
+    if (!l.number_line) continue;
+    const std::string_view value = trim_blanks(l.value);
+    if (value.empty() || is_none(value)) {
+      warn(l, Finding::Kind::Empty, "is empty: stored as 0");
+    } else if (!row.range_unchecked) {
+      if (const auto range = outside(l, row, file.range(*l.group, l.row, l.element), ranges)) {
+        warn(l, Finding::Kind::OutsideRange, "is outside the range \"" + std::string(*range) + "\"");
       }
     }
-    if (m == ReadBack::Match::NoLine && trim_blanks(l.value).empty()) continue;  // left out, and read as nothing
-    if (m == ReadBack::Match::Other && same_setting(*shown, l.value, out)) continue;
-    Finding f;
-    f.kind = Finding::Kind::ReadsBack;
-    f.line = l.number;
-    f.setting = std::string(trim_blanks(l.name));
-    f.value = std::string(l.value);
-    f.read_back = readable(out);
-    f.reason = "reads back as \"" + f.read_back + "\"";
-    found_.push_back(std::move(f));
+    const std::string_view own = trim_blanks(row.unit().view());
+    const std::string_view given = trim_blanks(l.unit);
+    if (given != own && !same_letters(given, own)) {
+      std::string reason = "is given in \"" + shown(given) + "\": ";
+      reason += own.empty() ? "the line has no unit" : "the line's unit is \"" + std::string(own) + "\"";
+      warn(l, Finding::Kind::OtherUnit, std::move(reason));
+    }
   }
+}
+
+void Findings::reads_back(const ReadBack& file, const ReadLine& l, std::string& out) {
+  out.clear();
+  ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out, l.exact);
+  if (m == ReadBack::Match::Same) return;
+  const cat::Line* shown_row = &l.group->lines[l.row];
+  if (m == ReadBack::Match::NoLine) {
+    // The other row of a setting written as one of two rows.
+    const int pair = cat::alternative_row(*l.group, l.row);
+    if (pair >= 0) {
+      out.clear();
+      m = file.match(*l.group, static_cast<size_t>(pair), l.element, l.value, out);
+      if (m == ReadBack::Match::Same) return;
+      shown_row = &l.group->lines[static_cast<size_t>(pair)];
+    }
+  }
+  if (m == ReadBack::Match::NoLine && trim_blanks(l.value).empty()) return;  // left out, and read as nothing
+  if (m == ReadBack::Match::Other && same_setting(*shown_row, l.value, out)) return;
+  std::string back = readable(out);
+  warn(l, Finding::Kind::ReadsBack, "reads back as \"" + back + "\"", back);
 }
 
 }  // namespace setxfer::check

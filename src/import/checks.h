@@ -16,7 +16,10 @@
 // Both importers note each setting line they read (Findings::read); after the
 // file is written, every noted line is compared, as a setting, with the value
 // the exporter writes for it from the new file, and each one that does not
-// come back gives a "reads back as" finding.
+// come back gives a "reads back as" finding. Number lines are also held
+// against the range the exporter writes on them for the new file (in either
+// reading: the number written or the integer stored), and an empty value or
+// a unit other than the line's is said.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,9 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "codecs/values.h"
+#include "formats/text_layout.h"
+#include "export/read_back.h"
 #include "import/import.h"
 
 namespace setxfer::check {
@@ -102,7 +108,40 @@ struct ReadLine {
   uint16_t row;
   int16_t element;
   std::optional<int64_t> exact{};  // Verdict::exact of the value, when checked
+  // A number line whose value is stored: the integer stored (before the
+  // field's low bits are taken) and the unit field as written, which the
+  // range, empty and unit warnings look at.
+  bool number_line = false;
+  std::optional<int64_t> stored{};
+  std::string_view unit{};
 };
+
+// Whether a line that a check found `v` for is a number line whose value
+// is stored (the range, empty and unit warnings are for these).
+bool stores_number(const cat::Line& l);
+
+// Notes the check's verdict on a line read.
+inline void note_verdict(ReadLine& r, const cat::Line& l, const Verdict& v, std::string_view unit) {
+  r.exact = v.exact;
+  if (!stores_number(l)) return;
+  r.number_line = true;
+  r.stored = v.number;
+  r.unit = unit;
+}
+
+// Whether a line's fields start the line of row l (of group g, element k):
+// its setting number (either of the row's) and its key; the name is
+// compared by the caller.
+bool number_and_key_of(const LineFields& f, const cat::Group& g, const cat::Line& l, int k);
+
+// What a refused list names: the items of its line ("the items are 1 to 8").
+std::string items_of(cat::Fmt list);
+
+// The two numbers of a range text "LO-HI" or "LO to HI", or nothing.
+std::optional<std::pair<Decimal, Decimal>> numeric_range(std::string_view range);
+
+// Whether a number lies within LO to HI.
+bool within(const Decimal& v, const std::pair<Decimal, Decimal>& range);
 
 // What an import found, in the order found: refused values (at most
 // kMaxRefused), and the lines it read.
@@ -130,6 +169,9 @@ class Findings {
   std::vector<Finding> take() { return std::move(found_); }
 
  private:
+  void warn(const ReadLine& l, Finding::Kind kind, std::string reason, std::string read_back = {});
+  void reads_back(const ReadBack& file, const ReadLine& l, std::string& out);
+
   std::vector<Finding> found_;
   std::vector<ReadLine> lines_;
   std::deque<std::string> kept_;

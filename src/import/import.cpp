@@ -6,16 +6,12 @@
 namespace setxfer {
 
 bool is_trelay_layout(std::string_view text) {
-  std::string_view line;
   size_t from = 0;
-  for (int n = 1; n <= 7; ++n) {
+  for (int n = 1; n < 6; ++n) {
     if (from >= text.size()) return false;
-    const TextLine l = text_line_at(text, from);
-    line = l.line;
-    if (n == 6 && line != "[TRELAY]") return false;
-    from = l.next;
+    from = text_line_at(text, from).next;
   }
-  return line.find("NLOCKED") != std::string_view::npos;
+  return from < text.size() && text_line_at(text, from).line == "[TRELAY]";
 }
 
 ImportResult import_text(std::string_view text) {

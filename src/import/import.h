@@ -16,7 +16,8 @@
 namespace setxfer {
 
 // Which importer a text goes to: TRELAY when its sixth line is exactly
-// "[TRELAY]" and its seventh contains "NLOCKED".
+// "[TRELAY]"; that importer refuses a heading that is not whole (a seventh
+// line without "NLOCKED", a setting line among its thirteen lines).
 bool is_trelay_layout(std::string_view text);
 
 ImportResult import_own_layout(std::string_view text);

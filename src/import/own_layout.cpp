@@ -17,6 +17,7 @@
 // its `imp` column. After the file is written, every line read is compared
 // with what the file gives back.
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -40,7 +41,6 @@ using cat::Line;
 using cat::Test;
 
 constexpr size_t kFirstSettingLine = 6;  // after the six lines of the opening block
-constexpr size_t kMaxJoinedLines = 256;  // a header text split by line feeds it holds
 
 // The text's lines, taken one at a time in order: the line at the cursor
 // (without its line end), its setting name, and its number for messages. A
@@ -152,7 +152,23 @@ struct State {
   std::string error;
   check::Findings findings;
   std::string rewritten;  // a checked value in the form the exporter writes it
+  std::string plain;      // a line without the blanks around its fields
 };
+
+// The line expected after a header text: a row of a group, for element k.
+struct NextLine {
+  const Group* g = nullptr;
+  const Line* l = nullptr;
+  int k = 0;
+};
+
+// Whether the current line is the line expected next: its setting number,
+// key and name.
+bool is_next(const State& st, const NextLine& next) {
+  if (next.l == nullptr || st.lines.at_end()) return false;
+  if (!Expected(*next.l, ElementNumber(*next.g, next.k)).matches(st.lines.name())) return false;
+  return check::number_and_key_of(st.lines.fields(), *next.g, *next.l, next.k);
+}
 
 bool next_is(const State& st, const Expected& name) { return !st.lines.at_end() && name.matches(st.lines.name()); }
 
@@ -311,7 +327,7 @@ void read_value(State& st, const Line& l, std::string_view line, std::string_vie
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 // Reads the lines of one element of a group; false on a line out of step.
-bool read_element(State& st, const Group& g, int k, const Line* next_row_after) {
+bool read_element(State& st, const Group& g, int k, const NextLine& after) {
   const int record = g.first_record + k;
   const ElementNumber number_k(g, k);  // written once for all its rows
   for (size_t i = 0; i < g.lines.size(); ++i) {
@@ -358,23 +374,55 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
     LineFields fields = st.lines.fields();
     st.lines.next();
     const bool text = l.fmt == Fmt::Text || l.fmt == Fmt::Raw;
+    bool cut_short = false;  // a text that the line expected after it stops before it closes
     if (text && !fields.whole) {
-      // A header text that holds line feeds spans several lines: it runs
-      // up to the line of the next setting.
-      const Line* next = i + 1 < g.lines.size() ? &g.lines[i + 1] : next_row_after;
+      // A header text that holds line feeds spans several lines: it runs on
+      // up to a line that closes it and stands before the line expected
+      // next (or the end of the text), never across the line expected next.
+      const NextLine next = i + 1 < g.lines.size() ? NextLine{&g, &g.lines[i + 1], k}
+                            : k + 1 < g.count    ? NextLine{&g, &g.lines[0], k + 1}
+                                                 : after;
+      // A text runs over at most one line per character of its field; where
+      // no such end is found it ends at its first closing line.
+      const size_t most = l.fmt == Fmt::Raw ? kCommentSize : l.width;
+      const Lines after_first = st.lines;
       size_t extra = 0;
-      while (next != nullptr && !st.lines.at_end() && extra < kMaxJoinedLines &&
-             !names_match(st.lines.name(), next->name()) && !starts_setting_line(st.lines.line())) {
+      bool found = false;
+      std::optional<Lines> first_close;
+      size_t first_close_extra = 0;
+      size_t first_close_size = 0;
+      while (!st.lines.at_end() && extra < most && !is_next(st, next)) {
         if (extra == 0) st.joined.assign(line);
         st.joined += '\n';
         st.joined += st.lines.line();
+        const bool closes = closes_setting_line(st.lines.line());
         st.lines.next();
         ++extra;
+        if (closes && (st.lines.at_end() || is_next(st, next))) {
+          found = true;
+          break;
+        }
+        if (closes && !first_close) {
+          first_close = st.lines;
+          first_close_extra = extra;
+          first_close_size = st.joined.size();
+        }
+      }
+      if (!found && extra != 0) {
+        if (first_close) {
+          st.lines = *first_close;
+          st.joined.resize(first_close_size);
+          extra = first_close_extra;
+        } else {
+          st.lines = after_first;
+          extra = 0;
+        }
       }
       if (extra != 0) {
         line = st.joined;
         fields = line_fields(line);
       }
+      cut_short = !fields.whole && is_next(st, next);
     }
     if (st.lines.at_end() && st.unterminated && !fields.whole) {
       // The last line read is the text's last, cut short.
@@ -382,15 +430,28 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
                  quoted(name.text());
       return false;
     }
-    if (text ? !fields.opened : !fields.whole) {
+    if (!text) end_value_at_apostrophe(fields, line);
+    if (!fields.whole && !fields.after_unit.empty()) {
+      st.error = "line " + std::to_string(number) + ": the line of " + quoted(name.text()) +
+                 " has text after its unit field: " + quoted_found_name(fields.after_unit);
+      return false;
+    }
+    if (text ? !fields.opened || cut_short : !fields.whole) {
       st.error = "line " + std::to_string(number) + ": the line of " + quoted(name.text()) +
                  " lacks its range, value or unit field";
       return false;
     }
+    if (!fields.plain && fields.whole) {
+      // Read as the line without the blanks around its fields.
+      st.plain.clear();
+      append_plain_line(st.plain, fields);
+      line = st.plain;
+    }
     const std::string_view value = fields.value;
     check::ReadLine* noted = nullptr;
-    if (!l.bookkeeping) {  // bookkeeping bytes are not settings
-      const bool joined = line.data() == st.joined.data();
+    if (!l.recomputed) {
+      const bool joined = value.data() >= st.joined.data() && value.data() <= st.joined.data() + st.joined.size() &&
+                          !st.joined.empty();
       noted = &st.findings.read({number, found_name, joined ? st.findings.keep(value) : value, &g,
                                  static_cast<uint16_t>(i), static_cast<int16_t>(k)});
     }
@@ -408,7 +469,7 @@ bool read_element(State& st, const Group& g, int k, const Line* next_row_after) 
       }
       stored_number = v.number;
       exact = v.exact;
-      if (noted != nullptr) noted->exact = exact;
+      if (noted != nullptr) check::note_verdict(*noted, l, v, fields.unit);
       if (v.rewrite) {
         st.rewritten = check::with_value(line, v.canonical);
         line = st.rewritten;
@@ -443,7 +504,8 @@ ImportResult import_own_layout(std::string_view text) {
   const auto groups = cat::export_groups();
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     const Group& g = groups[gi];
-    const Line* after = gi + 1 < groups.size() && !groups[gi + 1].lines.empty() ? &groups[gi + 1].lines[0] : nullptr;
+    NextLine after;
+    if (gi + 1 < groups.size() && !groups[gi + 1].lines.empty()) after = {&groups[gi + 1], &groups[gi + 1].lines[0], 0};
     for (int k = 0; k < g.count; ++k) {
       if (!read_element(st, g, k, after)) {
         res.error = st.error;

@@ -18,6 +18,7 @@
 // back as in the own layout (import/checks.h).
 #include <array>
 #include <deque>
+#include <optional>
 #include <cstring>
 #include <span>
 #include <string>
@@ -41,7 +42,6 @@ namespace {
 // The most elements of a run.
 constexpr size_t kMaxRun = std::tuple_size_v<decltype(Elements::n)>;
 
-constexpr size_t kMaxJoinedLines = 256;  // a header text split by the line feeds it holds
 // More lines than any text of this layout holds, header texts split by their
 // line feeds included; lines after them are never read.
 constexpr size_t kMaxLines = 1 << 14;
@@ -99,10 +99,32 @@ class Reader {
                quoted_found_name(fields_.name);
     }
   }
-  std::string_view joined_text(std::string_view first, const Ref* next);
+  bool is_next(const Ref& next) const;
+  std::string_view joined_text(std::string_view first, const Ref* next, size_t most);
+  // Where the reading stands, to go back to.
+  struct Cursor {
+    size_t next;
+    size_t index;
+    bool end;
+    bool last;
+    std::string_view line;
+    LineFields fields;
+    std::string_view trimmed_name;
+  };
+  Cursor cursor() const { return {next_, index_, end_, last_, line_, fields_, trimmed_name_}; }
+  void restore(const Cursor& c) {
+    next_ = c.next;
+    index_ = c.index;
+    end_ = c.end;
+    last_ = c.last;
+    line_ = c.line;
+    fields_ = c.fields;
+    trimmed_name_ = c.trimmed_name;
+  }
+  bool heading();
   enum class Checked { Refused, Stored, Read };
   Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view name, std::string_view value,
-                  std::string_view& line);
+                  std::string_view unit, std::string_view& line);
   void apply(const Row& row, const Ref& ref, std::string_view line);
   void store(const Row& row, const Ref& ref, uint32_t v);
   const Kept* kept_of(int record, int off) const;
@@ -164,8 +186,30 @@ void Reader::load() {
   trimmed_name_ = trim_blanks(fields_.name);
 }
 
+// The thirteen heading lines: none of them a setting line, the seventh
+// holding "NLOCKED".
+bool Reader::heading() {
+  for (size_t i = 0; i < kHeadingLines; ++i) {
+    const std::string at = "line " + std::to_string(index_ + 1) + ": ";
+    if (end_) {
+      error_ = at + "the text ends inside the TRELAY heading, which has thirteen lines";
+      return false;
+    }
+    if (i != 0 && starts_setting_line(line_)) {
+      error_ = at + "the TRELAY heading has thirteen lines; this is a setting line";
+      return false;
+    }
+    if (i == 6 && line_.find("NLOCKED") == std::string_view::npos) {
+      error_ = at + "the seventh line of a TRELAY heading holds \"NLOCKED\"; found " + quoted_found_name(line_);
+      return false;
+    }
+    advance();
+  }
+  return true;
+}
+
 bool Reader::run() {
-  for (size_t i = 0; i < kHeadingLines; ++i) advance();
+  if (!heading()) return false;
   for (const Group& g : trelay_groups()) {
     if (!read_group(g)) return false;
   }
@@ -220,15 +264,50 @@ bool Reader::take(const Ref& ref, std::string_view& line, LineFields& fields) {
 
 // A header text that holds line feeds: the first line and the lines after it
 // up to the next setting line, joined by line feeds.
-std::string_view Reader::joined_text(std::string_view first, const Ref* next) {
+// Whether the current line is the line of `next`: its setting number, key
+// and name.
+bool Reader::is_next(const Ref& next) const {
+  if (!next_is(next)) return false;
+  const int k = next.record < 0 ? 0 : next.record - next.group->first_record;
+  return check::number_and_key_of(fields_, *next.group, *next.line, k);
+}
+
+// A header text that holds line feeds: the first line and the lines after
+// it, joined by line feeds, up to a line that closes it and stands before
+// the line expected next (or the end of the text); never across the line
+// expected next.
+std::string_view Reader::joined_text(std::string_view first, const Ref* next, size_t most) {
+  if (next == nullptr || next->name_empty()) return first;
+  // A text runs over at most one line per character of its field; where no
+  // such end is found it ends at its first closing line.
+  const Cursor after_first = cursor();
+  std::optional<Cursor> first_close;
+  size_t first_close_size = 0;
   size_t extra = 0;
-  while (!end_ && extra < kMaxJoinedLines && next != nullptr && !next->name_empty() && !next_is(*next) &&
-         !starts_setting_line(line_)) {
+  bool found = false;
+  while (!end_ && extra < most && !is_next(*next)) {
     if (extra == 0) joined_.assign(first);
     joined_ += '\n';
     joined_ += line_;
+    const bool closes = closes_setting_line(line_);
     advance();
     ++extra;
+    if (closes && (end_ || is_next(*next))) {
+      found = true;
+      break;
+    }
+    if (closes && !first_close) {
+      first_close = cursor();
+      first_close_size = joined_.size();
+    }
+  }
+  if (!found && extra != 0) {
+    if (!first_close) {
+      restore(after_first);
+      return first;
+    }
+    restore(*first_close);
+    joined_.resize(first_close_size);
   }
   return extra == 0 ? first : std::string_view(joined_);
 }
@@ -280,22 +359,36 @@ bool Reader::read_row(const Group& g, size_t index) {
     if (!take(ref, line, fields)) return false;
     const std::string_view found_name = fields.name;  // in the text, also when the value is joined
     const bool text = row.kind == Kind::Text || row.kind == Kind::Comment;
+    bool cut_short = false;  // a text that the line expected after it stops before it closes
     if (text && !fields.whole) {
-      // A header text that holds line feeds runs on up to the next setting line.
+      // A header text that holds line feeds runs on up to the line expected after it.
       const Ref* next = nullptr;
       if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
         next = run_refs(&first + count, g.rows[index + 1].elements.count, next_refs_, groups_);
       }
       const std::string_view first = line;
-      line = joined_text(line, next);
+      line = joined_text(line, next, ref.line->fmt == cat::Fmt::Raw ? kCommentSize : ref.line->width);
       if (line.data() != first.data()) fields = line_fields(line);
+      cut_short = !fields.whole && next != nullptr && is_next(*next);
     }
-    if (text ? !fields.opened : !fields.whole) {
+    if (!text) end_value_at_apostrophe(fields, line);
+    if (!fields.whole && !fields.after_unit.empty()) {
+      error_ = "line " + std::to_string(number) + ": the line of " + quoted(ref.name()) +
+               " has text after its unit field: " + quoted_found_name(fields.after_unit);
+      return false;
+    }
+    if (text ? !fields.opened || cut_short : !fields.whole) {
       error_ = "line " + std::to_string(number) + ": the line of " + quoted(ref.name()) +
                " lacks its range, value or unit field";
       return false;
     }
-    switch (checked(row, ref, number, found_name, fields.value, line)) {
+    if (!fields.plain && fields.whole) {
+      // Read as the line without the blanks around its fields.
+      std::string& plain = rewritten_.emplace_back();
+      append_plain_line(plain, fields);
+      line = plain;
+    }
+    switch (checked(row, ref, number, found_name, fields.value, fields.unit, line)) {
       case Checked::Refused:
         if (findings_.full()) return false;
         break;
@@ -387,17 +480,22 @@ bool number_kind(Kind k) {
 // reported; a checked number is stored here; a value taken in another form
 // than the exporter's is handed on to apply() in the exporter's form.
 Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, std::string_view name,
-                                std::string_view value, std::string_view& line) {
+                                std::string_view value, std::string_view unit, std::string_view& line) {
   const cat::Line& l = *ref.line;
   const cat::Group& g = *ref.group;
   const size_t index = static_cast<size_t>(ref.line - g.lines.data());
   check::ReadLine* noted = nullptr;
-  if (!l.bookkeeping) {  // bookkeeping bytes are not settings
+  if (!l.recomputed) {  // the checksum byte changes with every edit
     const int k = ref.record < 0 ? 0 : ref.record - g.first_record;
-    noted = &findings_.read({number, name, line.data() == joined_.data() ? findings_.keep(value) : value, &g,
-                             static_cast<uint16_t>(index), static_cast<int16_t>(k)});
+    const bool joined = !joined_.empty() && value.data() >= joined_.data() && value.data() <= joined_.data() + joined_.size();
+    noted = &findings_.read({number, name, joined ? findings_.keep(value) : value, &g, static_cast<uint16_t>(index),
+                             static_cast<int16_t>(k)});
   }
-  if (row.kind == Kind::Skip || row.kind == Kind::Text || row.kind == Kind::Comment || !check::checked_row(l)) {
+  // RELAYType, a bookkeeping byte the own layout derives, is stored here:
+  // checked as the one-byte number it is.
+  const bool relay_type = row.kind == Kind::RelayType;
+  if (row.kind == Kind::Skip || row.kind == Kind::Text || row.kind == Kind::Comment ||
+      (!check::checked_row(l) && !relay_type)) {
     return Checked::Read;
   }
   check::Reading reading;
@@ -423,7 +521,14 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
     findings_.refuse(number, name, value, std::move(v.reason));
     return Checked::Refused;
   }
-  if (noted != nullptr) noted->exact = v.exact;
+  if (noted != nullptr) {
+    check::note_verdict(*noted, l, v, unit);
+    if (relay_type) {
+      noted->number_line = true;
+      noted->stored = v.number;
+      noted->unit = unit;
+    }
+  }
   if (v.number && number_kind(row.kind)) {
     const uint32_t stored = static_cast<uint32_t>(*v.number);
     if (row.kind == Kind::RelayType) {

@@ -316,15 +316,19 @@ template <typename Sink>
   }
 }
 
-// The range text of a written line.
-[[gnu::always_inline]] inline const Text& range_of(const Source& s, const WrittenLine& w) {
-  const cat::Line& l = w.l;
+// The range text row l writes for the element whose record is `record`.
+[[gnu::always_inline]] inline const Text& range_at(const Source& s, const cat::Line& l, int record) {
   if (l.by_curve) {
-    const int64_t c = read_field(s, l.f2, w.record);
+    const int64_t c = read_field(s, l.f2, record);
     return l.ranges()[c <= 4 ? 0 : c <= 8 ? 1 : 2];
   }
   if (!s.ct5 && !l.ranges()[1].empty()) return l.ranges()[1];
   return l.ranges()[0];
+}
+
+// The range text of a written line.
+[[gnu::always_inline]] inline const Text& range_of(const Source& s, const WrittenLine& w) {
+  return range_at(s, w.l, w.record);
 }
 
 // Writes the value of a written line at p (room for w.value_room()) and

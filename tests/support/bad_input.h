@@ -242,14 +242,25 @@ inline bool looks_like_setting_line(std::string_view line) {
 // 0-based index of the line where the refusal may stand (continuation lines
 // in between move it on); `removed` is the
 // name of a removed line, whose absence may be accepted when it is a
-// value-dependent line (its setting then reads 0).
+// value-dependent line (its setting then reads 0). `in_text`: the edit
+// stands within the reach of a header text that runs over several lines,
+// which reads on across every line but the one expected after it: the
+// edited lines may become part of the text (the file then differs in the
+// header texts alone), and a refusal may come where the text ends.
+inline bool header_text_byte(size_t at) {
+  return at < 252 || (at >= kCommentOffset && at < kCommentOffset + kCommentSize) || (at >= 602 && at < 640);
+}
 inline void expect_refused_at_or_same(const ImportResult& r, const Lines& edited, size_t first, size_t last,
-                               const Sample& s, std::string_view removed = {}) {
+                               const Sample& s, std::string_view removed = {}, bool in_text = false) {
   // The continuation lines of a header text that holds line feeds are
   // taken into whichever header text stands before them.
   for (size_t j = first; j <= last && j < edited.size(); ++j) last += looks_like_setting_line(edited[j]) ? 0 : 1;
   if (r.ok) {
     if (r.settings_file == s.back) return;
+    if (in_text) {
+      for (size_t at : differences(r.settings_file, s.back)) EXPECT_TRUE(header_text_byte(at)) << "offset " << at;
+      return;
+    }
     if (!removed.empty() && kValueDependent.count(removed)) {
       const std::vector<size_t> d = differences(r.settings_file, s.back);
       ASSERT_FALSE(d.empty());
@@ -263,7 +274,9 @@ inline void expect_refused_at_or_same(const ImportResult& r, const Lines& edited
   const std::optional<LineError> le = parse_line_error(r.error);
   ASSERT_TRUE(le) << r.error;
   EXPECT_GE(le->line, first + 1) << r.error;
-  EXPECT_LE(le->line, last + 1) << r.error;
+  if (!in_text) {
+    EXPECT_LE(le->line, last + 1) << r.error;
+  }
   ASSERT_GE(le->line, 1U);
   if (le->line - 1 < edited.size()) {
     ASSERT_TRUE(le->found) << r.error;

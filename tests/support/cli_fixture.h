@@ -73,7 +73,7 @@ inline const std::string& settings_file() {
   static const std::string dat = [] {
     gen::Options o;
     o.seed = 11;
-    return gen::make_settings_file(o);
+    return within_ranges(gen::make_settings_file(o));
   }();
   return dat;
 }
@@ -84,7 +84,7 @@ inline const std::string& form_a_file() {
     o.seed = 12;
     o.form = Form::A;
     o.extioflag = "0000";
-    return gen::make_settings_file(o);
+    return within_ranges(gen::make_settings_file(o));
   }();
   return dat;
 }

@@ -32,6 +32,8 @@
 
 #include "catalogue/catalogue.h"
 #include "export/export.h"
+#include "walk/walk.h"
+#include "import/checks.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
 
@@ -47,6 +49,70 @@ std::string import_ok(std::string_view text) {
   ImportResult r = import_text(text);
   EXPECT_TRUE(r.ok) << r.error << (r.findings.empty() ? "" : r.findings[0].message());
   return r.settings_file;
+}
+
+namespace {
+
+// A stored integer of a number row inside its range as the exporter writes
+// it for the file (either reading), or the low end of the range as the
+// field can hold it; nothing when the range has no such end.
+std::optional<int64_t> in_range_value(const cat::Line& l, std::string_view range, int64_t stored) {
+  const auto lohi = check::numeric_range(range);
+  if (!lohi) return std::nullopt;
+  std::string shown;
+  if (l.fmt == cat::Fmt::Scaled) {
+    append_scaled(shown, stored, l.scale, l.decimals);
+  } else {
+    append_int(shown, stored);
+  }
+  if (check::within(*parse_decimal(std::to_string(stored)), *lohi) || check::within(parse_decimal(shown)->normal(), *lohi)) {
+    return std::nullopt;
+  }
+  const int bits = 8 * l.f.width;
+  const int64_t lo = l.f.sgn ? -(int64_t{1} << (bits - 1)) : 0;
+  const int64_t hi = l.f.sgn ? (int64_t{1} << (bits - 1)) - 1 : (int64_t{1} << bits) - 1;
+  Decimal low = lohi->first;
+  for (int as_shown = 0; as_shown < 2; ++as_shown) {
+    if (as_shown) low.exponent += l.fmt == cat::Fmt::Scaled ? l.scale : 0;
+    const std::optional<int64_t> n = low.integer();
+    if (n && *n >= lo && *n <= hi) return n;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string within_ranges(std::string dat, bool canonical) {
+  walk::SettingsView v;
+  walk::open(dat, v);
+  if (!v.error.empty()) return dat;
+  const size_t rs = v.source.form_e ? kRecordSizeE : kRecordSizeA;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (int k = 0; k < g.count; ++k) {
+      const int record = g.first_record + k;
+      for (const cat::Line& l : g.lines) {
+        if (!check::stores_number(l) || l.range_unchecked || l.f.record >= 0) continue;
+        if (!walk::written(v.source, l, record, k)) continue;
+        const int64_t stored = walk::read_field(v.source, l.f, record);
+        const std::optional<int64_t> n = in_range_value(l, walk::range_at(v.source, l, record).view(), stored);
+        if (!n) continue;
+        for (const int off : {static_cast<int>(l.f.off), static_cast<int>(l.also)}) {
+          if (off < 0) continue;
+          const size_t at = l.f.header ? static_cast<size_t>(off) : kHeaderSize + static_cast<size_t>(record) * rs + static_cast<size_t>(off);
+          store_field(reinterpret_cast<uint8_t*>(dat.data()) + at, l.f.width, static_cast<uint32_t>(*n));
+        }
+      }
+    }
+  }
+  dat[kChecksumOffset] = static_cast<char>(checksum_of(dat));
+  if (canonical) {
+    const ExportResult text = export_settings(dat);
+    if (text.ok) {
+      ImportResult back = import_text(text.text);
+      if (back.ok) dat = std::move(back.settings_file);
+    }
+  }
+  return dat;
 }
 
 std::vector<std::string> lines_of(std::string_view text) {

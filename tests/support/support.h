@@ -20,6 +20,12 @@ std::string export_ok(std::string_view dat);
 // Import that must succeed.
 std::string import_ok(std::string_view text);
 
+// The settings file with every number whose line has a range moved into it
+// where it lies outside (to the range's low end), so that its text imports
+// without a range warning; with `canonical`, passed once through export and
+// import as gen::Options::canonical does.
+std::string within_ranges(std::string dat, bool canonical = false);
+
 // The lines of a text, split at line feeds; a carriage return just before
 // the line feed is not part of the line. A last line without a line feed
 // counts as a line.

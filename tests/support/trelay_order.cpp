@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "catalogue/catalogue.h"
 #include "formats/text_layout.h"
 #include "support/catalogue_support.h"
 
@@ -11,16 +12,8 @@ namespace setxfer::test {
 namespace {
 
 // The start of a setting line: a setting number, a comma, and the key in
-// apostrophes followed by '='.
-bool starts_setting_line(std::string_view line) {
-  size_t i = 0;
-  while (i < line.size() && (std::isdigit(static_cast<unsigned char>(line[i])) || line[i] == '.')) ++i;
-  if (i == 0 || i >= line.size() || line[i] != ',') return false;
-  ++i;
-  if (i >= line.size() || line[i] != '\'') return false;
-  const size_t close = line.find('\'', i + 1);
-  return close != std::string_view::npos && close + 1 < line.size() && line[close + 1] == '=';
-}
+// apostrophes followed by '=' (blanks around them aside).
+bool starts_setting_line(std::string_view line) { return setxfer::starts_setting_line(line); }
 
 char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -96,15 +89,37 @@ bool form_e_only_in_trelay(const SettingLine& l) {
 std::string trelay_group_of(std::string_view key) { return std::string(group_of(key)); }
 
 std::vector<SettingLine> setting_lines(std::string_view exported) {
+  // A header text that holds line feeds runs on over every line up to the
+  // line of the next row of the system setup group, whatever those lines
+  // look like.
+  const cat::Group& ss = cat::export_groups()[0];
+  auto text_row = [&](std::string_view line) -> int {
+    if (line_fields(line).key != "SS") return -1;
+    for (size_t i = 0; i < ss.lines.size(); ++i) {
+      const cat::Line& l = ss.lines[i];
+      if ((l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw) && same_name(line_name(line), l.name())) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
   std::vector<SettingLine> out;
   bool started = false;
+  int open = -1;  // the row of a header text still running on
   for (std::string_view line : split_lines(exported)) {
     if (!started) {
       started = line.substr(0, 4) == "0.1," && same_name(line_name(line), "VERSION");
       if (!started) continue;
     }
-    if (starts_setting_line(line) || out.empty()) {
-      out.push_back({std::string(key_of(line)), std::string(line_name(line)), std::string(line)});
+    const bool next_of_open = open >= 0 && static_cast<size_t>(open) + 1 < ss.lines.size() &&
+                              starts_setting_line(line) && line_fields(line).key == "SS" &&
+                              same_name(line_name(line), ss.lines[static_cast<size_t>(open) + 1].name());
+    if (out.empty() || (open < 0 && starts_setting_line(line)) || next_of_open) {
+      const LineFields f = line_fields(line);
+      out.push_back({std::string(f.key), std::string(f.name), std::string(line)});
+      open = -1;
+      const int row = text_row(line);
+      if (row >= 0 && !line_fields(line).whole) open = row;
     } else {
       // A line feed inside a header text: the line goes on.
       out.back().text += "\r\n";
