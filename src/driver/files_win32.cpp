@@ -433,7 +433,9 @@ bool write_whole(std::FILE* f, std::string_view text) {
   const wchar_t* chars = wide.data();
   for (size_t left = console ? wide.size() : text.size(); left > 0;) {
     DWORD put = 0;
-    const auto want = static_cast<DWORD>(std::min<size_t>(left, console ? 1U << 14 : 1U << 30));
+    auto want = static_cast<DWORD>(std::min<size_t>(left, console ? 1U << 14 : 1U << 30));
+    // A character of two UTF-16 units is not split between two writes.
+    if (console && want < left && chars[want - 1] >= 0xD800 && chars[want - 1] < 0xDC00) --want;
     const bool ok = console ? WriteConsoleW(h, chars, want, &put, nullptr) : WriteFile(h, bytes, want, &put, nullptr);
     if (!ok || put == 0) {
       errno = errno_of(ok ? ERROR_WRITE_FAULT : GetLastError());
