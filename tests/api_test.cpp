@@ -93,7 +93,7 @@ TEST(Api, ListingOfAFileThatIsNotExportedIsItsError) {
   }
 }
 
-TEST(Api, FindTakesTheKeyAndTheWholeName) {
+TEST(Api, FindTakesTheKeyAndTheWholeNameAsTheImporterMatchesIt) {
   const SettingsListing s = list_settings(generated(kVariants[0], 1));
   ASSERT_TRUE(s.ok);
   const SettingRow* f = s.find("SS", "FREQUENCY");
@@ -103,7 +103,9 @@ TEST(Api, FindTakesTheKeyAndTheWholeName) {
   EXPECT_TRUE(f->place.header);
   EXPECT_EQ(s.find("25S", "FREQUENCY"), nullptr);   // another function's key
   EXPECT_EQ(s.find("SS", "FREQ"), nullptr);         // part of a name
-  EXPECT_EQ(s.find("ss", "frequency"), nullptr);    // letter case counts
+  EXPECT_EQ(s.find("ss", " frequency "), f);        // letter case and blanks at either end do not count
+  EXPECT_EQ(s.find("SS:FREQUENCY"), f);             // by its identity
+  EXPECT_EQ(f->id, "SS:FREQUENCY");
 }
 
 // Where a value is stored: copying the bytes at a row's place from another

@@ -698,9 +698,10 @@ TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
     ASSERT_EQ(recs.size() - 1, lines.size());
     for (size_t k = 0; k < lines.size(); ++k) {
       const std::vector<std::string>& f = recs[k + 1];
-      ASSERT_EQ(f.size(), 6u);
-      // number, key, name, range, value, unit: the text's line again.
-      EXPECT_EQ(f[0] + ",'" + f[1] + "'='" + f[2] + "','" + f[3] + "','" + f[4] + "','" + f[5] + "'", lines[k].text);
+      ASSERT_EQ(f.size(), 7u);
+      // id, then number, key, name, range, value, unit: the text's line again.
+      EXPECT_EQ(f[1] + ",'" + f[2] + "'='" + f[3] + "','" + f[4] + "','" + f[5] + "','" + f[6] + "'", lines[k].text);
+      EXPECT_EQ(f[0].substr(0, f[2].size() + 1), f[2] + ":");
     }
   }
 }
@@ -728,18 +729,15 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], (std::vector<std::string>{"number", "key", "setting", "unit", "G1.dat", "G2.txt", "G3.dat", "same"}));
 
-  // Every setting of every file, matched by key, name and its place among
-  // lines of the same name.
+  // Every setting of every file, matched by its identity: key, name and its
+  // place among settings of the same name.
   const std::vector<SettingsListing> ls = {list_settings(f.g1), list_settings(f.i2), list_settings(g3)};
   std::map<std::string, std::vector<std::optional<std::string>>> want;
   for (size_t i = 0; i < ls.size(); ++i) {
     ASSERT_TRUE(ls[i].ok);
-    std::map<std::string, int> seen;
     for (const SettingRow& row : ls[i].rows) {
       if (row.bookkeeping) continue;  // HDCHECK and the like are not settings
-      std::string id = row.key + "|" + std::string(trim_blanks(row.name));
-      id += "|" + std::to_string(seen[id]++);
-      auto& v = want[id];
+      auto& v = want[row.id];
       v.resize(3);
       v[i] = shown_value(row.value);
     }
@@ -749,8 +747,8 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   for (size_t k = 1; k < rows.size(); ++k) {
     const auto& row = rows[k];
     ASSERT_EQ(row.size(), 8u);
-    std::string id = row[1] + "|" + row[2];
-    id += "|" + std::to_string(seen[id]++);
+    std::string id = row[1] + ":" + row[2];
+    if (const int n = seen[id]++; n > 0) id += "#" + std::to_string(n + 1);
     SCOPED_TRACE(id);
     ASSERT_EQ(want.count(id), 1u);
     const auto& v = want[id];
@@ -764,7 +762,7 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   }
   EXPECT_EQ(rows.size() - 1, want.size());
   for (const auto& row : rows) EXPECT_NE(row[2], "HDCHECK");
-  EXPECT_EQ(differing, 653u);  // form A against form E
+  EXPECT_EQ(differing, 649u);  // form A against form E; a setting whose name follows its value is one row
   // The changed settings show in G3's column.
   bool freq = false;
   bool comment_seen = false;
@@ -851,20 +849,21 @@ TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
     for (size_t k = 0; k < c.diffs.size(); ++k) {
       const SettingDiff& d = c.diffs[k];
       const std::vector<std::string>& r = recs[k + 1];
-      ASSERT_EQ(r.size(), 6u);
-      EXPECT_EQ(r[0], d.number);
-      EXPECT_EQ(r[1], d.key);
-      EXPECT_EQ(r[2], d.name);
+      ASSERT_EQ(r.size(), 7u);
+      EXPECT_EQ(r[0], d.id);
+      EXPECT_EQ(r[1], d.number);
+      EXPECT_EQ(r[2], d.key);
+      EXPECT_EQ(r[3], d.name);
       // The report shows each value as a person reads it; the document holds it as the text writes it.
-      EXPECT_EQ(r[3], d.only_b ? "<null>" : d.text_a);
-      EXPECT_EQ(r[4], d.only_a ? "<null>" : d.text_b);
+      EXPECT_EQ(r[4], d.only_b ? "<null>" : d.text_a);
+      EXPECT_EQ(r[5], d.only_a ? "<null>" : d.text_b);
       if (!d.only_b) {
-        EXPECT_EQ(shown_value(r[3]), d.value_a);
+        EXPECT_EQ(shown_value(r[4]), d.value_a);
       }
       if (!d.only_a) {
-        EXPECT_EQ(shown_value(r[4]), d.value_b);
+        EXPECT_EQ(shown_value(r[5]), d.value_b);
       }
-      EXPECT_EQ(r[5], d.unit);
+      EXPECT_EQ(r[6], d.unit);
     }
     if (p.b == "s.dat") {
       EXPECT_EQ(c.unlisted_differ, 1u);

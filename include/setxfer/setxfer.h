@@ -114,6 +114,13 @@ struct SettingPlace {
 
 // One setting line of a settings file, as its text would carry it.
 struct SettingRow {
+  // The setting's identity, "KEY:NAME": the function key and the name the
+  // catalogue gives the setting for its element ("XPRL:Initiate VIA COMM
+  // PORT 1", "24IT:INV.TIME CHARACTERISTIC CURVE"), blanks at either end
+  // left out; the same whatever the value and from version to version. The
+  // later ones of a name that stands more than once in a key end in "#2",
+  // "#3" ("BM:BrkMn TIMING METHOD SELECT#2").
+  std::string id;
   std::string number;  // the setting number ("0.1", "3", "127")
   std::string key;     // the function key ("SS", "25S", "XPRL")
   std::string name;    // the full name, element number included
@@ -134,12 +141,17 @@ struct SettingsListing {
   std::vector<SettingRow> rows;  // every setting line, in the text's order
 
   // The row of the setting with this function key and name ("SS",
-  // "FREQUENCY"), or null when the file carries none. Key and name are
-  // compared exactly. Two names are written more than once, and this gives
-  // the first row of each: 59N "NEUOvV 20 HZ INJECTION MODE" (three rows)
-  // and BM "BrkMn TIMING METHOD SELECT" (two); their setting numbers tell
-  // them apart.
+  // "FREQUENCY"), or null when the file carries none. Names are matched as
+  // the importers match a line's name: letter case and blanks at either end
+  // do not count, and a name that changes with the value is found by either
+  // form ("XPRL", "INITIATE VIA COMM PORT 1" whatever the value). The name
+  // part of an identity also finds its row. Two names are written more than
+  // once, and the plain name gives the first row of each: 59N "NEUOvV 20 HZ
+  // INJECTION MODE" (three rows) and BM "BrkMn TIMING METHOD SELECT" (two);
+  // "...#2" and "...#3" find the others.
   SETXFER_API const SettingRow* find(std::string_view key, std::string_view name) const;
+  // The row of the setting with this identity ("SS:FREQUENCY"), or null.
+  SETXFER_API const SettingRow* find(std::string_view id) const;
 };
 
 // The setting lines of a complete settings file, in the exporter's order,
@@ -149,6 +161,7 @@ SETXFER_API SettingsListing list_settings(std::string_view settings_file);
 // ---- Compare -------------------------------------------------------------
 
 struct SettingDiff {
+  std::string id;      // the setting's identity (SettingRow::id)
   std::string number;  // setting number, from the side that carries it (A first)
   std::string key;
   std::string name;

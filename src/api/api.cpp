@@ -2,6 +2,7 @@
 // check of a text, and finding one setting in a listing.
 #include <setxfer/setxfer.h>
 
+#include "catalogue/identity.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
 
@@ -26,8 +27,15 @@ std::vector<std::string> check_text(std::string_view text) {
 }
 
 const SettingRow* SettingsListing::find(std::string_view key, std::string_view name) const {
+  for (size_t s : cat::settings_named(key, name)) {
+    if (const SettingRow* r = find(cat::settings()[s].id)) return r;
+  }
+  return nullptr;
+}
+
+const SettingRow* SettingsListing::find(std::string_view id) const {
   for (const SettingRow& r : rows)
-    if (r.key == key && r.name == name) return &r;
+    if (r.id == id) return &r;
   return nullptr;
 }
 

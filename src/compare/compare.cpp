@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/identity.h"
 #include "export/export.h"
 #include "export/walk.h"
 #include "formats/settings_file.h"
@@ -186,6 +187,7 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
     const SettingLine& l = la ? *la : *lb;
     SettingDiff d;
+    d.id = cat::settings()[cat::setting_index(l.group, l.element, l.row)].id;
     d.number = std::string(l.number);
     d.key = std::string(l.key);
     d.name = std::string(trim_blanks(l.name));

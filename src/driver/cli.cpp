@@ -2,11 +2,13 @@
 #include "driver/cli.h"
 
 #include <algorithm>
-#include <list>
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/identity.h"
 #include "compare/compare.h"
 #include "driver/files.h"
 #include "export/export.h"
@@ -375,6 +377,7 @@ int run_diff(const std::string& a, const std::string& b, bool json, Console& con
     w.begin_array();
     for (const SettingDiff& d : c.diffs) {
       w.begin_object();
+      w.member("id", d.id);
       w.member("number", d.number);
       w.member("key", d.key);
       w.member("name", d.name);
@@ -417,6 +420,7 @@ int run_json(const std::string& name, Console& con) {
   w.begin_array();
   for (const SettingRow& r : l->rows) {
     w.begin_object();
+    w.member("id", r.id);
     w.member("number", r.number);
     w.member("key", r.key);
     w.member("name", r.name);
@@ -432,34 +436,47 @@ int run_json(const std::string& name, Console& con) {
 }
 
 // setxfer --table FILE...: one CSV table, a row per setting and a column
-// per file. Settings are matched by key, name and, for a name that stands
-// twice in a key, its place among them; rows follow the exporter's order,
-// a setting only some files carry where those files have it.
+// per file. Settings are matched by their identity, so that a setting is one
+// row whatever its value; rows follow the exporter's order. Only the values
+// of each file are kept while the others are read.
 int run_table(const std::vector<std::string>& files, Console& con) {
-  std::vector<SettingsListing> listings;
-  for (const std::string& f : files) {
-    auto l = listing_of(f, con);
-    if (!l) return -1;
-    listings.push_back(std::move(*l));
-  }
-  struct Row {
-    const SettingRow* first;  // from the first file that carries it
-    std::vector<const std::string*> values;
+  const std::span<const cat::Setting> all = cat::settings();
+  std::unordered_map<std::string_view, size_t> by_id;
+  for (size_t i = 0; i < all.size(); ++i) by_id.emplace(all[i].id, i);
+  // A file's values, as compared (the COMMENT up to its first zero byte),
+  // one after another, and where each setting's stands (kNone where the file
+  // carries none).
+  constexpr uint32_t kNone = UINT32_MAX;
+  struct Column {
+    std::string values;
+    std::vector<std::pair<uint32_t, uint32_t>> at;  // from, size
+    bool has(size_t i) const { return at[i].first != kNone; }
+    std::string_view value(size_t i) const { return std::string_view(values).substr(at[i].first, at[i].second); }
   };
-  std::list<Row> rows;
-  std::map<std::string, std::list<Row>::iterator> index;
-  for (size_t fi = 0; fi < listings.size(); ++fi) {
-    auto cursor = rows.begin();
-    std::map<std::string, int> seen;
-    for (const SettingRow& r : listings[fi].rows) {
+  // Per setting, from the first file that carries it.
+  std::vector<std::string> number(all.size());
+  std::vector<std::string> unit(all.size());
+  std::vector<bool> carried(all.size(), false);
+  std::vector<Column> columns(files.size());
+  for (size_t fi = 0; fi < files.size(); ++fi) {
+    const auto l = listing_of(files[fi], con);
+    if (!l) return -1;
+    Column& c = columns[fi];
+    c.at.assign(all.size(), {kNone, 0});
+    for (const SettingRow& r : l->rows) {
       if (r.bookkeeping) continue;  // not settings, as --diff leaves them out
-      std::string id = r.key + '\0' + std::string(trim_blanks(r.name));
-      id += '\0' + std::to_string(seen[id]++);
-      auto [at, added] = index.try_emplace(std::move(id));
-      if (added) at->second = rows.insert(cursor, Row{&r, std::vector<const std::string*>(files.size(), nullptr)});
-      at->second->values[fi] = &r.value;
-      cursor = std::next(at->second);
+      const size_t i = by_id.at(r.id);
+      const std::string_view v = std::string_view(r.value).substr(0, r.value.find('\0'));
+      c.at[i] = {static_cast<uint32_t>(c.values.size()), static_cast<uint32_t>(v.size())};
+      c.values += v;
+      if (!carried[i]) {
+        carried[i] = true;
+        number[i] = r.number;
+        unit[i] = r.unit;
+      }
     }
+    c.values.shrink_to_fit();
+    c.at.shrink_to_fit();
   }
   std::string csv;
   CsvWriter w(csv);
@@ -467,17 +484,17 @@ int run_table(const std::vector<std::string>& files, Console& con) {
   for (const std::string& f : files) w.field(f);
   w.field("same");
   w.end_row();
-  // Values compare as --diff compares them: the COMMENT up to its first zero byte.
-  auto compared = [](const std::string* v) { return std::string_view(*v).substr(0, v->find('\0')); };
-  for (const Row& row : rows) {
-    w.field(row.first->number);
-    w.field(row.first->key);
-    w.field(trim_blanks(row.first->name));
-    w.field(row.first->unit);
+  const std::span<const cat::Group> groups = cat::export_groups();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!carried[i]) continue;
+    w.field(number[i]);
+    w.field(groups[all[i].group].key.view());
+    w.field(all[i].name);
+    w.field(unit[i]);
     bool same = true;
-    for (const std::string* v : row.values) {
-      w.field(v ? shown_value(*v) : std::string());
-      same = same && v && compared(v) == compared(row.values[0]);
+    for (const Column& c : columns) {
+      w.field(c.has(i) ? shown_value(c.value(i)) : std::string());
+      same = same && c.has(i) && columns[0].has(i) && c.value(i) == columns[0].value(i);
     }
     w.field(same ? "yes" : "no");
     w.end_row();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/identity.h"
 #include "codecs/numfmt.h"
 #include "export/walk.h"
 #include "formats/settings_file.h"
@@ -174,6 +175,7 @@ SettingsListing list_settings(std::string_view file) {
   walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
     const cat::Line& l = w.l;
     SettingRow r;
+    r.id = cat::settings()[cat::setting_index(w.group, w.k, w.row)].id;
     walk::append_number(r.number, w);
     r.key = std::string(w.g.key);
     walk::append_name(r.name, w);
