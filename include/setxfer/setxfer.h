@@ -38,12 +38,25 @@ namespace setxfer {
 // The library's version, "MAJOR.MINOR.PATCH", as built.
 SETXFER_API std::string_view version() noexcept;
 
+// What kind of failure a result's error string tells, so that a program
+// need not read the string.
+enum class ErrorKind {
+  None,
+  NotSettingsFile,   // not a complete settings file: its form byte is not 'E' or 'A', or it is short
+  NotAspen,          // the text's first line is not "[ASPEN RELAY DATABASE]"
+  OutOfStep,         // a line is not the one expected at its place, or the text ends early
+  RefusedValues,     // values refused: the findings say which (error: the first and the count)
+  UnknownSetting,    // set_settings(): the file carries no setting of that key and name
+  AmbiguousSetting,  // set_settings(): the name stands for several settings, or one is changed twice
+};
+
 // ---- Export: settings file to text ---------------------------------------
 
 struct ExportResult {
   bool ok = false;
   std::string text;   // the relay-database text, CR LF line ends
   std::string error;  // what is wrong with the input, when !ok
+  ErrorKind error_kind = ErrorKind::None;
 };
 
 // Only complete settings files are exported: form byte 'E' or 'A' and at
@@ -136,6 +149,7 @@ struct SettingRow {
 struct SettingsListing {
   bool ok = false;
   std::string error;        // what is wrong with a file that is not exported
+  ErrorKind error_kind = ErrorKind::None;
   char form = 0;            // 'E' or 'A'
   std::string extioflag;    // as stored, at most four characters
   std::vector<SettingRow> rows;  // every setting line, in the text's order
@@ -179,6 +193,7 @@ struct SettingDiff {
 struct Comparison {
   bool ok = false;
   std::string error;   // what is wrong with the file on error_side, when !ok
+  ErrorKind error_kind = ErrorKind::None;
   int error_side = 0;  // 1 for a, 2 for b
   std::vector<SettingDiff> diffs;
   std::size_t settings = 0;  // settings compared (carried by either side)
@@ -195,5 +210,49 @@ struct Comparison {
 // bookkeeping lines (checksums, file format, relay type, the transformer
 // connection byte) are not settings and are not compared.
 SETXFER_API Comparison compare_settings(std::string_view a, std::string_view b);
+
+// ---- Change settings -----------------------------------------------------
+
+// One setting to change: its function key and name, matched as find()
+// matches them (or its identity's name part), and the new value as a text
+// writes it, without apostrophes ("60", "ENABLED", "1,3,FL", "Unit 2").
+struct SettingChange {
+  std::string key;
+  std::string name;
+  std::string value;
+};
+
+// One setting changed: its identity, key and name (SettingRow::id and the
+// identity's name), and its value before and after, as the text writes them
+// (the new value as the new file gives it back: "1.70" for "1.7").
+struct ChangedSetting {
+  std::string id;
+  std::string key;
+  std::string name;
+  std::string old_value;
+  std::string new_value;
+};
+
+struct SetResult {
+  bool ok = false;
+  std::string settings_file;  // the changed file, when ok
+  std::string error;          // what is wrong, when !ok
+  ErrorKind error_kind = ErrorKind::None;
+  // The import's findings on the changed settings: refused values (then
+  // !ok), and values that read back otherwise or that the relay may not
+  // take. `line` is the change's number in `changes`, from 1.
+  std::vector<Finding> findings;
+  std::vector<ChangedSetting> changed;  // one per change, in order, when ok
+};
+
+// Changes settings of a settings file. Each value is checked as the import
+// checks it, and stored as the importer stores it, in every place the
+// importer puts it (DEPARTMENT's copy at 602, words that several records
+// carry); the checksum byte is recomputed, and every other byte of the file
+// is kept as it was, also bytes that no setting carries. A change whose
+// setting the file does not carry (a form E line of a form A file), whose
+// name stands for several settings, or whose value is refused leaves the
+// file unchanged (ok false).
+SETXFER_API SetResult set_settings(std::string_view settings_file, const std::vector<SettingChange>& changes);
 
 }  // namespace setxfer

@@ -76,6 +76,17 @@ size_t setting_index(size_t group, int k, size_t row) {
   return x.of_flat[x.group_start[group] + static_cast<size_t>(k) * export_groups()[group].lines.size() + row];
 }
 
+size_t setting_with_id(std::string_view id) {
+  static const std::map<std::string, size_t, std::less<>> by_id = [] {
+    std::map<std::string, size_t, std::less<>> m;
+    const std::span<const Setting> all = settings();
+    for (size_t i = 0; i < all.size(); ++i) m.emplace(all[i].id, i);
+    return m;
+  }();
+  const auto it = by_id.find(id);
+  return it == by_id.end() ? std::string_view::npos : it->second;
+}
+
 std::vector<size_t> settings_named(std::string_view key, std::string_view name) {
   const Index& x = index();
   const std::span<const Group> groups = export_groups();

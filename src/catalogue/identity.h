@@ -41,6 +41,9 @@ std::span<const Setting> settings();
 // writes for element k.
 size_t setting_index(size_t group, int k, size_t row);
 
+// The index in settings() of the setting of this identity, or npos.
+size_t setting_with_id(std::string_view id);
+
 // The settings that a key and a name given by a person stand for, in
 // export order: none for an unknown name, more than one for a name that
 // stands more than once in the key. The name may also be the name part of

@@ -207,6 +207,7 @@ Comparison compare_settings(std::string_view a, std::string_view b) {
   c.ok = walk.ok;
   c.error = walk.error;
   c.error_side = walk.error_side;
+  if (!c.ok) c.error_kind = ErrorKind::NotSettingsFile;
   c.settings = walk.settings;
   if (c.ok) count_unlisted(a, b, c);
   return c;

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/identity.h"
 #include "compare/compare.h"
 #include "driver/files.h"
+#include "driver/set.h"
 #include "export/export.h"
 #include "formats/csv_writer.h"
 #include "formats/json_writer.h"
@@ -441,8 +441,6 @@ int run_json(const std::string& name, Console& con) {
 // of each file are kept while the others are read.
 int run_table(const std::vector<std::string>& files, Console& con) {
   const std::span<const cat::Setting> all = cat::settings();
-  std::unordered_map<std::string_view, size_t> by_id;
-  for (size_t i = 0; i < all.size(); ++i) by_id.emplace(all[i].id, i);
   // A file's values, as compared (the COMMENT up to its first zero byte),
   // one after another, and where each setting's stands (kNone where the file
   // carries none).
@@ -465,7 +463,7 @@ int run_table(const std::vector<std::string>& files, Console& con) {
     c.at.assign(all.size(), {kNone, 0});
     for (const SettingRow& r : l->rows) {
       if (r.bookkeeping) continue;  // not settings, as --diff leaves them out
-      const size_t i = by_id.at(r.id);
+      const size_t i = cat::setting_with_id(r.id);
       const std::string_view v = std::string_view(r.value).substr(0, r.value.find('\0'));
       c.at[i] = {static_cast<uint32_t>(c.values.size()), static_cast<uint32_t>(v.size())};
       c.values += v;
@@ -633,6 +631,7 @@ struct Options {
   bool json = false;
   bool table = false;
   bool diff = false;
+  std::vector<std::string> sets;   // the changes of --set, in order
   std::vector<std::string> files;  // the arguments after the options
 
   // The commands that write a JSON or CSV document on standard output.
@@ -652,6 +651,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
     if (flag) {
       if (*flag) return std::nullopt;
       *flag = true;
+    } else if (a == "--set" && i + 1 < args.size()) {
+      o.sets.push_back(args[++i]);
     } else if (a == "--yes" || a == "--no") {
       if (o.answer != Overwrite::Ask) return std::nullopt;
       o.answer = a == "--yes" ? Overwrite::Yes : Overwrite::No;
@@ -663,8 +664,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   o.files.assign(args.begin() + static_cast<long>(i), args.end());
   const size_t n = o.files.size();
   const bool answered = o.answer != Overwrite::Ask;
-  const int commands = o.each + o.table + (o.diff || o.json);
+  const int commands = o.each + o.table + (o.diff || o.json) + !o.sets.empty();
   if (commands > 1) return std::nullopt;
+  if (!o.sets.empty()) return n >= 1 ? std::optional(o) : std::nullopt;
   if (o.diff) return !answered && n == 2 ? std::optional(o) : std::nullopt;
   if (o.json) return !answered && n == 1 ? std::optional(o) : std::nullopt;
   if (o.table) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
@@ -672,7 +674,35 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   return n == 1 || n == 2 ? std::optional(o) : std::nullopt;
 }
 
+// A settings file changed by --set, replaced as any output is: the
+// overwrite question (or --yes, --no), the permission, the atomic replace.
+int replace_in_place(const std::string& name, std::string_view bytes, Overwrite answer, Console& con) {
+  const Found found = probe(name);
+  if (found == Found::Readable) {
+    const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
+    if (!yes) {
+      say_out(con, name + ": kept, not changed");
+      return 1;
+    }
+  }
+  if (found != Found::Missing && write_denied(name)) {
+    say_err(con, denied(name));
+    return -1;
+  }
+  const std::string problem = write_replacing(name, bytes);
+  if (!problem.empty()) {
+    say_err(con, name + ": " + problem);
+    return -1;
+  }
+  return 0;
+}
+
 int run_options(const std::string& program, const Options& o, Console& con) {
+  if (!o.sets.empty()) {
+    return run_set(o.sets, o.files, [&](const std::string& name, std::string_view bytes) {
+      return replace_in_place(name, bytes, o.answer, con);
+    }, con);
+  }
   if (o.diff) return run_diff(o.files[0], o.files[1], o.json, con);
   if (o.json) return run_json(o.files[0], con);
   if (o.table) return run_table(o.files, con);

@@ -131,6 +131,7 @@ bool opened(std::string_view file, walk::SettingsView& v, Result& res) {
   walk::open(file, v);
   if (v.error.empty()) return true;
   res.error = std::move(v.error);
+  res.error_kind = ErrorKind::NotSettingsFile;
   return false;
 }
 
