@@ -191,9 +191,10 @@ TEST(ImportChecks, ValuesALineCannotCarryAreRefusedWithTheirReason) {
       const ImportResult r = import_text(text);
       EXPECT_FALSE(r.ok);
       EXPECT_TRUE(r.settings_file.empty());
-      EXPECT_EQ(r.error, "");
+      EXPECT_EQ(r.error_kind, ErrorKind::RefusedValues);
       ASSERT_EQ(r.findings.size(), 1U) << messages(r);
       const Finding& f = r.findings[0];
+      EXPECT_EQ(r.error, f.message());  // the first refused value, the only one
       EXPECT_EQ(f.kind, Finding::Kind::Refused);
       EXPECT_EQ(f.line, index_of(text, c.name) + 1);
       EXPECT_EQ(f.setting, c.name);

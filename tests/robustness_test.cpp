@@ -116,6 +116,12 @@ void check_cuts_at_line_ends(const Sample& s, size_t step = 1) {
       continue;
     }
     ASSERT_FALSE(r.ok);
+    if (k == 0) {  // not even the heading: refused as the command line refuses it
+      EXPECT_EQ(r.error_kind, ErrorKind::NotAspen);
+      EXPECT_EQ(r.error, "The .txt file is not in ASPEN format.");
+      continue;
+    }
+    EXPECT_EQ(r.error_kind, ErrorKind::OutOfStep);
     const std::optional<LineError> le = parse_line_error(r.error);
     ASSERT_TRUE(le) << r.error;
     EXPECT_FALSE(le->found) << r.error;

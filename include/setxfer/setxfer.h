@@ -11,10 +11,17 @@
 //
 //   std::string dat = ...;  // the bytes of a settings file
 //   setxfer::ExportResult text = setxfer::export_settings(dat);
+//   if (!text.ok) fail(text.error);  // text.error_kind says what kind of failure
 //   setxfer::ImportResult back = setxfer::import_text(text.text);
 //   // back.settings_file == dat for a file the exporter wrote whole
 //   setxfer::SettingsListing s = setxfer::list_settings(dat);
 //   if (const setxfer::SettingRow* r = s.find("SS", "FREQUENCY")) use(r->value);
+//
+//   // One setting changed, every other byte of the file kept:
+//   setxfer::SetResult set = setxfer::set_settings(dat, {{"SS", "FREQUENCY", "50"}});
+//   if (!set.ok) fail(set.error);  // also set.findings, one per refused value
+//   for (const setxfer::Finding& f : set.findings) warn(f.message());  // "reads back as ..."
+//   dat = set.settings_file;
 #pragma once
 
 #if __cplusplus < 201703L
@@ -85,16 +92,23 @@ struct Finding {
 struct ImportResult {
   bool ok = false;
   std::string settings_file;      // the complete settings file, when ok
-  std::string error;              // "line N: expected ..., found ...", when a line is out of step
+  // What is wrong, whenever !ok: "The .txt file is not in ASPEN format.",
+  // "line N: expected ..., found ..." for a line out of step, or for
+  // refused values the first of them and their count ("line 22: ... (and 3
+  // more refused values)").
+  std::string error;
+  ErrorKind error_kind = ErrorKind::None;  // NotAspen, OutOfStep or RefusedValues, when !ok
   std::vector<Finding> findings;  // refused values (then !ok), or values that read back otherwise
 };
 
 // Reads both layouts of the text: the exporter's own (line by line in the
 // catalogue's order) and the TRELAY layout (sixth line "[TRELAY]", seventh
-// containing "NLOCKED"; grouped by key, sorted by name). Every line's
-// setting name is checked against the one expected at its place, so a text
-// with a missing, extra or swapped line is refused instead of being read
-// into the wrong settings.
+// containing "NLOCKED"; grouped by key, sorted by name). As the command
+// line reads a text: a UTF-8 byte-order mark before the first line is left
+// out, and a text whose first line is not "[ASPEN RELAY DATABASE]" is
+// refused. Every line's setting name is checked against the one expected at
+// its place, so a text with a missing, extra or swapped line is refused
+// instead of being read into the wrong settings.
 SETXFER_API ImportResult import_text(std::string_view text);
 
 // ---- Check ---------------------------------------------------------------
@@ -109,9 +123,10 @@ SETXFER_API std::vector<std::string> check_settings_file(std::string_view settin
 // What is wrong with a text, one message each, as the command line's
 // --check prints them after the file's name ("line 22: \"FREQUENCY\":
 // \"abc\" is none of: 60, 50"); empty when the text imports and every value
-// reads back as written. These are the import's findings, then its error;
-// a text whose first line is not "[ASPEN RELAY DATABASE]" gives "The .txt
-// file is not in ASPEN format." alone.
+// reads back as written. These are the import's findings, then a line out
+// of step; a text whose first line is not "[ASPEN RELAY DATABASE]" (after a
+// UTF-8 byte-order mark, if any) gives "The .txt file is not in ASPEN
+// format." alone.
 SETXFER_API std::vector<std::string> check_text(std::string_view text);
 
 // ---- The settings of a file, as data -------------------------------------

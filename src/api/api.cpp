@@ -11,18 +11,12 @@ namespace setxfer {
 std::string_view version() noexcept { return SETXFER_VERSION; }
 
 std::vector<std::string> check_text(std::string_view text) {
-  // A text that does not open with the ASPEN heading is not read, as the
-  // command line does.
-  const size_t lf = text.find('\n');
-  std::string_view first = text.substr(0, lf);
-  if (lf != std::string_view::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
-  if (first != kAspenFirstLine) return {"The .txt file is not in ASPEN format."};
-
   ImportResult r = import_text(text);
+  if (r.error_kind == ErrorKind::NotAspen) return {std::move(r.error)};
   std::vector<std::string> problems;
   problems.reserve(r.findings.size() + 1);
   for (const Finding& f : r.findings) problems.push_back(f.message());
-  if (!r.error.empty()) problems.push_back(std::move(r.error));
+  if (r.error_kind == ErrorKind::OutOfStep) problems.push_back(std::move(r.error));
   return problems;
 }
 

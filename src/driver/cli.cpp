@@ -44,7 +44,6 @@ constexpr const char* kCannotOpen = "The input file cannot be opened or does not
 constexpr const char* kOverwrite = "File already exists, do you want to overwrite? (y/n):";
 constexpr const char* kAskAgain = "Please enter y or n: ";
 constexpr const char* kRefused = "Run the program with different output filename.";
-constexpr const char* kNotAspen = "The .txt file is not in ASPEN format.";
 constexpr const char* kTextDone = "A new ASPEN .txt file has been created.";
 constexpr const char* kDatDone = "A new corvane .dat file has been created.";
 
@@ -175,29 +174,14 @@ int finish(const std::string& output, const std::string& bytes, const char* done
   return 0;
 }
 
-// What an import found, one line each on standard error: the refused values
-// and the values that do not read back, then the line out of step, if any.
-// False when the text was not converted.
+// What an import found, one line each on standard error: a text not in
+// ASPEN format, or the refused values and the values that do not read back,
+// then the line out of step, if any. False when the text was not converted.
 bool report_import(const std::string& name, const ImportResult& res, Console& con) {
   for (const Finding& f : res.findings) say_err(con, name + ": " + f.message());
-  if (!res.error.empty()) say_err(con, name + ": " + res.error);
+  // Refused values are the findings; their summary in `error` is for the library's callers.
+  if (!res.ok && res.error_kind != ErrorKind::RefusedValues) say_err(con, name + ": " + res.error);
   return res.ok;
-}
-
-// The first line of a text, without its line end, against the ASPEN heading.
-bool aspen_heading(std::string_view text) {
-  const size_t lf = text.find('\n');
-  std::string_view first = text.substr(0, lf);
-  if (lf != std::string::npos && !first.empty() && first.back() == '\r') first.remove_suffix(1);
-  return first == kAspenFirstLine;
-}
-
-// A text without the UTF-8 byte-order mark an editor may have put before its
-// first line.
-std::string_view without_bom(std::string_view text) {
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
-  return text;
 }
 
 // A settings file whose checksum does not add up is read on, with a warning.
@@ -262,12 +246,11 @@ int run_import(const std::vector<std::string>& args, const std::optional<std::st
   int status = 0;
   const std::optional<Names> names = conversion_names(args, file, ".txt", ".dat", answer, con, status);
   if (!names) return status;
-  const std::string_view text = without_bom(*file);
-  if (!aspen_heading(text)) {
-    say_out(con, kNotAspen);
+  const ImportResult res = import_text(*file);
+  if (res.error_kind == ErrorKind::NotAspen) {
+    say_out(con, res.error);
     return -1;
   }
-  const ImportResult res = import_text(text);
   if (!report_import(names->input, res, con)) return -1;
   return finish(names->output, res.settings_file, kDatDone, con);
 }
@@ -321,12 +304,7 @@ std::optional<std::string> settings_of(const std::string& name, Console& con) {
     warn_checksum(name, *bytes, con);
     return bytes;
   }
-  const std::string_view text = without_bom(*bytes);
-  if (!aspen_heading(text)) {
-    say_err(con, name + ": " + kNotAspen);
-    return std::nullopt;
-  }
-  ImportResult res = import_text(text);
+  ImportResult res = import_text(*bytes);
   if (!report_import(name, res, con)) return std::nullopt;
   return std::move(res.settings_file);
 }
@@ -526,11 +504,8 @@ int run_check(const std::vector<std::string>& names, Console& con) {
         say_err(con, name + ": " + problem);
         found = true;
       }
-    } else if (!aspen_heading(without_bom(*bytes))) {
-      say_err(con, name + ": " + kNotAspen);
-      found = true;
     } else {
-      const ImportResult res = import_text(without_bom(*bytes));
+      const ImportResult res = import_text(*bytes);
       report_import(name, res, con);
       found = !res.ok || !res.findings.empty();
     }
@@ -564,12 +539,7 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
   }
   std::string converted;
   if (is_txt) {
-    const std::string_view text = without_bom(*in.bytes);
-    if (!aspen_heading(text)) {
-      say_err(con, input + ": " + kNotAspen);
-      return Outcome::Failed;
-    }
-    ImportResult res = import_text(text);
+    ImportResult res = import_text(*in.bytes);
     if (!report_import(input, res, con)) return Outcome::Failed;
     converted = std::move(res.settings_file);
   } else {

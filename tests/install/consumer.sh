@@ -84,6 +84,7 @@ setxfer::compare_settings
 setxfer::export_settings
 setxfer::import_text
 setxfer::list_settings
+setxfer::set_settings
 setxfer::version"
 check_shared_library() {  # LIB_DIR
   local so=$1/libsetxfer.so.$version major=${version%%.*} exported
