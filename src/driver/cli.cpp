@@ -35,6 +35,8 @@ constexpr const char* kOptionsHelp =
     "  --json FILE        the settings of a .dat or .txt as one JSON document\n"
     "  --diff --json A B  the comparison as one JSON document\n"
     "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
+    "  --table --long FILE...  one CSV table: a row per file and setting (file, id, number, key, name, value, unit)\n"
+    "  --set KEY:NAME=VALUE FILE...  change settings of .dat files in place (--set may be given more than once)\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";
 constexpr const char* kVersionLine = "setxfer " SETXFER_VERSION;
@@ -413,6 +415,9 @@ int run_json(const std::string& name, Console& con) {
   return 0;
 }
 
+// A document is written to standard output in pieces of about this size.
+constexpr size_t kOutChunk = size_t{1} << 16;
+
 // setxfer --table FILE...: one CSV table, a row per setting and a column
 // per file. Settings are matched by their identity, so that a setting is one
 // row whatever its value; rows follow the exporter's order. Only the values
@@ -474,8 +479,41 @@ int run_table(const std::vector<std::string>& files, Console& con) {
     }
     w.field(same ? "yes" : "no");
     w.end_row();
+    if (csv.size() >= kOutChunk) {
+      con.out(csv);
+      csv.clear();
+    }
   }
   con.out(csv);
+  return 0;
+}
+
+// setxfer --table --long FILE...: one CSV table, a row per file and
+// setting (file, id, number, key, name, value, unit), each file's rows
+// written as soon as it is read, so that memory stays as it is for any
+// number of files. A file that cannot be read ends the table there.
+int run_long_table(const std::vector<std::string>& files, Console& con) {
+  std::string csv;
+  CsvWriter w(csv);
+  for (const char* h : {"file", "id", "number", "key", "name", "value", "unit"}) w.field(h);
+  w.end_row();
+  for (const std::string& f : files) {
+    const auto l = listing_of(f, con);
+    if (!l) return -1;
+    for (const SettingRow& r : l->rows) {
+      if (r.bookkeeping) continue;
+      w.field(f);
+      w.field(r.id);
+      w.field(r.number);
+      w.field(r.key);
+      w.field(trim_blanks(r.name));
+      w.field(shown_value(r.value));
+      w.field(r.unit);
+      w.end_row();
+    }
+    con.out(csv);
+    csv.clear();
+  }
   return 0;
 }
 
@@ -601,6 +639,7 @@ struct Options {
   bool json = false;
   bool table = false;
   bool diff = false;
+  bool long_table = false;  // --table --long
   std::vector<std::string> sets;   // the changes of --set, in order
   std::vector<std::string> files;  // the arguments after the options
 
@@ -617,7 +656,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   size_t i = 1;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
-    bool* flag = a == "--each" ? &o.each : a == "--json" ? &o.json : a == "--table" ? &o.table : a == "--diff" ? &o.diff : nullptr;
+    bool* flag = a == "--each"    ? &o.each
+                 : a == "--json"  ? &o.json
+                 : a == "--table" ? &o.table
+                 : a == "--diff"  ? &o.diff
+                 : a == "--long"  ? &o.long_table
+                                  : nullptr;
     if (flag) {
       if (*flag) return std::nullopt;
       *flag = true;
@@ -636,6 +680,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   const bool answered = o.answer != Overwrite::Ask;
   const int commands = o.each + o.table + (o.diff || o.json) + !o.sets.empty();
   if (commands > 1) return std::nullopt;
+  if (o.long_table && !o.table) return std::nullopt;
   if (!o.sets.empty()) return n >= 1 ? std::optional(o) : std::nullopt;
   if (o.diff) return !answered && n == 2 ? std::optional(o) : std::nullopt;
   if (o.json) return !answered && n == 1 ? std::optional(o) : std::nullopt;
@@ -675,7 +720,7 @@ int run_options(const std::string& program, const Options& o, Console& con) {
   }
   if (o.diff) return run_diff(o.files[0], o.files[1], o.json, con);
   if (o.json) return run_json(o.files[0], con);
-  if (o.table) return run_table(o.files, con);
+  if (o.table) return o.long_table ? run_long_table(o.files, con) : run_table(o.files, con);
   if (o.each) return run_each(o.files, o.answer, con);
   std::vector<std::string> args{program};
   args.insert(args.end(), o.files.begin(), o.files.end());

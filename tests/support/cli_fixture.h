@@ -39,6 +39,8 @@ inline const std::string kHelp =
     "  --json FILE        the settings of a .dat or .txt as one JSON document\n"
     "  --diff --json A B  the comparison as one JSON document\n"
     "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n"
+    "  --table --long FILE...  one CSV table: a row per file and setting (file, id, number, key, name, value, unit)\n"
+    "  --set KEY:NAME=VALUE FILE...  change settings of .dat files in place (--set may be given more than once)\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";
 inline const std::string kVersion = "setxfer " SETXFER_VERSION "\n";
