@@ -127,7 +127,8 @@ TEST_F(Fleets, YesAndNoAnswerTheOverwriteQuestionInAdvance) {
         const bool replaced = !existing || yes;
         EXPECT_EQ(r.out, kBanner + (replaced ? *d.done : kRefused));
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, replaced ? 0 : kFailed);
+        // An output kept by --no gives 1, as --each counts it.
+        EXPECT_EQ(r.status, replaced ? 0 : 1);
         EXPECT_EQ(read_file(dir.file(d.output)), replaced ? *d.converted : kOld);
         EXPECT_EQ(listing(dir.path), (Names{d.files[0], d.output}));
       }
@@ -188,9 +189,13 @@ TEST_F(Fleets, EachConvertsEveryFileAndCountsTheOutcomes) {
       "G05.dat: incomplete settings file: 3000 bytes, a file of form E records needs at least 5326 (header and 71 "
       "records)\n"
       "G06.txt: The .txt file is not in ASPEN format.\n"
-      "Cannot OpenG08.dat\n"
+      "G08.dat: no such file\n"
       "notes: neither a settings file (.dat) nor a relay-database text (.txt)\n";
-  const std::string declined = "G07.dat -> G07.txt: not converted: file conversion is not supported for this file\n";
+  // One line on standard output for every file, a failed one included.
+  const std::string declined =
+      "G04.txt -> G04.dat: failed\nG05.dat -> G05.txt: failed\nG06.txt -> G06.dat: failed\n"
+      "G07.dat -> G07.txt: not converted: file conversion is not supported for this file\n"
+      "G08.dat -> G08.txt: failed\nnotes: failed\n";
   struct Case {
     Args options;
     std::string out;
@@ -234,7 +239,7 @@ TEST_F(Fleets, EachStatusSaysWhetherAllWereConvertedOrSomeKept) {
       {{"--each", "G01.dat", "G02.dat"},
        kBanner + "G01.dat -> G01.txt\nG02.dat -> G02.txt: kept, the output exists\n2 files: 1 converted, 1 skipped, 0 failed\n", "", 1},
       {{"--each", "G02.dat", "G06.txt"},
-       kBanner + "G02.dat -> G02.txt: kept, the output exists\n2 files: 0 converted, 1 skipped, 1 failed\n",
+       kBanner + "G02.dat -> G02.txt: kept, the output exists\nG06.txt -> G06.dat: failed\n2 files: 0 converted, 1 skipped, 1 failed\n",
        "G06.txt: The .txt file is not in ASPEN format.\n", kFailed},
       // The second file's output was written by the first.
       {{"--each", "G01.dat", "G01.dat"},
@@ -256,7 +261,7 @@ TEST_F(Fleets, EachOutputThatCannotBeWrittenFailsThatFileAlone) {
   fs::create_directory(folder.dir.file("G09.txt"));  // a folder where the output goes
   write_file(folder.dir.file("G09.dat"), fleet().g1);
   const Result r = run_in(folder.dir.path, {"--each", "--yes", "G09.dat", "G01.dat"});
-  EXPECT_EQ(r.out, kBanner + "G01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
+  EXPECT_EQ(r.out, kBanner + "G09.dat -> G09.txt: failed\nG01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
   EXPECT_EQ(r.err.rfind("G09.dat: cannot write G09.txt: ", 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
   EXPECT_EQ(r.status, kFailed);
@@ -462,7 +467,8 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       // No: the answer comes first, with its own message.
       {{"g.txt"}, "g.txt", &f.t1, "g.dat", "n\n", kBanner + kQuestion + kRefused, "", kFailed},
       {{"--yes", "g.dat"}, "g.dat", &f.g1, "g.txt", "", kBanner, "g.txt: cannot write: permission denied\n", kFailed},
-      {{"--each", "--yes", "g.txt"}, "g.txt", &f.t1, "g.dat", "", kBanner + "1 file: 0 converted, 0 skipped, 1 failed\n",
+      {{"--each", "--yes", "g.txt"}, "g.txt", &f.t1, "g.dat", "",
+       kBanner + "g.txt -> g.dat: failed\n1 file: 0 converted, 0 skipped, 1 failed\n",
        "g.txt: g.dat: cannot write: permission denied\n", kFailed},
   };
   for (const Case& c : cases) {
@@ -794,7 +800,7 @@ TEST_F(Fleets, TableOfOneFileAgreesWithItselfAndAFailingFileGivesNoTable) {
   r = run_in(dir.path, {"--json", "missing.dat"});
   EXPECT_EQ(r.status, kFailed);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, kBanner + "Cannot Openmissing.dat\n");
+  EXPECT_EQ(r.err, kBanner + "missing.dat: no such file\n");
 }
 
 TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {

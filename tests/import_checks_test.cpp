@@ -713,7 +713,7 @@ TEST(ImportChecksProgram, CheckReadsEachFileAndWritesNothing) {
       {{"--check", "short.dat"}, 1, banner,
        "short.dat: incomplete settings file: 700 bytes, a file of form E records needs at least 5326 (header and 71 "
        "records)\n"},
-      {{"--check", "missing.txt", "good.txt"}, 255, banner + "good.txt: no findings\n", "Cannot Openmissing.txt\n"},
+      {{"--check", "missing.txt", "good.txt"}, 255, banner + "good.txt: no findings\n", "missing.txt: no such file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);

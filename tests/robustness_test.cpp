@@ -57,7 +57,7 @@ TEST(SettingsFileInput, CutAtEveryLengthIsRefusedBelowHeaderAnd71RecordsAndExpor
         EXPECT_TRUE(r.text.empty());
         expect_one_line(r.error);
         // It says how long the file is.
-        EXPECT_NE(r.error.find(std::to_string(n) + " bytes"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(std::to_string(n) + (n == 1 ? " byte," : " bytes")), std::string::npos) << r.error;
       } else {
         ASSERT_TRUE(r.ok) << r.error;
         // The trailer is not read as a record.

@@ -10,6 +10,7 @@
 #include "catalogue/identity.h"
 #include "compare/compare.h"
 #include "driver/files.h"
+#include "driver/reasons.h"
 #include "driver/set.h"
 #include "export/export.h"
 #include "formats/csv_writer.h"
@@ -144,7 +145,8 @@ std::string denied(const std::string& output) { return output + ": cannot write:
 // Whether the conversion may write `output`: a file that is there is the
 // input's own name (refused) or is replaced only when the user says so and
 // may write it.
-bool may_write(const std::string& input, const std::string& output, Overwrite answer, Console& con) {
+// `kept` tells a refusal by --no (the output kept, as --each keeps it).
+bool may_write(const std::string& input, const std::string& output, Overwrite answer, Console& con, bool& kept) {
   const Found found = probe(output);
   if (found == Found::Readable) {
     if (same_file(input, output)) {
@@ -154,6 +156,7 @@ bool may_write(const std::string& input, const std::string& output, Overwrite an
     const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
     if (!yes) {
       say_out(con, kRefused);
+      kept = answer == Overwrite::No;
       return false;
     }
   }
@@ -225,7 +228,12 @@ std::optional<Names> conversion_names(const std::vector<std::string>& args, cons
     say_out(con, kCannotOpen);
     return std::nullopt;
   }
-  if (!may_write(n.input, n.output, answer, con)) return std::nullopt;
+  bool kept = false;
+  if (!may_write(n.input, n.output, answer, con, kept)) {
+    // --no keeps an existing output with status 1, as --each counts it.
+    if (kept) status = 1;
+    return std::nullopt;
+  }
   return n;
 }
 
@@ -299,7 +307,7 @@ std::optional<std::string> settings_of(const std::string& name, Console& con) {
   }
   auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
   if (!bytes) {
-    say_err(con, "Cannot Open" + name);
+    say_err(con, cannot_read(name));
     return std::nullopt;
   }
   if (!is_txt) {
@@ -532,7 +540,7 @@ int run_check(const std::vector<std::string>& names, Console& con) {
     }
     const auto bytes = read_prefix(name, is_txt ? kTextLimit : file_size(Form::E));
     if (!bytes) {
-      say_err(con, "Cannot Open" + name);
+      say_err(con, cannot_read(name));
       status = -1;
       continue;
     }
@@ -556,6 +564,20 @@ int run_check(const std::vector<std::string>& names, Console& con) {
 // What became of one file of --each.
 enum class Outcome { Converted, Kept, Failed };
 
+// The default output name of a file of --each, by its own name's rules;
+// empty for a name that holds neither extension.
+std::string each_output(const std::string& input) {
+  if (name_holds(input, ".txt")) return output_name(input, ".txt", ".dat");
+  if (name_holds(input, ".dat")) return output_name(input, ".dat", ".txt");
+  return {};
+}
+
+// "INPUT -> OUTPUT", or the input alone where there is no output name.
+std::string each_names(const std::string& input) {
+  const std::string output = each_output(input);
+  return output.empty() ? input : input + " -> " + output;
+}
+
 // One file of --each, by its own name's rules to its default output name.
 // Nothing is asked: an existing output is kept unless `answer` is Yes.
 Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
@@ -564,11 +586,11 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
     say_err(con, input + ": neither a settings file (.dat) nor a relay-database text (.txt)");
     return Outcome::Failed;
   }
-  const std::string output = is_txt ? output_name(input, ".txt", ".dat") : output_name(input, ".dat", ".txt");
+  const std::string output = each_output(input);
   const std::string names = input + " -> " + output;
   const Input in = read_input(input, is_txt ? kTextLimit : file_size(Form::E), is_txt ? 0 : kHeaderSize);
   if (!in.opened || !in.bytes) {
-    say_err(con, "Cannot Open" + input);
+    say_err(con, cannot_read(input));
     return Outcome::Failed;
   }
   if (in.holds_rc) {
@@ -623,7 +645,12 @@ int run_each(const std::vector<std::string>& files, Overwrite answer, Console& c
     switch (convert_one(f, answer, con)) {
       case Outcome::Converted: ++converted; break;
       case Outcome::Kept: ++kept; break;
-      case Outcome::Failed: ++failed; break;
+      case Outcome::Failed:
+        // One line per file on standard output, a failed one too; why it
+        // failed is on standard error.
+        say_out(con, each_names(f) + ": failed");
+        ++failed;
+        break;
     }
   }
   say_out(con, std::to_string(files.size()) + (files.size() == 1 ? " file: " : " files: ") +

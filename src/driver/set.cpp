@@ -3,6 +3,7 @@
 
 #include "compare/compare.h"
 #include "driver/files.h"
+#include "driver/reasons.h"
 #include "formats/settings_file.h"
 
 namespace setxfer {
@@ -36,7 +37,7 @@ int set_one(const std::vector<SettingChange>& changes, const std::string& name, 
   }
   const std::optional<std::string> file = read_prefix(name, kReadLimit + 1);
   if (!file) {
-    line_err(con, name + (probe(name) == Found::Missing ? ": no such file" : ": cannot be read"));
+    line_err(con, cannot_read(name));
     return -1;
   }
   if (file->size() > kReadLimit) {
