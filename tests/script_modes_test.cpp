@@ -2,6 +2,8 @@
 // the file in every error line and say what is wrong with it; --each writes
 // one line per file, a failed one too; --no keeps an output with the same
 // status in the plain command line and in --each.
+#include <setxfer/setxfer.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,6 +75,33 @@ TEST(ScriptModes, NoKeepsAnOutputWithOneStatusInBothForms) {
   // Answered n at the question, the plain command line keeps its -1.
   const Result asked = run_in(dir.path, {"a.dat"}, "n\n");
   EXPECT_EQ(asked.status, kFailed);
+}
+
+// The tools beside the program: setxfer-gen refuses what it does not know,
+// setxfer-trelay makes a TRELAY text of an own-layout one, or nothing.
+TEST(Tools, GenRefusesAnUnknownOptionValueAndTrelayWritesOnlyAWholeText) {
+  const std::string bin = fs::path(SETXFER_EXE).parent_path().string();
+  TempDir dir;
+  for (const char* args : {"--form Q", "--values odd", "--seed"}) {
+    SCOPED_TRACE(args);
+    const Result r = run_shell(dir.path, sh_quote(bin + "/setxfer-gen") + " g.dat " + args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("setxfer-gen: ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("g.dat")));
+  }
+  write_file(dir.file("a.txt"), exported());
+  Result r = run_shell(dir.path, sh_quote(bin + "/setxfer-trelay") + " a.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(split_lines(r.out)[5], "[TRELAY]");
+  const ImportResult t = import_text(r.out);
+  ASSERT_TRUE(t.ok) << t.error;
+  EXPECT_TRUE(compare_settings(t.settings_file, imported()).diffs.empty());
+  write_file(dir.file("b.txt"), exported().substr(0, exported().size() / 2));
+  r = run_shell(dir.path, sh_quote(bin + "/setxfer-trelay") + " b.txt");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("setxfer-trelay: b.txt: line ", 0), 0u) << r.err;
 }
 
 }  // namespace
