@@ -316,6 +316,11 @@ TEST(Api, CheckOfASettingsFile) {
       ASSERT_EQ(found.size(), 2U);
       EXPECT_EQ(found[0].rfind("record 5 holds key \"?", 0), 0U) << found[0];
       EXPECT_EQ(found[1], "checksum does not match: the file may be damaged");
+      // A key byte that does not print is shown as \xNN, also from 0x80 on.
+      key[kHeaderSize + 5 * record_size(v.form)] = '\xE9';
+      key[kHeaderSize + 5 * record_size(v.form) + 1] = '\x01';
+      EXPECT_EQ(check_settings_file(key)[0].rfind("record 5 holds key \"\\xE9\\x01T\" and instance 6", 0), 0U)
+          << check_settings_file(key)[0];
 
       const std::string cut = dat.substr(0, min_export_size(v.form) - 1);
       EXPECT_EQ(check_settings_file(cut), std::vector<std::string>{export_settings(cut).error});

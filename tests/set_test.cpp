@@ -372,6 +372,20 @@ TEST(SetCommand, SeveralFilesTheQuestionAndTheAnswers) {
   EXPECT_TRUE(read_file(dir.file("e.dat")) == e);
 }
 
+TEST(SetCommand, ASymbolicLinkIsNotReplaced) {
+  TempDir dir;
+  const std::string e = at_60_hz(subjects()[0].dat);
+  write_file(dir.file("real.dat"), e);
+  fs::create_symlink("real.dat", dir.file("link.dat"));
+  const Result r = run_in(dir.path, {"--set", "SS:FREQUENCY=50", "--yes", "link.dat"});
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err, "link.dat: cannot write: not a regular file\n");
+  EXPECT_EQ(r.status, kFailed);
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.dat")));
+  EXPECT_TRUE(read_file(dir.file("real.dat")) == e);
+  EXPECT_EQ(listing(dir.path), (Names{"real.dat", "link.dat"}));
+}
+
 TEST(SetCommand, AFileTheUserMayNotWriteIsNotChanged) {
   if (::geteuid() == 0 && run_shell(".", "command -v setpriv").status != 0) {
     GTEST_SKIP() << "the tests run as root, and setpriv is not there to run the program as another user";

@@ -15,6 +15,18 @@
 
 namespace setxfer {
 
+namespace {
+
+// A byte as \xNN.
+void append_hex(std::string& out, unsigned char u) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[u >> 4];
+  out += kHex[u & 15];
+}
+
+}  // namespace
+
 std::string shown_value(std::string_view v) {
   const size_t nul = v.find('\0');
   if (nul != std::string_view::npos) v = v.substr(0, nul);
@@ -25,10 +37,7 @@ std::string shown_value(std::string_view v) {
   for (char c : v) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
+      append_hex(out, u);
     } else {
       out += c;
     }
@@ -38,8 +47,20 @@ std::string shown_value(std::string_view v) {
 
 namespace {
 
-// A record key for a message: in double quotes, bytes that do not print as \\xNN.
-std::string shown_key(std::string_view key) { return "\"" + shown_value(key) + "\""; }
+// A record key for a message: in double quotes, every byte that is not
+// printable ASCII as \\xNN.
+std::string shown_key(std::string_view key) {
+  std::string out = "\"";
+  for (char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) {
+      out += c;
+    } else {
+      append_hex(out, u);
+    }
+  }
+  return out + "\"";
+}
 
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries and that differ, at the same place in the header, in each

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -719,6 +720,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
 // A settings file changed by --set, replaced as any output is: the
 // overwrite question (or --yes, --no), the permission, the atomic replace.
 int replace_in_place(const std::string& name, std::string_view bytes, Overwrite answer, Console& con) {
+  // A symbolic link (or anything but a regular file) is not replaced by a
+  // file: the file it names would keep its old settings.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec))) {
+    say_err(con, name + ": cannot write: not a regular file");
+    return -1;
+  }
   const Found found = probe(name);
   if (found == Found::Readable) {
     const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
