@@ -19,12 +19,7 @@ namespace setxfer::test {
 namespace {
 
 std::string generated(uint64_t seed, Form form = Form::E, const char* ext = "0001") {
-  gen::Options o;
-  o.seed = seed;
-  o.form = form;
-  o.extioflag = ext;
-  o.canonical = true;
-  return gen::make_settings_file(o);
+  return generated_file(seed, form, ext, gen::Values::Realistic, true);
 }
 
 std::string lower(std::string s) {

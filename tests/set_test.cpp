@@ -20,16 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string generated(uint64_t seed, Form form, const char* ext, gen::Values values, bool canonical) {
-  gen::Options o;
-  o.seed = seed;
-  o.form = form;
-  o.extioflag = ext;
-  o.values = values;
-  o.canonical = canonical;
-  return gen::make_settings_file(o);
-}
-
 // Files to change: canonical ones, and one whose every byte that no setting
 // carries is random (not zero), which a change must keep.
 struct Subject {
@@ -38,9 +28,9 @@ struct Subject {
 };
 const std::vector<Subject>& subjects() {
   static const std::vector<Subject> s = {
-      {"form E 0001 canonical", generated(3, Form::E, "0001", gen::Values::Realistic, true)},
-      {"form E 0001 random bytes", generated(4, Form::E, "0001", gen::Values::Random, false)},
-      {"form A 0000 canonical", generated(5, Form::A, "0000", gen::Values::Realistic, true)},
+      {"form E 0001 canonical", generated_file(3, Form::E, "0001", gen::Values::Realistic, true)},
+      {"form E 0001 random bytes", generated_file(4, Form::E, "0001", gen::Values::Random, false)},
+      {"form A 0000 canonical", generated_file(5, Form::A, "0000", gen::Values::Realistic, true)},
   };
   return s;
 }

@@ -30,11 +30,7 @@ std::vector<std::string> fleet_of(const TempDir& dir, size_t n) {
   static const std::vector<std::string> distinct = [] {
     std::vector<std::string> v;
     for (uint64_t seed = 1; seed <= 16; ++seed) {
-      gen::Options o;
-      o.seed = seed;
-      o.form = seed % 4 == 0 ? Form::A : Form::E;
-      o.extioflag = seed % 3 == 0 ? "0000" : "0001";
-      v.push_back(gen::make_settings_file(o));
+      v.push_back(generated_file(seed, seed % 4 == 0 ? Form::A : Form::E, seed % 3 == 0 ? "0000" : "0001"));
     }
     return v;
   }();
