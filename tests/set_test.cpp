@@ -148,6 +148,12 @@ TEST(SetSettings, AValueIsStoredAsTheImportStoresItAndWhatDoesNotComeBackIsSaid)
   EXPECT_EQ(r.findings[0].kind, Finding::Kind::ReadsBack);
   EXPECT_EQ(r.findings[0].line, 2u);  // the second change
   EXPECT_EQ(r.findings[0].read_back, "117.5");
+  // Bytes after the trailer stay too.
+  const std::string longer = dat + std::string("after\0\xff", 7);
+  const SetResult l = set_settings(longer, {{"SS", "FREQUENCY", "60"}});
+  ASSERT_TRUE(l.ok) << l.error;
+  ASSERT_EQ(l.settings_file.size(), longer.size());
+  EXPECT_EQ(l.settings_file.substr(dat.size()), longer.substr(dat.size()));
 }
 
 struct Refusal {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "support/bad_input.h"
 #include "support/cli_fixture.h"
 #include "support/program.h"
 #include "support/support.h"
@@ -18,11 +19,9 @@
 namespace setxfer::test {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kFleet = 1000;  // the sanitizers' run is slower by far
-#else
-constexpr size_t kFleet = 10000;
-#endif
+// The address sanitizer's run is slower by far, and its quarantine holds
+// freed memory back, so memory is not measured there.
+constexpr size_t kFleet = kSanitized ? 1000 : 10000;
 
 // `n` small settings files g00000.dat ... in `dir`: a few generated files of
 // both forms, written again under other names.
@@ -89,7 +88,9 @@ TEST(Table, TheLongTableOfAFleetIsWrittenInFlatMemory) {
   std::printf("[ figures  ] --table --long: %zu files peak %ld KB, 100 files peak %ld KB\n", all.size(), large, small);
   // The command line's names aside (under 100 bytes each, in a few copies),
   // no memory grows with the files.
-  EXPECT_LT(large, small + 1024 + static_cast<long>(all.size()) / 10);
+  if (!kSanitized) {
+    EXPECT_LT(large, small + 1024 + static_cast<long>(all.size()) / 10);
+  }
   // One row per file and setting, after the heading.
   const std::vector<std::string> rows = lines_of(read_file(dir.file("few.csv")));
   size_t want = 1;
@@ -114,7 +115,9 @@ TEST(Table, TheWideTableKeepsOnlyTheValuesOfEachFile) {
   ASSERT_EQ(status, 0);
   const long per_file = (large - small) * 1024 / 900;
   std::printf("[ figures  ] --table: 1000 files peak %ld KB, 100 files %ld KB: %ld bytes a file\n", large, small, per_file);
-  EXPECT_LE(per_file, 32 * 1024);
+  if (!kSanitized) {
+    EXPECT_LE(per_file, 32 * 1024);
+  }
 }
 
 // Reads a CSV file with Python's csv module and loads it into an SQLite
