@@ -570,7 +570,8 @@ bool have_python() {
   static const bool have = run_shell(".", "python3 -c 'import json, csv'").status == 0;
   return have;
 }
-constexpr const char* kNoPython = "python3 with its json and csv modules is not installed (.ci/run installs it)";
+constexpr const char* kNoPython =
+    "this test needs python3 with its json and csv modules (the Debian package python3; .ci/run installs it)";
 
 // Runs a Python program on the files; its standard output as bytes.
 std::string python(const std::string& dir, const std::string& program, const std::vector<std::string>& files) {
@@ -652,7 +653,7 @@ std::vector<Generated> generated_files() {
 // lines of the settings file it imports to, which for the text of a
 // canonical file is that text itself.
 TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
-  if (!have_python()) GTEST_SKIP() << kNoPython;
+  ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   struct Document {
     size_t file;
@@ -713,7 +714,7 @@ TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
 }
 
 TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
-  if (!have_python()) GTEST_SKIP() << kNoPython;
+  ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   const Fleet& f = fleet();
   std::string g3 = f.g1;  // g1 with another FREQUENCY and a COMMENT with a comma, a quote and a line feed
@@ -804,7 +805,7 @@ TEST_F(Fleets, TableOfOneFileAgreesWithItselfAndAFailingFileGivesNoTable) {
 }
 
 TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
-  if (!have_python()) GTEST_SKIP() << kNoPython;
+  ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   const Fleet& f = fleet();
   std::string stray = f.i1;  // one byte no setting carries, and a COMMENT with a control byte
