@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue.h"
 #include "compare/compare.h"
+#include "export/export.h"
 #include "support/cli_fixture.h"
 #include "support/program.h"
 #include "support/support.h"
@@ -234,6 +235,11 @@ TEST(SetCommand, ATableOfChangesThroughTheProgram) {
   TempDir dir;
   const std::string& e = subjects()[1].dat;  // random bytes where no setting is
   const std::string& a = subjects()[2].dat;
+  // The file has them: each change below must keep every one.
+  const std::vector<bool> carried = carried_bytes(e);
+  size_t stray = 0;
+  for (size_t i = 0; i < e.size(); ++i) stray += !carried[i] && e[i] != '\0';
+  EXPECT_GT(stray, 500u);
   write_file(dir.file("orig.dat"), e);
   write_file(dir.file("orig-a.dat"), a);
   struct Case {
