@@ -31,7 +31,7 @@ TEST(Identity, EverySettingHasOneOfItsOwnThatStaysFromVersionToVersion) {
   const auto all = cat::settings();
   std::set<std::string> ids;
   for (const cat::Setting& s : all) {
-    EXPECT_TRUE(ids.insert(lower(s.id)).second) << s.id;
+    EXPECT_TRUE(ids.insert(lower(std::string(s.id))).second) << s.id;
     EXPECT_EQ(s.id.substr(0, s.id.find(':')), cat::export_groups()[s.group].key.view());
     EXPECT_NE(s.id.front(), ' ');
     EXPECT_NE(s.id.back(), ' ');
@@ -50,12 +50,12 @@ TEST(Identity, EverySettingHasOneOfItsOwnThatStaysFromVersionToVersion) {
 
 // Each form of a setting's name that an importer takes for it.
 std::vector<std::string> name_forms(const cat::Setting& s, const SettingRow& r) {
-  const std::string id_name = s.id.substr(s.id.find(':') + 1);
+  const std::string id_name(s.id.substr(s.id.find(':') + 1));
   std::vector<std::string> forms{id_name, r.name, " " + r.name + "  ", lower(id_name), "\t" + id_name};
   std::string upper = id_name;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   forms.push_back(upper);
-  if (!s.alt.empty()) forms.push_back(s.alt);
+  if (!s.alt.empty()) forms.emplace_back(s.alt);
   return forms;
 }
 
@@ -92,7 +92,7 @@ TEST(Identity, FindFindsEveryRowByItsIdAndByEveryFormOfItsName) {
   // Every setting of the catalogue is written by one of these files (the
   // 25S phase pair as one).
   size_t missing = 0;
-  for (const cat::Setting& s : all) missing += found_ids.count(s.id) == 0;
+  for (const cat::Setting& s : all) missing += found_ids.count(std::string(s.id)) == 0;
   EXPECT_LE(missing, 40u);
 }
 

@@ -119,7 +119,7 @@ SetResult set_settings(std::string_view file, const std::vector<SettingChange>& 
     const std::vector<size_t> named = cat::settings_named(ch.key, ch.name);
     std::vector<size_t> carried;
     for (size_t s : named) {
-      const std::string& id = cat::settings()[s].id;
+      const std::string_view id = cat::settings()[s].id;
       for (size_t i = 0; i < before.rows.size(); ++i) {
         if (before.rows[i].id == id) carried.push_back(i);
       }

@@ -26,12 +26,12 @@
 namespace setxfer::cat {
 
 struct Setting {
-  uint8_t group;    // in export_groups()
-  uint8_t element;  // k, from 0
-  uint8_t row;      // the setting's (first) row
-  std::string id;   // "KEY:NAME", "#n" after a repeated name
-  std::string name; // the row's own name for the element, blanks at either end left out
-  std::string alt;  // the other forms' name for the element, or empty
+  uint8_t group;          // in export_groups()
+  uint8_t element;        // k, from 0
+  uint8_t row;            // the setting's (first) row
+  std::string_view id;    // "KEY:NAME", "#n" after a repeated name
+  std::string_view name;  // the row's own name for the element, blanks at either end left out
+  std::string_view alt;   // the other forms' name for the element, or empty
 };
 
 // Every setting, in export order.
