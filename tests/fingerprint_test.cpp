@@ -203,7 +203,7 @@ TEST_F(Cli, FingerprintCommandWritesOneLinePerFileAsSha256sum) {
       {{"--fingerprint", "a\\b\nc.dat"}, "\\" + a + "  a\\\\b\\nc.dat\n", kBanner, 0},
       {{"--fingerprint", "missing.dat", "g.dat", "bad.txt"},
        g + "  g.dat\n",
-       kBanner + "Cannot Openmissing.dat\nbad.txt: " + kNotAspen,
+       kBanner + "missing.dat: no such file\nbad.txt: " + kNotAspen,
        kFailed},
       // Not an option after a file name, nor with an answer to the overwrite question.
       {{"g.dat", "--fingerprint"}, kBanner + kWrongTypes, "", 0},
