@@ -1,5 +1,6 @@
 # Installation in two parts, which are also the two Debian packages:
-#   runtime      the program, its man page and the examples;
+#   runtime      the program, its man page, the examples and setxfer-trelay
+#                (a TRELAY text from an own-layout one);
 #   development  the public header, the static and the shared library, the
 #                CMake package (find_package(setxfer) gives setxfer::setxfer)
 #                and the pkg-config file.
@@ -14,7 +15,7 @@ include(CMakePackageConfigHelpers)
 set(SETXFER_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/setxfer)
 
 if(WIN32)
-  install(TARGETS setxfer setxfer-gen RUNTIME DESTINATION . COMPONENT runtime)
+  install(TARGETS setxfer setxfer-gen setxfer-trelay RUNTIME DESTINATION . COMPONENT runtime)
   find_program(SETXFER_GROFF groff REQUIRED)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/setxfer-manual.txt
     COMMAND sh -c "'${SETXFER_GROFF}' -man -Tutf8 -P-cbou \"$0\" > \"$1\""
@@ -28,7 +29,7 @@ if(WIN32)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
     COMPONENT runtime FILES_MATCHING PATTERN "*.dat" PATTERN "*.txt")
 else()
-  install(TARGETS setxfer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  install(TARGETS setxfer setxfer-trelay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/setxfer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/setxfer/examples
     COMPONENT runtime FILES_MATCHING PATTERN "*.dat" PATTERN "*.txt")
@@ -53,8 +54,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/setxferConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/setxferConfig.cmake ${PROJECT_BINARY_DIR}/setxferConfigVersion.cmake
   DESTINATION ${SETXFER_CMAKE_DIR} COMPONENT development)
 
-# pkg-config: `pkg-config --cflags --libs setxfer`. The prefix is found from
-# the file's own place, so that an install moved elsewhere still works.
+# pkg-config: `pkg-config --cflags --libs setxfer` gives the static library,
+# as find_package does by default, so that a program so built runs from any
+# prefix; `setxfer-shared` gives the shared one. The prefix is found from the
+# file's own place, so that an install moved elsewhere still works.
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
   set(SETXFER_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
   set(SETXFER_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
@@ -66,9 +69,11 @@ else()
   set(SETXFER_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(SETXFER_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/setxfer.pc.in ${PROJECT_BINARY_DIR}/setxfer.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/setxfer.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-  COMPONENT development)
+foreach(pc setxfer setxfer-shared)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    COMPONENT development)
+endforeach()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)

@@ -116,7 +116,7 @@ TEST(Api, ListingOfAFileThatIsNotExportedIsItsError) {
   }
 }
 
-TEST(Api, FindTakesTheKeyAndTheWholeName) {
+TEST(Api, FindTakesTheKeyAndTheWholeNameAsTheImporterMatchesIt) {
   const SettingsListing s = list_settings(generated(kVariants[0], 1));
   ASSERT_TRUE(s.ok);
   const SettingRow* f = s.find("SS", "FREQUENCY");
@@ -126,7 +126,9 @@ TEST(Api, FindTakesTheKeyAndTheWholeName) {
   EXPECT_TRUE(f->place.header);
   EXPECT_EQ(s.find("25S", "FREQUENCY"), nullptr);   // another function's key
   EXPECT_EQ(s.find("SS", "FREQ"), nullptr);         // part of a name
-  EXPECT_EQ(s.find("ss", "frequency"), nullptr);    // letter case counts
+  EXPECT_EQ(s.find("ss", " frequency "), f);        // letter case and blanks at either end do not count
+  EXPECT_EQ(s.find("SS:FREQUENCY"), f);             // by its identity
+  EXPECT_EQ(f->id, "SS:FREQUENCY");
 }
 
 // Where a value is stored: copying the bytes at a row's place from another
@@ -200,6 +202,87 @@ TEST(Api, CheckOfAnExportedTextFindsNothing) {
   }
 }
 
+// The library reads a text as the command line does: a byte-order mark
+// before the heading is left out, a text without the heading is refused,
+// and every failure says what is wrong and of which kind it is.
+TEST(Api, ATextIsOpenedAsTheCommandLineOpensItAndAFailureSaysItsKind) {
+  const std::string dat = read_file(SETXFER_SOURCE_DIR "/examples/generator-1-form-e.dat");
+  const std::string text = export_ok(dat);
+  const std::string bom = "\xEF\xBB\xBF";
+  auto replaced = [&](std::string_view what, std::string_view by) {
+    std::string t = text;
+    const size_t at = t.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return t.replace(at, what.size(), by);
+  };
+  auto with_all = [&](std::initializer_list<std::pair<std::string_view, std::string_view>> edits) {
+    std::string t = text;
+    for (const auto& [what, by] : edits) {
+      const size_t at = t.find(what);
+      EXPECT_NE(at, std::string::npos) << what;
+      t.replace(at, what.size(), by);
+    }
+    return t;
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    ErrorKind kind;
+    std::string error;
+    size_t refused;
+  } cases[] = {
+      {"a byte-order mark", bom + text, ErrorKind::None, "", 0},
+      {"not an ASPEN file", replaced("[ASPEN RELAY DATABASE]", "NOT AN ASPEN FILE"), ErrorKind::NotAspen,
+       "The .txt file is not in ASPEN format.", 0},
+      {"a blank after the heading", replaced("[ASPEN RELAY DATABASE]", "[ASPEN RELAY DATABASE] "), ErrorKind::NotAspen,
+       "The .txt file is not in ASPEN format.", 0},
+      {"two byte-order marks", bom + bom + text, ErrorKind::NotAspen, "The .txt file is not in ASPEN format.", 0},
+      {"an empty text", "", ErrorKind::NotAspen, "The .txt file is not in ASPEN format.", 0},
+      {"refused values", replaced("'FREQUENCY','50/60','60'", "'FREQUENCY','50/60','abc'"), ErrorKind::RefusedValues,
+       "line 22: \"FREQUENCY\": \"abc\" is none of: 60, 50", 1},
+      {"three refused values",
+       with_all({{"'FREQUENCY','50/60','60'", "'FREQUENCY','50/60','abc'"},
+                 {"'NOMINAL VOLTAGE','50-140','120.0'", "'NOMINAL VOLTAGE','50-140','x'"},
+                 {"'NOMINAL CURRENT','0.5-6','5.00'", "'NOMINAL CURRENT','0.5-6','?'"}}),
+       ErrorKind::RefusedValues, "", 3},
+      {"a line out of step", replaced("3,'SS'='FREQUENCY','50/60','60','Hz'\r\n", ""), ErrorKind::OutOfStep, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportResult r = import_text(c.text);
+    EXPECT_EQ(r.ok, c.kind == ErrorKind::None);
+    EXPECT_EQ(r.error_kind, c.kind);
+    EXPECT_EQ(r.error.empty(), r.ok);
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error, c.error);
+    }
+    if (r.ok) {
+      EXPECT_TRUE(r.settings_file == dat);
+    }
+    size_t refused = 0;
+    for (const Finding& f : r.findings) refused += f.kind == Finding::Kind::Refused;
+    EXPECT_EQ(refused, c.refused);
+    if (refused > 1) {
+      EXPECT_EQ(r.error, r.findings[0].message() + " (and " + std::to_string(refused - 1) + " more refused values)");
+    }
+    // The check reads the text as the import does.
+    const std::vector<std::string> problems = check_text(c.text);
+    if (c.kind == ErrorKind::NotAspen) {
+      EXPECT_EQ(problems, std::vector<std::string>{c.error});
+    } else {
+      EXPECT_EQ(problems.size(), r.findings.size() + (c.kind == ErrorKind::OutOfStep));
+    }
+  }
+  // Export and the comparison say their kind too.
+  const ExportResult e = export_settings("short");
+  EXPECT_EQ(e.error_kind, ErrorKind::NotSettingsFile);
+  EXPECT_FALSE(e.error.empty());
+  EXPECT_EQ(list_settings("short").error_kind, ErrorKind::NotSettingsFile);
+  const Comparison c = compare_settings(dat, "short");
+  EXPECT_EQ(c.error_kind, ErrorKind::NotSettingsFile);
+  EXPECT_EQ(c.error_side, 2);
+}
+
 // The check gives the import's findings as the command line words them, then
 // its error, and writes nothing.
 TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {
@@ -231,10 +314,12 @@ TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {
       expected.push_back(f.message());
       if (f.kind != Finding::Kind::OutsideRange) besides_ranges.push_back(f.message());
     }
-    if (!r.error.empty()) {
+    if (r.error_kind == ErrorKind::OutOfStep) {
       expected.push_back(r.error);
       besides_ranges.push_back(r.error);
     }
+    // A failure always says what is wrong.
+    EXPECT_EQ(r.error.empty(), r.ok);
     EXPECT_FALSE(expected.empty());
     if (!c.expected.empty()) {
       EXPECT_EQ(besides_ranges, c.expected);
@@ -262,6 +347,11 @@ TEST(Api, CheckOfASettingsFile) {
       ASSERT_EQ(found.size(), 2U);
       EXPECT_EQ(found[0].rfind("record 5 holds key \"?", 0), 0U) << found[0];
       EXPECT_EQ(found[1], "checksum does not match: the file may be damaged");
+      // A key byte that does not print is shown as \xNN, also from 0x80 on.
+      key[kHeaderSize + 5 * record_size(v.form)] = '\xE9';
+      key[kHeaderSize + 5 * record_size(v.form) + 1] = '\x01';
+      EXPECT_EQ(check_settings_file(key)[0].rfind("record 5 holds key \"\\xE9\\x01T\" and instance 6", 0), 0U)
+          << check_settings_file(key)[0];
 
       const std::string cut = dat.substr(0, min_export_size(v.form) - 1);
       EXPECT_EQ(check_settings_file(cut), std::vector<std::string>{export_settings(cut).error});

@@ -84,8 +84,8 @@ std::vector<CheckFile> check_files() {
       {"rc.txt", rc, 2, "rc.txt: holds \"64RC\": file conversion is not supported for this file\n"},
       {"stepped.txt", stepped, 2, ""},
       {"plain.txt", "hello\r\n", 2, "plain.txt: The .txt file is not in ASPEN format.\n"},
-      {"missing.txt", {}, 255, "Cannot Openmissing.txt\n"},
-      {"folder.dat", "/", 255, "Cannot Openfolder.dat\n"},
+      {"missing.txt", {}, 255, "missing.txt: no such file\n"},
+      {"folder.dat", "/", 255, "folder.dat: a folder, not a file\n"},
   };
 }
 

@@ -196,9 +196,10 @@ TEST(OutputNames, EveryExistingNameIsAskedAboutAndOnlyARegularFileReplaced) {
       if (!a.each) {
         out += (a.asked ? kQuestion : "") + (!a.yes ? kRefused : replaced ? kTextDone : "");
         if (a.yes && !k.regular) err = not_regular;
+        if (!a.yes && !a.asked) status = 1;  // kept by --no, as --each keeps it
       } else {
         const std::string names = input + " -> " + k.output;
-        out += !a.yes ? names + ": kept, the output exists\n" : replaced ? names + "\n" : "";
+        out += !a.yes ? names + ": kept, the output exists\n" : replaced ? names + "\n" : names + ": failed\n";
         out += std::string("1 file: ") + (replaced ? "1" : "0") + " converted, " + (a.yes ? "0" : "1") + " skipped, " +
                (a.yes && !k.regular ? "1" : "0") + " failed\n";
         if (a.yes && !k.regular) err = input + ": " + not_regular;
@@ -524,7 +525,10 @@ TEST(EndlessInputs, EndWithinSecondsInBoundedMemory) {
     for (const Args& a : commands) {
       const bool document = a[0] == "--json" || a[0] == "--table";
       std::string out = document ? "" : kBanner;
-      if (a[0] == "--each") out += "1 file: 0 converted, 0 skipped, 1 failed\n";
+      if (a[0] == "--each") {
+        const std::string output = input.substr(0, 2) + (input.ends_with(".dat") ? "txt" : "dat");
+        out += input + " -> " + output + ": failed\n1 file: 0 converted, 0 skipped, 1 failed\n";
+      }
       runs.push_back({a, input, nullptr, out, (document ? kBanner : "") + large, kFailed});
     }
   }

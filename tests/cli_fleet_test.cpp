@@ -129,7 +129,8 @@ TEST_F(Fleets, YesAndNoAnswerTheOverwriteQuestionInAdvance) {
         const bool replaced = !existing || yes;
         EXPECT_EQ(r.out, kBanner + (replaced ? *d.done : kRefused));
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, replaced ? 0 : kFailed);
+        // An output kept by --no gives 1, as --each counts it.
+        EXPECT_EQ(r.status, replaced ? 0 : 1);
         EXPECT_EQ(read_file(dir.file(d.output)), replaced ? *d.converted : kOld);
         EXPECT_EQ(listing(dir.path), (Names{d.files[0], d.output}));
       }
@@ -190,9 +191,13 @@ TEST_F(Fleets, EachConvertsEveryFileAndCountsTheOutcomes) {
       "G05.dat: incomplete settings file: 3000 bytes, a file of form E records needs at least 5326 (header and 71 "
       "records)\n"
       "G06.txt: The .txt file is not in ASPEN format.\n"
-      "Cannot OpenG08.dat\n"
+      "G08.dat: no such file\n"
       "notes: neither a settings file (.dat) nor a relay-database text (.txt)\n";
-  const std::string declined = "G07.dat -> G07.txt: not converted: file conversion is not supported for this file\n";
+  // One line on standard output for every file, a failed one included.
+  const std::string declined =
+      "G04.txt -> G04.dat: failed\nG05.dat -> G05.txt: failed\nG06.txt -> G06.dat: failed\n"
+      "G07.dat -> G07.txt: not converted: file conversion is not supported for this file\n"
+      "G08.dat -> G08.txt: failed\nnotes: failed\n";
   struct Case {
     Args options;
     std::string out;
@@ -236,7 +241,7 @@ TEST_F(Fleets, EachStatusSaysWhetherAllWereConvertedOrSomeKept) {
       {{"--each", "G01.dat", "G02.dat"},
        kBanner + "G01.dat -> G01.txt\nG02.dat -> G02.txt: kept, the output exists\n2 files: 1 converted, 1 skipped, 0 failed\n", "", 1},
       {{"--each", "G02.dat", "G06.txt"},
-       kBanner + "G02.dat -> G02.txt: kept, the output exists\n2 files: 0 converted, 1 skipped, 1 failed\n",
+       kBanner + "G02.dat -> G02.txt: kept, the output exists\nG06.txt -> G06.dat: failed\n2 files: 0 converted, 1 skipped, 1 failed\n",
        "G06.txt: The .txt file is not in ASPEN format.\n", kFailed},
       // The second file's output was written by the first.
       {{"--each", "G01.dat", "G01.dat"},
@@ -258,7 +263,7 @@ TEST_F(Fleets, EachOutputThatCannotBeWrittenFailsThatFileAlone) {
   fs::create_directory(folder.dir.file("G09.txt"));  // a folder where the output goes
   write_file(folder.dir.file("G09.dat"), fleet().g1);
   const Result r = run_in(folder.dir.path, {"--each", "--yes", "G09.dat", "G01.dat"});
-  EXPECT_EQ(r.out, kBanner + "G01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
+  EXPECT_EQ(r.out, kBanner + "G09.dat -> G09.txt: failed\nG01.dat -> G01.txt\n2 files: 1 converted, 0 skipped, 1 failed\n");
   EXPECT_EQ(r.err, "G09.dat: G09.txt: cannot write: not a regular file\n");
   EXPECT_EQ(r.status, kFailed);
   EXPECT_TRUE(fs::is_directory(folder.dir.file("G09.txt")));
@@ -450,7 +455,8 @@ TEST_F(Fleets, ATargetTheUserMayNotWriteIsNotReplaced) {
       // No: the answer comes first, with its own message.
       {{"g.txt"}, "g.txt", &f.t1, "g.dat", "n\n", kBanner + kQuestion + kRefused, "", kFailed},
       {{"--yes", "g.dat"}, "g.dat", &f.g1, "g.txt", "", kBanner, "g.txt: cannot write: permission denied\n", kFailed},
-      {{"--each", "--yes", "g.txt"}, "g.txt", &f.t1, "g.dat", "", kBanner + "1 file: 0 converted, 0 skipped, 1 failed\n",
+      {{"--each", "--yes", "g.txt"}, "g.txt", &f.t1, "g.dat", "",
+       kBanner + "g.txt -> g.dat: failed\n1 file: 0 converted, 0 skipped, 1 failed\n",
        "g.txt: g.dat: cannot write: permission denied\n", kFailed},
       {{"--report", "g.txt", "r.html"}, "g.txt", &f.t1, "r.html", "y\n", kBanner + kQuestion,
        "r.html: cannot write: permission denied\n", kFailed},
@@ -555,12 +561,14 @@ bool have_python() {
   static const bool have = run_shell(".", "python3 -c 'import json, csv'").status == 0;
   return have;
 }
+constexpr const char* kNoPython =
+    "this test needs python3 with its json and csv modules (the Debian package python3; .ci/run installs it)";
+// On Windows the Linux build's tests read the documents; tests/windows/compare.sh
+// checks that setxfer.exe writes the same bytes.
 #ifdef _WIN32
-// The Linux build reads them with python3; tests/windows/compare.sh checks
-// that setxfer.exe writes the same bytes.
-constexpr const char* kNoPython = "python3 reads the documents in the Linux build's tests";
+constexpr const char* kReadOnLinux = "python3 reads the documents in the Linux build's tests";
 #else
-constexpr const char* kNoPython = "python3 with its json and csv modules is not installed (.ci/run installs it)";
+constexpr const char* kReadOnLinux = nullptr;
 #endif
 
 // Runs a Python program on the files; its standard output as bytes.
@@ -643,7 +651,8 @@ std::vector<Generated> generated_files() {
 // lines of the settings file it imports to, which for the text of a
 // canonical file is that text itself.
 TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
-  if (!have_python()) GTEST_SKIP() << kNoPython;
+  if (kReadOnLinux) GTEST_SKIP() << kReadOnLinux;
+  ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   struct Document {
     size_t file;
@@ -696,15 +705,17 @@ TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
     ASSERT_EQ(recs.size() - 1, lines.size());
     for (size_t k = 0; k < lines.size(); ++k) {
       const std::vector<std::string>& f = recs[k + 1];
-      ASSERT_EQ(f.size(), 6u);
-      // number, key, name, range, value, unit: the text's line again.
-      EXPECT_EQ(f[0] + ",'" + f[1] + "'='" + f[2] + "','" + f[3] + "','" + f[4] + "','" + f[5] + "'", lines[k].text);
+      ASSERT_EQ(f.size(), 7u);
+      // id, then number, key, name, range, value, unit: the text's line again.
+      EXPECT_EQ(f[1] + ",'" + f[2] + "'='" + f[3] + "','" + f[4] + "','" + f[5] + "','" + f[6] + "'", lines[k].text);
+      EXPECT_EQ(f[0].substr(0, f[2].size() + 1), f[2] + ":");
     }
   }
 }
 
 TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
-  if (!have_python()) GTEST_SKIP() << kNoPython;
+  if (kReadOnLinux) GTEST_SKIP() << kReadOnLinux;
+  ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   const Fleet& f = fleet();
   std::string g3 = f.g1;  // g1 with another FREQUENCY and a COMMENT with a comma, a quote and a line feed
@@ -726,18 +737,15 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], (std::vector<std::string>{"number", "key", "setting", "unit", "G1.dat", "G2.txt", "G3.dat", "same"}));
 
-  // Every setting of every file, matched by key, name and its place among
-  // lines of the same name.
+  // Every setting of every file, matched by its identity: key, name and its
+  // place among settings of the same name.
   const std::vector<SettingsListing> ls = {list_settings(f.g1), list_settings(f.i2), list_settings(g3)};
   std::map<std::string, std::vector<std::optional<std::string>>> want;
   for (size_t i = 0; i < ls.size(); ++i) {
     ASSERT_TRUE(ls[i].ok);
-    std::map<std::string, int> seen;
     for (const SettingRow& row : ls[i].rows) {
       if (row.bookkeeping) continue;  // HDCHECK and the like are not settings
-      std::string id = row.key + "|" + std::string(trim_blanks(row.name));
-      id += "|" + std::to_string(seen[id]++);
-      auto& v = want[id];
+      auto& v = want[row.id];
       v.resize(3);
       v[i] = shown_value(row.value);
     }
@@ -752,8 +760,8 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   for (size_t k = 1; k < rows.size(); ++k) {
     const auto& row = rows[k];
     ASSERT_EQ(row.size(), 8u);
-    std::string id = row[1] + "|" + row[2];
-    id += "|" + std::to_string(seen[id]++);
+    std::string id = row[1] + ":" + row[2];
+    if (const int n = seen[id]++; n > 0) id += "#" + std::to_string(n + 1);
     SCOPED_TRACE(id);
     ASSERT_EQ(want.count(id), 1u);
     const auto& v = want[id];
@@ -767,7 +775,8 @@ TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
   }
   EXPECT_EQ(rows.size() - 1, want.size());
   for (const auto& row : rows) EXPECT_NE(row[2], "HDCHECK");
-  EXPECT_EQ(differing, 645u);  // form A against form E (their values moved within their ranges)
+  EXPECT_EQ(differing, 641u);  // form A against form E (their values moved within their ranges); a setting whose
+                               // name follows its value is one row
   // The changed settings show in G3's column.
   bool freq = false;
   bool comment_seen = false;
@@ -800,11 +809,12 @@ TEST_F(Fleets, TableOfOneFileAgreesWithItselfAndAFailingFileGivesNoTable) {
   r = run_in(dir.path, {"--json", "missing.dat"});
   EXPECT_EQ(r.status, kFailed);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, kBanner + "Cannot Openmissing.dat\n");
+  EXPECT_EQ(r.err, kBanner + "missing.dat: no such file\n");
 }
 
 TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
-  if (!have_python()) GTEST_SKIP() << kNoPython;
+  if (kReadOnLinux) GTEST_SKIP() << kReadOnLinux;
+  ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   const Fleet& f = fleet();
   std::string stray = f.i1;  // one byte no setting carries, and a COMMENT with a control byte
@@ -868,20 +878,21 @@ TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
     for (size_t k = 0; k < c.diffs.size(); ++k) {
       const SettingDiff& d = c.diffs[k];
       const std::vector<std::string>& r = recs[k + 1];
-      ASSERT_EQ(r.size(), 6u);
-      EXPECT_EQ(r[0], d.number);
-      EXPECT_EQ(r[1], d.key);
-      EXPECT_EQ(r[2], d.name);
+      ASSERT_EQ(r.size(), 7u);
+      EXPECT_EQ(r[0], d.id);
+      EXPECT_EQ(r[1], d.number);
+      EXPECT_EQ(r[2], d.key);
+      EXPECT_EQ(r[3], d.name);
       // The report shows each value as a person reads it; the document holds it as the text writes it.
-      EXPECT_EQ(r[3], d.only_b ? "<null>" : d.text_a);
-      EXPECT_EQ(r[4], d.only_a ? "<null>" : d.text_b);
+      EXPECT_EQ(r[4], d.only_b ? "<null>" : d.text_a);
+      EXPECT_EQ(r[5], d.only_a ? "<null>" : d.text_b);
       if (!d.only_b) {
-        EXPECT_EQ(shown_value(r[3]), d.value_a);
+        EXPECT_EQ(shown_value(r[4]), d.value_a);
       }
       if (!d.only_a) {
-        EXPECT_EQ(shown_value(r[4]), d.value_b);
+        EXPECT_EQ(shown_value(r[5]), d.value_b);
       }
-      EXPECT_EQ(r[5], d.unit);
+      EXPECT_EQ(r[6], d.unit);
     }
     if (p.b == "s.dat") {
       // The reserved byte 556 is no setting's, with the texts or without them.

@@ -353,7 +353,7 @@ TEST_F(Cli, DiffComparesSettingBySetting) {
       {{"--diff", "a.txt", "a.dat"}, 0, "0 of ", ""},
       {{"--diff", "a.dat", "b.dat"}, 1, "1 of ", ""},
       {{"--diff", "a.dat", "f.dat"}, 1, "(not carried)", ""},
-      {{"--diff", "a.dat", "missing.dat"}, kFailed, "", "Cannot Openmissing.dat\n"},
+      {{"--diff", "a.dat", "missing.dat"}, kFailed, "", "missing.dat: no such file\n"},
       {{"--diff", "cut.dat", "a.dat"}, kFailed, "", ""},
       {{"--diff", "a.dat", "bad.txt"}, kFailed, "", "bad.txt: line 3: expected \"VERSION\", found the end of the text\n"},
       {{"--diff", "a.dat", "notaspen.txt"}, kFailed, "", "notaspen.txt: The .txt file is not in ASPEN format.\n"},

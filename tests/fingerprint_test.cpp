@@ -204,7 +204,7 @@ TEST_F(Cli, FingerprintCommandWritesOneLinePerFileAsSha256sum) {
       {{"--fingerprint", "g.dat", "g.txt", "t.txt"}, g + "  g.dat\n" + i + "  g.txt\n" + i + "  t.txt\n", kBanner, 0},
       {{"--fingerprint", "missing.dat", "g.dat", "bad.txt"},
        g + "  g.dat\n",
-       kBanner + "Cannot Openmissing.dat\nbad.txt: " + kNotAspen,
+       kBanner + "missing.dat: no such file\nbad.txt: " + kNotAspen,
        kFailed},
       // Not an option after a file name, nor with an answer to the overwrite question.
       {{"g.dat", "--fingerprint"}, kBanner + kWrongTypes, "", 0},

@@ -203,9 +203,10 @@ TEST(ImportChecks, ValuesALineCannotCarryAreRefusedWithTheirReason) {
       const ImportResult r = import_text(text);
       EXPECT_FALSE(r.ok);
       EXPECT_TRUE(r.settings_file.empty());
-      EXPECT_EQ(r.error, "");
+      EXPECT_EQ(r.error_kind, ErrorKind::RefusedValues);
       ASSERT_EQ(r.findings.size(), 1U) << messages(r);
       const Finding& f = r.findings[0];
+      EXPECT_EQ(r.error, f.message());  // the first refused value, the only one
       EXPECT_EQ(f.kind, Finding::Kind::Refused);
       EXPECT_EQ(f.line, index_of(text, c.name) + 1);
       EXPECT_EQ(f.setting, c.name);
@@ -689,7 +690,7 @@ TEST(ImportChecksProgram, CheckReadsEachFileAndWritesNothing) {
       {{"--check", "short.dat"}, 2, banner,
        "short.dat: incomplete settings file: 700 bytes, a file of form E records needs at least 5326 (header and 71 "
        "records)\n"},
-      {{"--check", "missing.txt", "good.txt"}, 255, banner + "good.txt: no findings\n", "Cannot Openmissing.txt\n"},
+      {{"--check", "missing.txt", "good.txt"}, 255, banner + "good.txt: no findings\n", "missing.txt: no such file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1]);

@@ -379,7 +379,7 @@ TEST_F(Cli, ReportIsWrittenAsAnyOutput) {
        kFailed, false},
       {{"--report", "a.dat", "b.txt"}, "", false, kBanner, "b.txt: the report is written to a file named .html or .htm\n",
        kFailed, false},
-      {{"--report", "missing.dat", "r.html"}, "", false, kBanner, "Cannot Openmissing.dat\n", kFailed, false},
+      {{"--report", "missing.dat", "r.html"}, "", false, kBanner, "missing.dat: no such file\n", kFailed, false},
       {{"--report", "bad.txt", "r.html"}, "", false, kBanner, "bad.txt: " + kNotAspen, kFailed, false},
       {{"--report", "a.dat", "bad.txt", "r.html"}, "y\n", true, kBanner, "bad.txt: " + kNotAspen, kFailed, false},
       // Not an option form: the arguments are file names.

@@ -57,7 +57,7 @@ TEST(SettingsFileInput, CutAtEveryLengthIsRefusedBelowHeaderAnd71RecordsAndExpor
         EXPECT_TRUE(r.text.empty());
         expect_one_line(r.error);
         // It says how long the file is.
-        EXPECT_NE(r.error.find(std::to_string(n) + " bytes"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(std::to_string(n) + (n == 1 ? " byte," : " bytes")), std::string::npos) << r.error;
       } else {
         ASSERT_TRUE(r.ok) << r.error;
         // The trailer is not read as a record.
@@ -116,6 +116,12 @@ void check_cuts_at_line_ends(const Sample& s, size_t step = 1) {
       continue;
     }
     ASSERT_FALSE(r.ok);
+    if (k == 0) {  // not even the heading: refused as the command line refuses it
+      EXPECT_EQ(r.error_kind, ErrorKind::NotAspen);
+      EXPECT_EQ(r.error, "The .txt file is not in ASPEN format.");
+      continue;
+    }
+    EXPECT_EQ(r.error_kind, ErrorKind::OutOfStep);
     EXPECT_EQ(line_number_of(r.error), k + 1) << r.error;
     EXPECT_NE(r.error.find("the text ends") == std::string::npos ? r.error.find("found the end of the text")
                                                                  : r.error.find("the text ends"),

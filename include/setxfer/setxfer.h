@@ -11,12 +11,19 @@
 //
 //   std::string dat = ...;  // the bytes of a settings file
 //   setxfer::ExportResult text = setxfer::export_settings(dat);
+//   if (!text.ok) fail(text.error);  // text.error_kind says what kind of failure
 //   setxfer::ImportResult back = setxfer::import_text(text.text);
 //   // back.settings_file == dat for a file the exporter wrote whole
 //   setxfer::SettingsListing s = setxfer::list_settings(dat);
 //   if (const setxfer::SettingRow* r = s.find("SS", "FREQUENCY")) use(r->value);
 //   std::string digest = setxfer::settings_fingerprint(dat).sha256;
 //   std::string page = setxfer::settings_report({"G01.dat", dat}).html;
+//
+//   // One setting changed, every other byte of the file kept:
+//   setxfer::SetResult set = setxfer::set_settings(dat, {{"SS", "FREQUENCY", "50"}});
+//   if (!set.ok) fail(set.error);  // also set.findings, one per refused value
+//   for (const setxfer::Finding& f : set.findings) warn(f.message());  // "reads back as ..."
+//   dat = set.settings_file;
 #pragma once
 
 #if __cplusplus < 201703L
@@ -51,12 +58,25 @@ namespace setxfer {
 // The library's version, "MAJOR.MINOR.PATCH", as built.
 SETXFER_API std::string_view version() noexcept;
 
+// What kind of failure a result's error string tells, so that a program
+// need not read the string.
+enum class ErrorKind {
+  None,
+  NotSettingsFile,   // not a complete settings file: its form byte is not 'E' or 'A', or it is short
+  NotAspen,          // the text's first line is not "[ASPEN RELAY DATABASE]"
+  OutOfStep,         // a line is not the one expected at its place, or the text ends early
+  RefusedValues,     // values refused: the findings say which (error: the first and the count)
+  UnknownSetting,    // set_settings(): the file carries no setting of that key and name
+  AmbiguousSetting,  // set_settings(): the name stands for several settings, or one is changed twice
+};
+
 // ---- Export: settings file to text ---------------------------------------
 
 struct ExportResult {
   bool ok = false;
   std::string text;   // the relay-database text, CR LF line ends
   std::string error;  // what is wrong with the input, when !ok
+  ErrorKind error_kind = ErrorKind::None;
 };
 
 // Only complete settings files are exported: form byte 'E' or 'A' and at
@@ -93,7 +113,12 @@ struct Finding {
 struct ImportResult {
   bool ok = false;
   std::string settings_file;      // the complete settings file, when ok
-  std::string error;              // "line N: expected ..., found ...", when a line is out of step
+  // What is wrong, whenever !ok: "The .txt file is not in ASPEN format.",
+  // "line N: expected ..., found ..." for a line out of step, or for
+  // refused values the first of them and their count ("line 22: ... (and 3
+  // more refused values)").
+  std::string error;
+  ErrorKind error_kind = ErrorKind::None;  // NotAspen, OutOfStep or RefusedValues, when !ok
   std::vector<Finding> findings;  // refused values (then !ok), or warnings (values that read back
                                   // otherwise, outside their range, empty, in another unit)
 };
@@ -101,10 +126,12 @@ struct ImportResult {
 // Reads both layouts of the text: the exporter's own (line by line in the
 // catalogue's order) and the TRELAY layout (sixth line "[TRELAY]", seventh
 // containing "NLOCKED"; grouped by key, sorted by name; a text whose sixth
-// line is "[TRELAY]" but whose heading is not whole is refused). Every
-// line's setting name is checked against the one expected at its place, so
-// a text with a missing, extra or swapped line is refused instead of being
-// read into the wrong settings.
+// line is "[TRELAY]" but whose heading is not whole is refused). As the command
+// line reads a text: a UTF-8 byte-order mark before the first line is left
+// out, and a text whose first line is not "[ASPEN RELAY DATABASE]" is
+// refused. Every line's setting name is checked against the one expected at
+// its place, so a text with a missing, extra or swapped line is refused
+// instead of being read into the wrong settings.
 SETXFER_API ImportResult import_text(std::string_view text);
 
 // ---- Check ---------------------------------------------------------------
@@ -172,6 +199,13 @@ struct SettingPlace {
 
 // One setting line of a settings file, as its text would carry it.
 struct SettingRow {
+  // The setting's identity, "KEY:NAME": the function key and the name the
+  // catalogue gives the setting for its element ("XPRL:Initiate VIA COMM
+  // PORT 1", "24IT:INV.TIME CHARACTERISTIC CURVE"), blanks at either end
+  // left out; the same whatever the value and from version to version. The
+  // later ones of a name that stands more than once in a key end in "#2",
+  // "#3" ("BM:BrkMn TIMING METHOD SELECT#2").
+  std::string id;
   std::string number;  // the setting number ("0.1", "3", "127")
   std::string key;     // the function key ("SS", "25S", "XPRL")
   std::string name;    // the full name, element number included
@@ -187,17 +221,23 @@ struct SettingRow {
 struct SettingsListing {
   bool ok = false;
   std::string error;        // what is wrong with a file that is not exported
+  ErrorKind error_kind = ErrorKind::None;
   char form = 0;            // 'E' or 'A'
   std::string extioflag;    // as stored, at most four characters
   std::vector<SettingRow> rows;  // every setting line, in the text's order
 
   // The row of the setting with this function key and name ("SS",
-  // "FREQUENCY"), or null when the file carries none. Key and name are
-  // compared exactly. Two names are written more than once, and this gives
-  // the first row of each: 59N "NEUOvV 20 HZ INJECTION MODE" (three rows)
-  // and BM "BrkMn TIMING METHOD SELECT" (two); their setting numbers tell
-  // them apart.
+  // "FREQUENCY"), or null when the file carries none. Names are matched as
+  // the importers match a line's name: letter case and blanks at either end
+  // do not count, and a name that changes with the value is found by either
+  // form ("XPRL", "INITIATE VIA COMM PORT 1" whatever the value). The name
+  // part of an identity also finds its row. Two names are written more than
+  // once, and the plain name gives the first row of each: 59N "NEUOvV 20 HZ
+  // INJECTION MODE" (three rows) and BM "BrkMn TIMING METHOD SELECT" (two);
+  // "...#2" and "...#3" find the others.
   SETXFER_API const SettingRow* find(std::string_view key, std::string_view name) const;
+  // The row of the setting with this identity ("SS:FREQUENCY"), or null.
+  SETXFER_API const SettingRow* find(std::string_view id) const;
 };
 
 // The setting lines of a complete settings file, in the exporter's order,
@@ -226,6 +266,7 @@ SETXFER_API Fingerprint settings_fingerprint(std::string_view settings_file);
 // ---- Compare -------------------------------------------------------------
 
 struct SettingDiff {
+  std::string id;      // the setting's identity (SettingRow::id)
   std::string number;  // setting number, from the side that carries it (A first)
   std::string key;
   std::string name;
@@ -243,6 +284,7 @@ struct SettingDiff {
 struct Comparison {
   bool ok = false;
   std::string error;   // what is wrong with the file on error_side, when !ok
+  ErrorKind error_kind = ErrorKind::None;
   int error_side = 0;  // 1 for a, 2 for b
   std::vector<SettingDiff> diffs;
   std::size_t settings = 0;  // settings compared (carried by either side)
@@ -263,9 +305,8 @@ SETXFER_API Comparison compare_settings(std::string_view a, std::string_view b);
 // What a comparison may leave out.
 struct CompareOptions {
   // The identification texts (VERSION, RELAY, DATE, AUTHOR, DEPARTMENT,
-  // COMPANY, USERLINE 1, USERLINE 2, COMMENT): neither compared nor counted,
-  // and the writer's copy of DEPARTMENT (header bytes 602 to 639) not
-  // counted among the bytes no setting carries.
+  // COMPANY, USERLINE 1, USERLINE 2, COMMENT), with the writer's copy of
+  // DEPARTMENT (header bytes 602 to 639): neither compared nor counted.
   bool ignore_texts = false;
 };
 SETXFER_API Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options);
@@ -307,5 +348,49 @@ SETXFER_API Report settings_report(const ReportFile& file, const ReportOptions& 
 // summary of what changed at the top.
 SETXFER_API Report settings_report(const ReportFile& file, const ReportFile& other,
                                    const ReportOptions& options = {});
+
+// ---- Change settings -----------------------------------------------------
+
+// One setting to change: its function key and name, matched as find()
+// matches them (or its identity's name part), and the new value as a text
+// writes it, without apostrophes ("60", "ENABLED", "1,3,FL", "Unit 2").
+struct SettingChange {
+  std::string key;
+  std::string name;
+  std::string value;
+};
+
+// One setting changed: its identity, key and name (SettingRow::id and the
+// identity's name), and its value before and after, as the text writes them
+// (the new value as the new file gives it back: "1.70" for "1.7").
+struct ChangedSetting {
+  std::string id;
+  std::string key;
+  std::string name;
+  std::string old_value;
+  std::string new_value;
+};
+
+struct SetResult {
+  bool ok = false;
+  std::string settings_file;  // the changed file, when ok
+  std::string error;          // what is wrong, when !ok
+  ErrorKind error_kind = ErrorKind::None;
+  // The import's findings on the changed settings: refused values (then
+  // !ok), and values that read back otherwise or that the relay may not
+  // take. `line` is the change's number in `changes`, from 1.
+  std::vector<Finding> findings;
+  std::vector<ChangedSetting> changed;  // one per change, in order, when ok
+};
+
+// Changes settings of a settings file. Each value is checked as the import
+// checks it, and stored as the importer stores it, in every place the
+// importer puts it (DEPARTMENT's copy at 602, words that several records
+// carry); the checksum byte is recomputed, and every other byte of the file
+// is kept as it was, also bytes that no setting carries. A change whose
+// setting the file does not carry (a form E line of a form A file), whose
+// name stands for several settings, or whose value is refused leaves the
+// file unchanged (ok false).
+SETXFER_API SetResult set_settings(std::string_view settings_file, const std::vector<SettingChange>& changes);
 
 }  // namespace setxfer

@@ -3,9 +3,10 @@
 // names the version that wrote it.
 #include <setxfer/setxfer.h>
 
+#include "catalogue/identity.h"
 #include "compare/compare.h"
-#include "formats/settings_file.h"
 #include "compare/report.h"
+#include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "import/import.h"
 
@@ -69,7 +70,7 @@ CheckReport check_relay_text(std::string_view text) {
     c.setting = std::move(f.setting);
     c.value = std::move(f.value);
   }
-  if (!r.error.empty()) {
+  if (r.error_kind == ErrorKind::OutOfStep) {
     const size_t line = line_of_error(r.error);
     add_finding(report, "out_of_step", std::move(r.error), true);
     report.findings.back().line = line;
@@ -82,8 +83,15 @@ CheckReport check_relay_text(std::string_view text) {
 std::vector<std::string> check_text(std::string_view text) { return messages_of(check_relay_text(text)); }
 
 const SettingRow* SettingsListing::find(std::string_view key, std::string_view name) const {
+  for (size_t s : cat::settings_named(key, name)) {
+    if (const SettingRow* r = find(cat::settings()[s].id)) return r;
+  }
+  return nullptr;
+}
+
+const SettingRow* SettingsListing::find(std::string_view id) const {
   for (const SettingRow& r : rows)
-    if (r.key == key && r.name == name) return &r;
+    if (r.id == id) return &r;
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/identity.h"
 #include "export/export.h"
 #include "walk/walk.h"
 #include "formats/settings_file.h"
@@ -13,6 +14,18 @@
 #include "import/import.h"
 
 namespace setxfer {
+
+namespace {
+
+// A byte as \xNN.
+void append_hex(std::string& out, unsigned char u) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[u >> 4];
+  out += kHex[u & 15];
+}
+
+}  // namespace
 
 std::string shown_value(std::string_view v) {
   const size_t nul = v.find('\0');
@@ -24,10 +37,7 @@ std::string shown_value(std::string_view v) {
   for (char c : v) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
+      append_hex(out, u);
     } else {
       out += c;
     }
@@ -37,8 +47,20 @@ std::string shown_value(std::string_view v) {
 
 namespace {
 
-// A record key for a message: in double quotes, bytes that do not print as \\xNN.
-std::string shown_key(std::string_view key) { return "\"" + shown_value(key) + "\""; }
+// A record key for a message: in double quotes, every byte that is not
+// printable ASCII as \\xNN.
+std::string shown_key(std::string_view key) {
+  std::string out = "\"";
+  for (char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) {
+      out += c;
+    } else {
+      append_hex(out, u);
+    }
+  }
+  return out + "\"";
+}
 
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries and that differ, at the same place in the header, in each
@@ -191,6 +213,7 @@ Comparison compare_settings(std::string_view a, std::string_view b, const Compar
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
     const SettingLine& l = la ? *la : *lb;
     SettingDiff d;
+    d.id = cat::settings()[cat::setting_index(l.group, l.element, l.row)].id;
     d.number = std::string(l.number);
     d.key = std::string(l.key);
     d.name = std::string(trim_blanks(l.name));
@@ -210,6 +233,7 @@ Comparison compare_settings(std::string_view a, std::string_view b, const Compar
   c.ok = walk.ok;
   c.error = walk.error;
   c.error_side = walk.error_side;
+  if (!c.ok) c.error_kind = ErrorKind::NotSettingsFile;
   c.settings = walk.settings;
   if (c.ok) count_unlisted(a, b, c);
   return c;

@@ -4,14 +4,19 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <map>
 #include <optional>
 #include <string_view>
 
+#include "catalogue/catalogue.h"
+#include "catalogue/identity.h"
 #include "compare/compare.h"
 #include "driver/files.h"
+#include "driver/reasons.h"
+#include "driver/set.h"
 #include "export/export.h"
 #include "formats/csv_writer.h"
 #include "formats/json_writer.h"
@@ -40,6 +45,8 @@ constexpr const char* kOptionsHelp =
     "  --diff --ignore-texts A B  compare without the identification texts (date, author, comment ...)\n"
     "  --fingerprint FILE...      the fingerprint of each file's protection settings, as sha256sum writes\n"
     "  --report FILE [OTHER] OUT.html  a settings sheet (with OTHER: a comparison) as one HTML page\n"
+    "  --table --long FILE...  one CSV table: a row per file and setting (file, id, number, key, name, value, unit)\n"
+    "  --set KEY:NAME=VALUE FILE...  change settings of .dat files in place (--set may be given more than once)\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";
 constexpr const char* kVersionLine = "setxfer " SETXFER_VERSION;
@@ -49,7 +56,6 @@ constexpr const char* kCannotOpen = "The input file cannot be opened or does not
 constexpr const char* kOverwrite = "File already exists, do you want to overwrite? (y/n):";
 constexpr const char* kAskAgain = "Please enter y or n: ";
 constexpr const char* kRefused = "Run the program with different output filename.";
-constexpr const char* kNotAspen = "The .txt file is not in ASPEN format.";
 constexpr const char* kTextDone = "A new ASPEN .txt file has been created.";
 constexpr const char* kDatDone = "A new corvane .dat file has been created.";
 
@@ -111,7 +117,7 @@ std::string too_large(const std::string& name) { return name + ": larger than 64
 std::optional<std::string> read_listed(const std::string& name, bool is_txt, Console& con) {
   InputRead in = read_input(name, is_txt ? kInputLimit : file_size(Form::E));
   if (in.state == InputRead::State::Read) return std::move(in.bytes);
-  say_err(con, in.state == InputRead::State::TooLarge ? too_large(name) : "Cannot Open" + name);
+  say_err(con, in.state == InputRead::State::TooLarge ? too_large(name) : cannot_read(name));
   return std::nullopt;
 }
 
@@ -160,7 +166,8 @@ std::string cannot_look(const std::string& output) { return "cannot write " + ou
 // Whether the conversion may write `output`: whatever has that name (a file
 // of any kind, a symbolic link even if it leads nowhere) is the input's own
 // name (refused) or is replaced only when the user says so and may write it.
-bool may_write(const std::string& input, const std::string& output, Overwrite answer, Console& con) {
+// `kept` tells a refusal by --no (the output kept, as --each keeps it).
+bool may_write(const std::string& input, const std::string& output, Overwrite answer, Console& con, bool& kept) {
   const Found found = probe(output);
   if (found == Found::Missing) return true;
   if (found == Found::Unknown) {
@@ -174,6 +181,7 @@ bool may_write(const std::string& input, const std::string& output, Overwrite an
   const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
   if (!yes) {
     say_out(con, kRefused);
+    kept = answer == Overwrite::No;
     return false;
   }
   if (found == Found::RegularFile && write_denied(output)) {
@@ -196,12 +204,13 @@ int finish(const std::string& output, const std::string& bytes, const char* done
   return 0;
 }
 
-// What an import found, one line each on standard error: the refused values
-// and the values that do not read back, then the line out of step, if any.
-// False when the text was not converted.
+// What an import found, one line each on standard error: a text not in
+// ASPEN format, or the refused values and the values that do not read back,
+// then the line out of step, if any. False when the text was not converted.
 bool report_import(const std::string& name, const ImportResult& res, Console& con) {
   for (const Finding& f : res.findings) say_err(con, name + ": " + f.message());
-  if (!res.error.empty()) say_err(con, name + ": " + res.error);
+  // Refused values are the findings; their summary in `error` is for the library's callers.
+  if (!res.ok && res.error_kind != ErrorKind::RefusedValues) say_err(con, name + ": " + res.error);
   return res.ok;
 }
 
@@ -244,7 +253,12 @@ std::optional<Names> conversion_names(const std::vector<std::string>& args, cons
     say_out(con, kCannotOpen);
     return std::nullopt;
   }
-  if (!may_write(n.input, n.output, answer, con)) return std::nullopt;
+  bool kept = false;
+  if (!may_write(n.input, n.output, answer, con, kept)) {
+    // --no keeps an existing output with status 1, as --each counts it.
+    if (kept) status = 1;
+    return std::nullopt;
+  }
   return n;
 }
 
@@ -267,12 +281,11 @@ int run_import(const std::vector<std::string>& args, const std::optional<std::st
   int status = 0;
   const std::optional<Names> names = conversion_names(args, file, ".txt", ".dat", answer, con, status);
   if (!names) return status;
-  const std::string_view text = without_bom(*file);
-  if (!aspen_heading(text)) {
-    say_out(con, kNotAspen);
+  const ImportResult res = import_text(*file);
+  if (res.error_kind == ErrorKind::NotAspen) {
+    say_out(con, res.error);
     return -1;
   }
-  const ImportResult res = import_text(text);
   if (!report_import(names->input, res, con)) return -1;
   return finish(names->output, res.settings_file, kDatDone, con);
 }
@@ -341,10 +354,6 @@ std::optional<Loaded> load(const std::string& name, Console& con) {
     l.settings = l.bytes;
     return l;
   }
-  if (!aspen_heading(l.source())) {
-    say_err(con, name + ": " + kNotAspen);
-    return std::nullopt;
-  }
   ImportResult res = import_text(l.source());
   if (!report_import(name, res, con)) return std::nullopt;
   l.settings = std::move(res.settings_file);
@@ -365,6 +374,13 @@ std::optional<SettingsListing> listing_of(const std::string& name, std::string_v
     return std::nullopt;
   }
   return l;
+}
+
+// The settings of one file, read as a settings file, or an error line.
+std::optional<SettingsListing> listing_of(const std::string& name, Console& con) {
+  const auto file = settings_of(name, con);
+  if (!file) return std::nullopt;
+  return listing_of(name, *file, con);
 }
 
 // The documents' format names and version; later versions may add keys,
@@ -405,6 +421,7 @@ int run_diff(const std::string& a, const std::string& b, bool json, bool ignore_
     w.begin_array();
     for (const SettingDiff& d : c.diffs) {
       w.begin_object();
+      w.member("id", d.id);
       w.member("number", d.number);
       w.member("key", d.key);
       w.member("name", d.name);
@@ -450,6 +467,7 @@ int run_json(const std::string& name, Console& con) {
   w.begin_array();
   for (const SettingRow& r : l->rows) {
     w.begin_object();
+    w.member("id", r.id);
     w.member("number", r.number);
     w.member("key", r.key);
     w.member("name", r.name);
@@ -464,39 +482,53 @@ int run_json(const std::string& name, Console& con) {
   return 0;
 }
 
+// A document is written to standard output in pieces of about this size.
+constexpr size_t kOutChunk = size_t{1} << 16;
+
 // setxfer --table FILE...: one CSV table, a row per setting and a column
-// per file. Settings are matched by key, name and, for a name that stands
-// twice in a key, its place among them; rows follow the exporter's order,
-// a setting only some files carry where those files have it.
+// per file. Settings are matched by their identity, so that a setting is one
+// row whatever its value; rows follow the exporter's order. Only the values
+// of each file are kept while the others are read.
 int run_table(const std::vector<std::string>& files, Console& con) {
-  std::vector<SettingsListing> listings;
-  std::vector<std::string> fingerprints;
-  for (const std::string& f : files) {
-    const auto file = settings_of(f, con);
-    if (!file) return -1;
-    auto l = listing_of(f, *file, con);
-    if (!l) return -1;
-    listings.push_back(std::move(*l));
-    fingerprints.push_back(settings_fingerprint(*file).sha256);
-  }
-  struct Row {
-    const SettingRow* first;  // from the first file that carries it
-    std::vector<const std::string*> values;
+  const std::span<const cat::Setting> all = cat::settings();
+  // A file's values, as compared (the COMMENT up to its first zero byte),
+  // one after another, and where each setting's stands (kNone where the file
+  // carries none).
+  constexpr uint32_t kNone = UINT32_MAX;
+  struct Column {
+    std::string values;
+    std::vector<std::pair<uint32_t, uint32_t>> at;  // from, size
+    bool has(size_t i) const { return at[i].first != kNone; }
+    std::string_view value(size_t i) const { return std::string_view(values).substr(at[i].first, at[i].second); }
   };
-  std::list<Row> rows;
-  std::map<std::string, std::list<Row>::iterator> index;
-  for (size_t fi = 0; fi < listings.size(); ++fi) {
-    auto cursor = rows.begin();
-    std::map<std::string, int> seen;
-    for (const SettingRow& r : listings[fi].rows) {
+  // Per setting, from the first file that carries it.
+  std::vector<std::string> number(all.size());
+  std::vector<std::string> unit(all.size());
+  std::vector<bool> carried(all.size(), false);
+  std::vector<Column> columns(files.size());
+  std::vector<std::string> fingerprints;
+  for (size_t fi = 0; fi < files.size(); ++fi) {
+    const auto file = settings_of(files[fi], con);
+    if (!file) return -1;
+    const auto l = listing_of(files[fi], *file, con);
+    if (!l) return -1;
+    fingerprints.push_back(settings_fingerprint(*file).sha256);
+    Column& c = columns[fi];
+    c.at.assign(all.size(), {kNone, 0});
+    for (const SettingRow& r : l->rows) {
       if (r.bookkeeping) continue;  // not settings, as --diff leaves them out
-      std::string id = r.key + '\0' + std::string(trim_blanks(r.name));
-      id += '\0' + std::to_string(seen[id]++);
-      auto [at, added] = index.try_emplace(std::move(id));
-      if (added) at->second = rows.insert(cursor, Row{&r, std::vector<const std::string*>(files.size(), nullptr)});
-      at->second->values[fi] = &r.value;
-      cursor = std::next(at->second);
+      const size_t i = cat::setting_with_id(r.id);
+      const std::string_view v = std::string_view(r.value).substr(0, r.value.find('\0'));
+      c.at[i] = {static_cast<uint32_t>(c.values.size()), static_cast<uint32_t>(v.size())};
+      c.values += v;
+      if (!carried[i]) {
+        carried[i] = true;
+        number[i] = r.number;
+        unit[i] = r.unit;
+      }
     }
+    c.values.shrink_to_fit();
+    c.at.shrink_to_fit();
   }
   std::string csv;
   CsvWriter w(csv);
@@ -504,20 +536,24 @@ int run_table(const std::vector<std::string>& files, Console& con) {
   for (const std::string& f : files) w.field(f);
   w.field("same");
   w.end_row();
-  // Values compare as --diff compares them: the COMMENT up to its first zero byte.
-  auto compared = [](const std::string* v) { return std::string_view(*v).substr(0, v->find('\0')); };
-  for (const Row& row : rows) {
-    w.field(row.first->number);
-    w.field(row.first->key);
-    w.field(trim_blanks(row.first->name));
-    w.field(row.first->unit);
+  const std::span<const cat::Group> groups = cat::export_groups();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!carried[i]) continue;
+    w.field(number[i]);
+    w.field(groups[all[i].group].key.view());
+    w.field(all[i].name);
+    w.field(unit[i]);
     bool same = true;
-    for (const std::string* v : row.values) {
-      w.field(v ? shown_value(*v) : std::string());
-      same = same && v && compared(v) == compared(row.values[0]);
+    for (const Column& c : columns) {
+      w.field(c.has(i) ? shown_value(c.value(i)) : std::string());
+      same = same && c.has(i) && columns[0].has(i) && c.value(i) == columns[0].value(i);
     }
     w.field(same ? "yes" : "no");
     w.end_row();
+    if (csv.size() >= kOutChunk) {
+      con.document(csv);
+      csv.clear();
+    }
   }
   // The last row: each file's fingerprint, under no number and no key.
   for (const char* h : {"", "", "fingerprint", ""}) w.field(h);
@@ -527,6 +563,35 @@ int run_table(const std::vector<std::string>& files, Console& con) {
               : "no");
   w.end_row();
   con.document(csv);
+  return 0;
+}
+
+// setxfer --table --long FILE...: one CSV table, a row per file and
+// setting (file, id, number, key, name, value, unit), each file's rows
+// written as soon as it is read, so that memory stays as it is for any
+// number of files. A file that cannot be read ends the table there.
+int run_long_table(const std::vector<std::string>& files, Console& con) {
+  std::string csv;
+  CsvWriter w(csv);
+  for (const char* h : {"file", "id", "number", "key", "name", "value", "unit"}) w.field(h);
+  w.end_row();
+  for (const std::string& f : files) {
+    const auto l = listing_of(f, con);
+    if (!l) return -1;
+    for (const SettingRow& r : l->rows) {
+      if (r.bookkeeping) continue;
+      w.field(f);
+      w.field(r.id);
+      w.field(r.number);
+      w.field(r.key);
+      w.field(trim_blanks(r.name));
+      w.field(shown_value(r.value));
+      w.field(r.unit);
+      w.end_row();
+    }
+    con.document(csv);
+    csv.clear();
+  }
   return 0;
 }
 
@@ -615,7 +680,8 @@ int run_report(const std::vector<std::string>& files, Overwrite answer, bool ign
       return -1;
     }
   }
-  if (!may_write(files[0], output, answer, con)) return -1;
+  bool kept = false;
+  if (!may_write(files[0], output, answer, con, kept)) return -1;
   return finish(output, r.html, ("The settings report has been written to " + output + ".").c_str(), con);
 }
 
@@ -669,7 +735,7 @@ int run_check(const std::vector<std::string>& names, bool json, Console& con) {
     if (json) continue;
     const CheckedFile& c = files.back();
     if (c.status < 0 && c.report.findings.front().kind == "unreadable") {
-      say_err(con, "Cannot Open" + name);
+      say_err(con, cannot_read(name));
       continue;
     }
     for (const CheckFinding& f : c.report.findings) say_err(con, name + ": " + f.message);
@@ -725,6 +791,20 @@ int run_check(const std::vector<std::string>& names, bool json, Console& con) {
 // What became of one file of --each.
 enum class Outcome { Converted, Kept, Failed };
 
+// The default output name of a file of --each, by its own name's rules;
+// empty for a name that holds neither extension.
+std::string each_output(const std::string& input) {
+  if (name_holds(input, ".txt")) return output_name(input, ".txt", ".dat");
+  if (name_holds(input, ".dat")) return output_name(input, ".dat", ".txt");
+  return {};
+}
+
+// "INPUT -> OUTPUT", or the input alone where there is no output name.
+std::string each_names(const std::string& input) {
+  const std::string output = each_output(input);
+  return output.empty() ? input : input + " -> " + output;
+}
+
 // One file of --each, by its own name's rules to its default output name.
 // Nothing is asked: an existing output is kept unless `answer` is Yes.
 Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
@@ -733,11 +813,11 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
     say_err(con, input + ": neither a settings file (.dat) nor a relay-database text (.txt)");
     return Outcome::Failed;
   }
-  const std::string output = is_txt ? output_name(input, ".txt", ".dat") : output_name(input, ".dat", ".txt");
+  const std::string output = each_output(input);
   const std::string names = input + " -> " + output;
   const InputRead in = read_conversion_input(input, is_txt);
   if (in.state != InputRead::State::Read) {
-    say_err(con, in.state == InputRead::State::TooLarge ? too_large(input) : "Cannot Open" + input);
+    say_err(con, in.state == InputRead::State::TooLarge ? too_large(input) : cannot_read(input));
     return Outcome::Failed;
   }
   if (in.holds) {
@@ -746,12 +826,7 @@ Outcome convert_one(const std::string& input, Overwrite answer, Console& con) {
   }
   std::string converted;
   if (is_txt) {
-    const std::string_view text = without_bom(in.bytes);
-    if (!aspen_heading(text)) {
-      say_err(con, input + ": " + kNotAspen);
-      return Outcome::Failed;
-    }
-    ImportResult res = import_text(text);
+    ImportResult res = import_text(in.bytes);
     if (!report_import(input, res, con)) return Outcome::Failed;
     converted = std::move(res.settings_file);
   } else {
@@ -804,7 +879,12 @@ int run_each(const std::vector<std::string>& files, Overwrite answer, Console& c
     switch (convert_one(f, answer, con)) {
       case Outcome::Converted: ++converted; break;
       case Outcome::Kept: ++kept; break;
-      case Outcome::Failed: ++failed; break;
+      case Outcome::Failed:
+        // One line per file on standard output, a failed one too; why it
+        // failed is on standard error.
+        say_out(con, each_names(f) + ": failed");
+        ++failed;
+        break;
     }
   }
   say_out(con, std::to_string(files.size()) + (files.size() == 1 ? " file: " : " files: ") +
@@ -824,6 +904,8 @@ struct Options {
   bool fingerprint = false;
   bool report = false;
   bool ignore_texts = false;
+  bool long_table = false;  // --table --long
+  std::vector<std::string> sets;   // the changes of --set, in order
   std::vector<std::string> files;  // the arguments after the options
 
   // The commands that write a JSON or CSV document, or lines for a script,
@@ -848,10 +930,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
                  : a == "--fingerprint"  ? &o.fingerprint
                  : a == "--report"       ? &o.report
                  : a == "--ignore-texts" ? &o.ignore_texts
+                 : a == "--long"         ? &o.long_table
                                          : nullptr;
     if (flag) {
       if (*flag) return std::nullopt;
       *flag = true;
+    } else if (a == "--set" && i + 1 < args.size()) {
+      o.sets.push_back(args[++i]);
     } else if (a == "--yes" || a == "--no") {
       if (o.answer != Overwrite::Ask) return std::nullopt;
       o.answer = a == "--yes" ? Overwrite::Yes : Overwrite::No;
@@ -864,10 +949,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   const size_t n = o.files.size();
   const bool answered = o.answer != Overwrite::Ask;
   // --json goes with --diff and --check, or stands alone.
-  const int commands =
-      o.each + o.table + o.diff + o.check + o.fingerprint + o.report + (o.json && !o.diff && !o.check);
+  const int commands = o.each + o.table + o.diff + o.check + o.fingerprint + o.report +
+                       (o.json && !o.diff && !o.check) + !o.sets.empty();
   if (commands > 1) return std::nullopt;
   if (o.ignore_texts && !o.diff && !o.report) return std::nullopt;
+  if (o.long_table && !o.table) return std::nullopt;
+  if (!o.sets.empty()) return n >= 1 ? std::optional(o) : std::nullopt;
   if (o.check) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
   if (o.report) return n == 2 || n == 3 ? std::optional(o) : std::nullopt;
   if (o.fingerprint) return !answered && n >= 1 ? std::optional(o) : std::nullopt;
@@ -878,13 +965,44 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   return n == 1 || n == 2 ? std::optional(o) : std::nullopt;
 }
 
+// A settings file changed by --set, replaced as any output is: the
+// overwrite question (or --yes, --no), the permission, the atomic replace.
+int replace_in_place(const std::string& name, std::string_view bytes, Overwrite answer, Console& con) {
+  // A symbolic link (or anything but a regular file) is not replaced by a
+  // file: the file it names would keep its old settings.
+  if (probe(name) != Found::RegularFile) {
+    say_err(con, name + ": cannot write: not a regular file");
+    return -1;
+  }
+  const bool yes = answer == Overwrite::Ask ? may_overwrite(con) : answer == Overwrite::Yes;
+  if (!yes) {
+    say_out(con, name + ": kept, not changed");
+    return 1;
+  }
+  if (write_denied(name)) {
+    say_err(con, denied(name));
+    return -1;
+  }
+  const std::string problem = write_replacing(name, bytes);
+  if (!problem.empty()) {
+    say_err(con, problem);
+    return -1;
+  }
+  return 0;
+}
+
 int run_options(const std::string& program, const Options& o, Console& con) {
+  if (!o.sets.empty()) {
+    return run_set(o.sets, o.files, [&](const std::string& name, std::string_view bytes) {
+      return replace_in_place(name, bytes, o.answer, con);
+    }, con);
+  }
   if (o.check) return run_check(o.files, o.json, con);
   if (o.report) return run_report(o.files, o.answer, o.ignore_texts, con);
   if (o.fingerprint) return run_fingerprint(o.files, con);
   if (o.diff) return run_diff(o.files[0], o.files[1], o.json, o.ignore_texts, con);
   if (o.json) return run_json(o.files[0], con);
-  if (o.table) return run_table(o.files, con);
+  if (o.table) return o.long_table ? run_long_table(o.files, con) : run_table(o.files, con);
   if (o.each) return run_each(o.files, o.answer, con);
   std::vector<std::string> args{program};
   args.insert(args.end(), o.files.begin(), o.files.end());

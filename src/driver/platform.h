@@ -4,6 +4,7 @@
 // lose every character outside the code page); these are the conversions.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,15 @@ std::string to_utf8(std::wstring_view utf16);
 // The program's arguments as the system gives them.
 inline std::vector<std::string> program_arguments(int argc, char** argv) { return {argv, argv + argc}; }
 #endif
+
+// A name in UTF-8 as a path of the system's own (on Windows, UTF-16: a
+// narrow path would be read in the ANSI code page).
+inline std::filesystem::path native_path(const std::string& utf8) {
+#ifdef _WIN32
+  return std::filesystem::path(to_utf16(utf8));
+#else
+  return std::filesystem::path(utf8);
+#endif
+}
 
 }  // namespace setxfer

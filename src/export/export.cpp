@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/identity.h"
 #include "codecs/numfmt.h"
 #include "walk/walk.h"
 #include "formats/settings_file.h"
@@ -225,6 +226,7 @@ bool opened(std::string_view file, walk::SettingsView& v, Result& res) {
   walk::open(file, v);
   if (v.error.empty()) return true;
   res.error = std::move(v.error);
+  res.error_kind = ErrorKind::NotSettingsFile;
   return false;
 }
 
@@ -269,6 +271,7 @@ SettingsListing list_settings(std::string_view file) {
   walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
     const cat::Line& l = w.l;
     SettingRow r;
+    r.id = cat::settings()[cat::setting_index(w.group, w.k, w.row)].id;
     walk::append_number(r.number, w);
     r.key = std::string(w.g.key);
     walk::append_name(r.name, w);

@@ -14,8 +14,37 @@ bool is_trelay_layout(std::string_view text) {
   return from < text.size() && text_line_at(text, from).line == "[TRELAY]";
 }
 
-ImportResult import_text(std::string_view text) {
-  return is_trelay_layout(text) ? import_trelay(text) : import_own_layout(text);
+std::optional<std::string_view> opened_text(std::string_view text) {
+  text = without_bom(text);
+  if (!aspen_heading(text)) return std::nullopt;
+  return text;
+}
+
+ImportResult import_text(std::string_view bytes) {
+  const std::optional<std::string_view> text = opened_text(bytes);
+  if (!text) {
+    ImportResult r;
+    r.error = "The .txt file is not in ASPEN format.";
+    r.error_kind = ErrorKind::NotAspen;
+    return r;
+  }
+  ImportResult r = is_trelay_layout(*text) ? import_trelay(*text) : import_own_layout(*text);
+  if (r.ok) return r;
+  if (!r.error.empty()) {
+    r.error_kind = ErrorKind::OutOfStep;
+    return r;
+  }
+  r.error_kind = ErrorKind::RefusedValues;
+  size_t refused = 0;
+  const Finding* first = nullptr;
+  for (const Finding& f : r.findings) {
+    if (f.kind != Finding::Kind::Refused) continue;
+    if (!first) first = &f;
+    ++refused;
+  }
+  r.error = first ? first->message() : "values refused";
+  if (refused > 1) r.error += " (and " + std::to_string(refused - 1) + " more refused values)";
+  return r;
 }
 
 }  // namespace setxfer

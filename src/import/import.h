@@ -10,10 +10,16 @@
 
 #include <setxfer/setxfer.h>
 
+#include <optional>
 #include <string_view>
 
 // Finding, ImportResult and import_text() are declared in the public header.
 namespace setxfer {
+
+// A text as the command line and the library read it: without the UTF-8
+// byte-order mark an editor may put before its first line; nothing when its
+// first line (without its line end) is not the ASPEN heading.
+std::optional<std::string_view> opened_text(std::string_view bytes);
 
 // Which importer a text goes to: TRELAY when its sixth line is exactly
 // "[TRELAY]"; that importer refuses a heading that is not whole (a seventh

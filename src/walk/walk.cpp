@@ -10,7 +10,8 @@ using cat::Line;
 
 void open(std::string_view file, SettingsView& v) {
   if (file.size() <= kFormByteOffset) {
-    v.error = "not a settings file: " + std::to_string(file.size()) + " bytes, shorter than its " +
+    v.error = "not a settings file: " + std::to_string(file.size()) + (file.size() == 1 ? " byte" : " bytes") +
+              ", shorter than its " +
               std::to_string(kHeaderSize) + "-byte header";
     return;
   }

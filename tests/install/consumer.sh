@@ -17,6 +17,15 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A tool the test needs and the Debian package that has it.
+need_tool() {  # TOOL PACKAGE
+  command -v "$1" >/dev/null || { echo "this test needs $1 (the Debian package $2)"; exit 1; }
+}
+need_tool cmake cmake
+need_tool readelf binutils
+need_tool c++filt binutils
+need_tool pkg-config pkgconf
+
 key=25S
 name="SYN CHK DELTA FREQUENCY"
 
@@ -60,18 +69,28 @@ consumer_find_package() {  # PREFIX BUILD_DIR NEEDS_SHARED CMAKE_ARGS...
   echo "find_package $*: $(expected_line)"
 }
 
-# A plain compiler call with the flags pkg-config gives for PC_DIR's setxfer.pc.
+# Plain compiler calls with the flags pkg-config gives for PC_DIR's
+# setxfer.pc (the static library, as find_package gives by default: the
+# program runs as it is) and setxfer-shared.pc (the shared one, with the run
+# path the README shows).
 consumer_pkg_config() {  # PC_DIR OUT_DIR
   local cflags libs libdir
   cflags=$(PKG_CONFIG_LIBDIR="$1" pkg-config --cflags setxfer)
   libs=$(PKG_CONFIG_LIBDIR="$1" pkg-config --libs setxfer)
-  libdir=$(PKG_CONFIG_LIBDIR="$1" pkg-config --variable=libdir setxfer)
   mkdir -p "$2"
   # shellcheck disable=SC2086  # the flags are words
-  ${CXX:-c++} $flags $cflags "$here/consumer/main.cpp" -o "$2/consumer" $libs -Wl,-rpath,"$libdir"
-  needs_shared "$2/consumer" yes
+  ${CXX:-c++} $flags $cflags "$here/consumer/main.cpp" -o "$2/consumer" $libs
+  needs_shared "$2/consumer" no
   run_consumer "$2/consumer"
-  echo "pkg-config: $(expected_line)"
+  echo "pkg-config setxfer: $(expected_line)"
+  cflags=$(PKG_CONFIG_LIBDIR="$1" pkg-config --cflags setxfer-shared)
+  libs=$(PKG_CONFIG_LIBDIR="$1" pkg-config --libs setxfer-shared)
+  libdir=$(PKG_CONFIG_LIBDIR="$1" pkg-config --variable=libdir setxfer-shared)
+  # shellcheck disable=SC2086  # the flags are words
+  ${CXX:-c++} $flags $cflags "$here/consumer/main.cpp" -o "$2/consumer-shared" $libs -Wl,-rpath,"$libdir"
+  needs_shared "$2/consumer-shared" yes
+  run_consumer "$2/consumer-shared"
+  echo "pkg-config setxfer-shared: $(expected_line)"
 }
 
 # The shared library in LIB_DIR: named by its major version, and exporting
@@ -86,6 +105,7 @@ setxfer::compare_settings
 setxfer::export_settings
 setxfer::import_text
 setxfer::list_settings
+setxfer::set_settings
 setxfer::settings_fingerprint
 setxfer::settings_report
 setxfer::version"

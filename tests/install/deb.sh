@@ -10,7 +10,7 @@
 #   deb.sh BUILD_DIR SOURCE_DIR VERSION "CXX_FLAGS" [STATIC_RUNTIME]
 set -euo pipefail
 case "${5:-ON}" in ON|on|1|TRUE|true|YES|yes) static=yes ;; *) static=no ;; esac
-command -v dpkg-deb >/dev/null || { echo "no dpkg-deb: skipped"; exit 0; }
+command -v dpkg-deb >/dev/null || { echo "this test needs dpkg-deb (the Debian package dpkg)"; exit 1; }
 . "$(dirname "$0")/consumer.sh" "$@"
 
 (cd "$build" && cpack -G DEB -B "$work/pkg" >/dev/null)
@@ -46,6 +46,7 @@ same() {  # DEB EXPECTED
   fi
 }
 same "$runtime" "usr/bin/setxfer
+usr/bin/setxfer-trelay
 usr/share/man/man1/setxfer.1
 usr/share/setxfer/examples/generator-1-form-e.dat
 usr/share/setxfer/examples/generator-2-form-a.dat"
@@ -60,7 +61,8 @@ usr/lib/cmake/setxfer/setxfer-shared-targets.cmake
 usr/lib/cmake/setxfer/setxfer-shared-targets-CONFIG.cmake
 usr/lib/cmake/setxfer/setxfer-static-targets.cmake
 usr/lib/cmake/setxfer/setxfer-static-targets-CONFIG.cmake
-usr/lib/pkgconfig/setxfer.pc"
+usr/lib/pkgconfig/setxfer.pc
+usr/lib/pkgconfig/setxfer-shared.pc"
 
 # Both installed by dpkg into a root of their own (its own package
 # database; the libraries they depend on are the machine's).

@@ -27,6 +27,13 @@ test "$out" = "Version: K-4172V00.00.01
 A new corvane .dat file has been created."
 cmp "$work/a.dat" "$work/b.dat"
 
+# The TRELAY tool: the text in the TRELAY layout imports to the same settings.
+test -x "$prefix/bin/setxfer-trelay"
+"$prefix/bin/setxfer-trelay" "$work/a.txt" >"$work/t.txt"
+sed -n 6p "$work/t.txt" | grep -q '^\[TRELAY\]'
+"$prefix/bin/setxfer" "$work/t.txt" "$work/t.dat" </dev/null >/dev/null
+"$prefix/bin/setxfer" --diff "$work/a.dat" "$work/t.dat" </dev/null | grep -q '^0 of [0-9]* settings differ\.$'
+
 # Headers: the one public header and nothing else.
 headers=$(cd "$prefix/include" && find . -type f | sort)
 test "$headers" = "./setxfer/setxfer.h" || { echo "installed headers: $headers"; exit 1; }

@@ -45,6 +45,8 @@ inline const std::string kHelp =
     "  --diff --ignore-texts A B  compare without the identification texts (date, author, comment ...)\n"
     "  --fingerprint FILE...      the fingerprint of each file's protection settings, as sha256sum writes\n"
     "  --report FILE [OTHER] OUT.html  a settings sheet (with OTHER: a comparison) as one HTML page\n"
+    "  --table --long FILE...  one CSV table: a row per file and setting (file, id, number, key, name, value, unit)\n"
+    "  --set KEY:NAME=VALUE FILE...  change settings of .dat files in place (--set may be given more than once)\n"
     "  --help, -h         this text\n"
     "  --version          the program's version\n";
 inline const std::string kVersion = "setxfer " SETXFER_VERSION "\n";

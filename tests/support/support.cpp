@@ -39,6 +39,16 @@
 
 namespace setxfer::test {
 
+std::string generated_file(uint64_t seed, Form form, const std::string& ext, gen::Values values, bool canonical) {
+  gen::Options o;
+  o.seed = seed;
+  o.form = form;
+  o.extioflag = ext;
+  o.values = values;
+  o.canonical = canonical;
+  return gen::make_settings_file(o);
+}
+
 std::string export_ok(std::string_view dat) {
   ExportResult r = export_settings(dat);
   EXPECT_TRUE(r.ok) << r.error;

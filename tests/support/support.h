@@ -15,6 +15,10 @@
 
 namespace setxfer::test {
 
+// A generated settings file of these options (gen::Options).
+std::string generated_file(uint64_t seed, Form form = Form::E, const std::string& ext = "0001",
+                           gen::Values values = gen::Values::Realistic, bool canonical = false);
+
 // Export that must succeed; fails the test otherwise.
 std::string export_ok(std::string_view dat);
 // Import that must succeed.

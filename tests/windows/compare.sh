@@ -98,6 +98,7 @@ done
 both "--table of every input" --table "${inputs[@]}"
 both "--diff --json of the two examples" --diff --json "${inputs[0]}" "${inputs[1]}"
 both "--diff --json of two generated files" --diff --json gen-1-E.dat gen-3-E.txt
+both "--table --long of every input" --table --long "${inputs[@]}"
 both "--check --json of every input" --check --json "${inputs[@]}"
 messages "--fingerprint of every input" --fingerprint "${inputs[@]}"
 messages "--report of the two examples" --yes --report "${inputs[0]}" "${inputs[1]}" report.html

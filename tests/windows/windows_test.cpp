@@ -145,7 +145,8 @@ TEST_F(Windows, AnOutputThatIsNotAPlainWritableFileIsNotReplaced) {
        "g.dat: cannot write: permission denied\n"},
       {"a folder named like the output", {"g.dat"}, "g.dat", "g.txt", "y\n", kBanner + kQuestion,
        "g.txt: cannot write: not a regular file\n"},
-      {"a folder, --each --yes", {"--each", "--yes", "g.dat"}, "g.dat", "g.txt", "", kBanner + "1 file: 0 converted, 0 skipped, 1 failed\n",
+      {"a folder, --each --yes", {"--each", "--yes", "g.dat"}, "g.dat", "g.txt", "",
+       kBanner + "g.dat -> g.txt: failed\n1 file: 0 converted, 0 skipped, 1 failed\n",
        "g.dat: g.txt: cannot write: not a regular file\n"},
       {"the device NUL", {"g.dat", "nul.txt"}, "g.dat", "nul.txt", "y\n", kBanner + kQuestion,
        "nul.txt: cannot write: not a regular file\n"},
@@ -216,7 +217,8 @@ TEST_F(Windows, DocumentsAreBytesAndMessagesEndWithCrLf) {
   write_file(dir.file("b.dat"), form_a_file());
   // JSON ends its lines with LF, CSV its rows with CR LF, on every system.
   for (const Args& args : {Args{"--json", "a.dat"}, Args{"--table", "a.dat", "b.dat"},
-                           Args{"--diff", "--json", "a.dat", "b.dat"}, Args{"--check", "--json", "a.dat", "b.dat"}}) {
+                           Args{"--table", "--long", "a.dat", "b.dat"}, Args{"--diff", "--json", "a.dat", "b.dat"},
+                           Args{"--check", "--json", "a.dat", "b.dat"}}) {
     SCOPED_TRACE(command_line(args));
     const Result r = run_raw(dir.path, args);
     EXPECT_EQ(r.err, "Version: K-4172V00.00.01\r\n");
@@ -365,7 +367,9 @@ TEST(WindowsSkips, PosixOnlyCases) {
                   "/dev/full and a full non-blocking pipe as standard output (here: none, and a pipe without a "
                   "reader), runs ended by signals (here: ctrl_c.sh), /dev/zero and endless FIFOs as inputs (here: a "
                   "named pipe fed for ever), and a 255-byte output name (longer than a Windows path may be without "
-                  "the long-path prefix)";
+                  "the long-path prefix); table_test.cpp: the peak memory of --table by /usr/bin/time and the tables "
+                  "loaded into SQLite by python3 (compare.sh checks that setxfer.exe writes --table and --table "
+                  "--long as the Linux build does)";
 }
 
 }  // namespace

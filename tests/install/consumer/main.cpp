@@ -1,6 +1,7 @@
 // A user of the library, as its README shows it: checks a settings file,
 // exports it, imports the text back, reads one setting by function key and
-// name, and makes the file's fingerprint and settings report.
+// name, changes one (FREQUENCY) in the file, whose text then imports to
+// the changed file, and makes the file's fingerprint and settings report.
 //   consumer FILE.dat KEY NAME
 // prints "setxfer VERSION: N lines, back byte for byte, KEY NAME = VALUE UNIT".
 #include <setxfer/setxfer.h>
@@ -51,6 +52,27 @@ int main(int argc, char** argv) {
     std::cerr << argv[1] << ": no setting " << argv[2] << " " << argv[3] << "\n";
     return 1;
   }
+  const setxfer::SettingRow* frequency = settings.find("SS", "frequency");
+  const std::string other = frequency && frequency->value == "60" ? "50" : "60";
+  const setxfer::SetResult set = setxfer::set_settings(dat, {{"SS", "FREQUENCY", other}});
+  if (!set.ok || set.changed.size() != 1 || set.changed[0].new_value != other || set.changed[0].id != "SS:FREQUENCY") {
+    std::cerr << argv[1] << ": FREQUENCY not set: " << set.error << "\n";
+    return 1;
+  }
+  for (std::size_t i = 0; i < dat.size(); ++i) {
+    if (dat[i] != set.settings_file[i] && i != 256 && i != 515) {
+      std::cerr << argv[1] << ": setting FREQUENCY changed byte " << i << "\n";
+      return 1;
+    }
+  }
+  const setxfer::ImportResult changed = setxfer::import_text(setxfer::export_settings(set.settings_file).text);
+  const setxfer::SettingsListing now = setxfer::list_settings(changed.settings_file);
+  if (!changed.ok || changed.settings_file != set.settings_file || !now.find("SS:FREQUENCY") ||
+      now.find("SS:FREQUENCY")->value != other) {
+    std::cerr << argv[1] << ": the changed file does not convert back " << changed.error << "\n";
+    return 1;
+  }
+
   // Its fingerprint, and its settings sheet as a page.
   const setxfer::Fingerprint fp = setxfer::settings_fingerprint(dat);
   const setxfer::Report report = setxfer::settings_report({argv[1], dat, false});
