@@ -49,7 +49,7 @@ inline std::map<std::string, int> warned(const ImportResult& r) {
 // back: one for each setting the text carries whose value the new file gives
 // back otherwise (as the comparison with the file the text came from finds
 // them), none for any other.
-inline void check_warnings(const Comparison& c, const ImportResult& r, const char* layout) {
+inline void check_warnings(std::string_view from, const Comparison& c, const ImportResult& r, const char* layout) {
   std::map<std::string, int> expected;
   for (const SettingDiff& d : c.diffs) {
     if (!d.only_b) ++expected[d.name];
@@ -110,7 +110,7 @@ inline void check_settings_back(std::string_view dat, const ImportResult& back) 
   for (const SettingDiff& d : c.diffs) {
     if (!may_change(d)) fail("setting not carried:", d.key + " " + d.name + " [" + d.value_a + "] -> [" + d.value_b + "]");
   }
-  check_warnings(c, back, "own");
+  check_warnings(dat, c, back, "own");
 }
 
 // The text reordered into the TRELAY layout imports, with the warnings of
@@ -119,7 +119,7 @@ inline void check_trelay_form(std::string_view from, std::string_view text) {
   const ImportResult trelay = import_trelay(test::trelay_text(text));
   if (!trelay.ok) fail("TRELAY form of an exported text does not import:", trelay.error);
   check_in_range(from, trelay, "TRELAY");
-  check_warnings(compared(from, trelay), trelay, "TRELAY");
+  check_warnings(from, compared(from, trelay), trelay, "TRELAY");
 }
 
 // From the first import on, the conversion converts a file back to itself.

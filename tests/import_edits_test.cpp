@@ -346,6 +346,8 @@ TEST(EngineersEdits, HeaderTextsThatHoldSettingLikeLinesImport) {
       {HeaderText::Department, "P\n1.1,'SS'='IMVAL','',''\nQ"},
       {HeaderText::Author, "A\n0.9,'SS'='USERLINE 2','','x',''\n"},
       {HeaderText::UserLine1, "  a  \n\t b \t"},
+      // The next row's key and name, closed, but under another setting number.
+      {HeaderText::Author, "A\r\n5,'SS'='DEPARTMENT','','x',''\r\nB"},
   };
   for (const auto& [field, value] : texts) {
     SCOPED_TRACE(value);

@@ -139,7 +139,8 @@ SETXFER_API ImportResult import_text(std::string_view text);
 // One thing a check found in a file.
 struct CheckFinding {
   // What it is. A text: "refused" (a value the import refuses),
-  // "reads_back" (a value that does not read back as written), "warning"
+  // "reads_back" (a value that does not read back as written),
+  // "outside_range", "empty", "other_unit" (a value the relay may not take), "warning"
   // (any other warning of the import), "out_of_step" (the import's error: a
   // line out of step, a text that ends early), "not_aspen", "declined". A
   // settings file: "refused_file" (incomplete, or of no record form),

@@ -21,6 +21,12 @@ std::string_view kind_name(Finding::Kind k) {
       return "refused";
     case Finding::Kind::ReadsBack:
       return "reads_back";
+    case Finding::Kind::OutsideRange:
+      return "outside_range";
+    case Finding::Kind::Empty:
+      return "empty";
+    case Finding::Kind::OtherUnit:
+      return "other_unit";
     default:
       return "warning";
   }

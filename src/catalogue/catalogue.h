@@ -153,7 +153,6 @@ enum class Imp : uint8_t {
   Skip,         // read, nothing stored (zone numbers written as texts, bookkeeping bytes)
   Instance,     // the record's instance number: read, the record table's kept
   KeyNumber,    // 21 number lines: key bytes 0 and 1 from the key field, instance from the value
-  Int,          // whole 32-bit number, low bits of the field's width
   InputsPlain,  // inputs list with bit 7 clear
   InputsKeep7,  // inputs list into bits 0-6, bit 7 of the field kept (set by an earlier line)
   Phase,        // 25S phase: 'PHASE C' or 'PHASE CA' 2, 'PHASE B' or 'PHASE BC' 1, other 0

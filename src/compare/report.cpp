@@ -517,6 +517,12 @@ class Page {
         return "refused";
       case Finding::Kind::ReadsBack:
         return "reads back";
+      case Finding::Kind::OutsideRange:
+        return "outside range";
+      case Finding::Kind::Empty:
+        return "empty";
+      case Finding::Kind::OtherUnit:
+        return "other unit";
       default:
         return "warning";
     }

@@ -366,9 +366,9 @@ bool Reader::read_row(const Group& g, size_t index) {
       if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
         next = run_refs(&first + count, g.rows[index + 1].elements.count, next_refs_, groups_);
       }
-      const std::string_view first = line;
+      const std::string_view first_line = line;
       line = joined_text(line, next, ref.line->fmt == cat::Fmt::Raw ? kCommentSize : ref.line->width);
-      if (line.data() != first.data()) fields = line_fields(line);
+      if (line.data() != first_line.data()) fields = line_fields(line);
       cut_short = !fields.whole && next != nullptr && is_next(*next);
     }
     if (!text) end_value_at_apostrophe(fields, line);

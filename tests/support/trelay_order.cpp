@@ -6,6 +6,7 @@
 
 #include "catalogue/catalogue.h"
 #include "formats/text_layout.h"
+#include "import/checks.h"
 #include "support/catalogue_support.h"
 
 namespace setxfer::test {
@@ -111,8 +112,10 @@ std::vector<SettingLine> setting_lines(std::string_view exported) {
       started = line.substr(0, 4) == "0.1," && same_name(line_name(line), "VERSION");
       if (!started) continue;
     }
+    // The line of the next row: its setting number, key and name.
     const bool next_of_open = open >= 0 && static_cast<size_t>(open) + 1 < ss.lines.size() &&
-                              starts_setting_line(line) && line_fields(line).key == "SS" &&
+                              starts_setting_line(line) &&
+                              check::number_and_key_of(line_fields(line), ss, ss.lines[static_cast<size_t>(open) + 1], 0) &&
                               same_name(line_name(line), ss.lines[static_cast<size_t>(open) + 1].name());
     if (out.empty() || (open < 0 && starts_setting_line(line)) || next_of_open) {
       const LineFields f = line_fields(line);
