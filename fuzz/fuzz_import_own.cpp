@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const setxfer::ExportResult e = setxfer::export_settings(r.settings_file);
   if (!e.ok) setxfer::fuzz::fail("imported file does not export:", e.error);
   setxfer::fuzz::check_round_trip(r.settings_file, e.text);
-  if (!setxfer::is_trelay_layout(text)) setxfer::fuzz::check_report(text);
+  // The report reads a text as the command line does: with its ASPEN heading.
+  if (!setxfer::is_trelay_layout(text) && setxfer::opened_text(text)) setxfer::fuzz::check_report(text);
   return 0;
 }

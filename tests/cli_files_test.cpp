@@ -298,6 +298,11 @@ const std::vector<WritingCommand>& writing_commands() {
       {{"--diff", "a.dat", "b.txt"}, false},
       {{"--diff", "--json", "a.dat", "b.txt"}, true},
       {{"--check", "a.dat", "b.txt"}, false},
+      {{"--check", "--json", "a.dat", "b.txt"}, true},
+      {{"--table", "--long", "a.dat", "b.txt"}, true},
+      {{"--fingerprint", "a.dat", "b.txt"}, true},
+      {{"--report", "a.dat", "b.txt", "r.html"}, false},
+      {{"--yes", "--set", "SS:FREQUENCY=50", "a.dat"}, false},
       {{"--help"}, false},
       {{"--version"}, false},
   };
@@ -344,6 +349,7 @@ TEST(StandardOutput, EveryCommandFailsWhenItsOutputCannotBeWritten) {
       EXPECT_EQ(r.status, kFailed);
       EXPECT_EQ(r.err, (c.document ? kBanner : "") + cannot_write(d.reason.c_str()));
       EXPECT_EQ(listing(files.dir.path), before) << "a file was written";
+      EXPECT_TRUE(read_file(files.dir.file("a.dat")) == imported()) << "a file was changed";
     }
   }
 }

@@ -348,6 +348,9 @@ TEST(EngineersEdits, HeaderTextsThatHoldSettingLikeLinesImport) {
       {HeaderText::UserLine1, "  a  \n\t b \t"},
       // The next row's key and name, closed, but under another setting number.
       {HeaderText::Author, "A\r\n5,'SS'='DEPARTMENT','','x',''\r\nB"},
+      // A first line that closes by itself, and goes on in a line that is no setting line.
+      {HeaderText::Author, "TMENT','','x',''\nB"},
+      {HeaderText::UserLine2, "',''\nB"},
   };
   for (const auto& [field, value] : texts) {
     SCOPED_TRACE(value);
@@ -370,6 +373,19 @@ TEST(EngineersEdits, HeaderTextsThatHoldSettingLikeLinesImport) {
         EXPECT_TRUE(r.settings_file.substr(257, 383) == dat.substr(257, 383));
       }
       run_case({"through the program", text, 0, {}, text}, layout);
+    }
+  }
+  // A stray setting line after a header text whose line is whole is out of
+  // step, in both layouts.
+  {
+    const std::string text = export_ok(within_ranges(write_settings_file(img.header, img.records, img.form), true));
+    std::string stray = text;
+    const size_t at = stray.find("0.5,'SS'='DEPARTMENT'");
+    stray.insert(at, "9,'SS'='FREQUENCY','50/60','50','Hz'\r\n");
+    for (Layout layout : {Layout::Own}) {
+      const ImportResult r = import_text(in_layout(stray, layout));
+      EXPECT_FALSE(r.ok);
+      EXPECT_EQ(r.error, "line 11: expected \"DEPARTMENT\", found \"FREQUENCY\"");
     }
   }
   // A text that holds the very line expected after it is read short, and

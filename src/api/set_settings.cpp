@@ -24,18 +24,8 @@ namespace {
 
 // The setting line a listing row stands for, as the exporter writes it.
 void append_line(std::string& out, const SettingRow& r, std::string_view value) {
-  out += r.number;
-  out += ",'";
-  out += r.key;
-  out += "'='";
-  out += r.name;
-  out += "','";
-  out += r.range;
-  out += "','";
-  out += value;
-  out += "','";
-  out += r.unit;
-  out += "'\r\n";
+  append_plain_line(out, r.number, r.key, r.name, r.range, value, r.unit);
+  out += kCrLf;
 }
 
 // The end of the text's opening block: the six lines before the first

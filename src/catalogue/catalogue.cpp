@@ -245,19 +245,25 @@ void append_element_list(std::string& out, const std::array<uint16_t, 5>& words)
   out.back() = '"';
 }
 
-bool range_numbers(std::string_view r, double& lo, double& hi) {
-  size_t sep = r.find(" to ");
+std::optional<std::pair<std::string_view, std::string_view>> range_ends(std::string_view range) {
+  size_t sep = range.find(" to ");
   size_t skip = 4;
   if (sep == std::string_view::npos) {
-    sep = r.find('-', 1);  // after a sign of LO
+    sep = range.find('-', 1);  // after a sign of LO
     skip = 1;
   }
-  if (sep == std::string_view::npos) return false;
+  if (sep == std::string_view::npos) return std::nullopt;
+  return std::pair{range.substr(0, sep), range.substr(sep + skip)};
+}
+
+bool range_numbers(std::string_view r, double& lo, double& hi) {
+  const auto ends = range_ends(r);
+  if (!ends) return false;
   const auto num = [](std::string_view s, double& v) {
     const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
     return res.ec == std::errc{} && res.ptr == s.data() + s.size();
   };
-  return num(r.substr(0, sep), lo) && num(r.substr(sep + skip), hi) && lo <= hi;
+  return num(ends->first, lo) && num(ends->second, hi) && lo <= hi;
 }
 
 std::string_view loss_reason(Loss why) {

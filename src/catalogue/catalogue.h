@@ -571,6 +571,10 @@ constexpr const auto* alternative_of(const G& g, size_t row) {
   return a < 0 ? nullptr : &g.lines[static_cast<size_t>(a)];
 }
 
+// The two ends of a range text of two numbers, "LO-HI" or "LO to HI" (a sign
+// may stand before LO), as texts; nothing for any other range text.
+std::optional<std::pair<std::string_view, std::string_view>> range_ends(std::string_view range);
+
 // The two numbers of a numeric range text, "LO-HI" or "LO to HI" ("50-140",
 // "0.5-6", "-2500 to 2500"), LO not above HI; false for any other range text
 // (choices such as "50/60", an empty range).

@@ -968,6 +968,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
 // A settings file changed by --set, replaced as any output is: the
 // overwrite question (or --yes, --no), the permission, the atomic replace.
 int replace_in_place(const std::string& name, std::string_view bytes, Overwrite answer, Console& con) {
+  // A run whose messages can no longer be shown changes nothing more.
+  if (con.out_failed()) return -1;
   // A symbolic link (or anything but a regular file) is not replaced by a
   // file: the file it names would keep its old settings.
   if (probe(name) != Found::RegularFile) {

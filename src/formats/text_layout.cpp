@@ -277,18 +277,19 @@ bool closes_setting_line(std::string_view line) {
   return !value_end.empty() && value_end.back() == '\'';
 }
 
-void append_plain_line(std::string& out, const LineFields& f) {
-  out += f.number;
+void append_plain_line(std::string& out, std::string_view number, std::string_view key, std::string_view name,
+                       std::string_view range, std::string_view value, std::string_view unit) {
+  out += number;
   out += ",'";
-  out += f.key;
+  out += key;
   out += "'='";
-  out += f.name;
+  out += name;
   out += "','";
-  out += f.range;
+  out += range;
   out += "','";
-  out += f.value;
+  out += value;
   out += "','";
-  out += f.unit;
+  out += unit;
   out += '\'';
 }
 

@@ -103,7 +103,11 @@ bool closes_setting_line(std::string_view line);
 
 // A whole line as the exporter writes it, without the blanks around its
 // fields: number,'KEY'='NAME','RANGE','VALUE','UNIT'.
-void append_plain_line(std::string& out, const LineFields& f);
+void append_plain_line(std::string& out, std::string_view number, std::string_view key, std::string_view name,
+                       std::string_view range, std::string_view value, std::string_view unit);
+inline void append_plain_line(std::string& out, const LineFields& f) {
+  append_plain_line(out, f.number, f.key, f.name, f.range, f.value, f.unit);
+}
 
 // A name found in a text, for an error line: in double quotes, blanks at
 // either end dropped, cut to 60 characters and "..." when longer.

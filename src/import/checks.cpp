@@ -678,17 +678,12 @@ bool fixed_number(std::string_view s, int64_t& mant, int& decimals) {
   return true;
 }
 std::optional<FixedRange> fixed_range(std::string_view range) {
-  size_t sep = range.find(" to ");
-  size_t skip = 4;
-  if (sep == std::string_view::npos) {
-    sep = range.find('-', 1);
-    skip = 1;
-  }
-  if (sep == std::string_view::npos) return std::nullopt;
+  const auto ends = cat::range_ends(range);
+  if (!ends) return std::nullopt;
   FixedRange r{};
   int dl = 0;
   int dh = 0;
-  if (!fixed_number(range.substr(0, sep), r.lo, dl) || !fixed_number(range.substr(sep + skip), r.hi, dh)) {
+  if (!fixed_number(ends->first, r.lo, dl) || !fixed_number(ends->second, r.hi, dh)) {
     return std::nullopt;
   }
   r.decimals = std::max(dl, dh);
@@ -828,15 +823,10 @@ std::string items_of(cat::Fmt list) {
 }
 
 std::optional<std::pair<Decimal, Decimal>> numeric_range(std::string_view range) {
-  size_t sep = range.find(" to ");
-  size_t skip = 4;
-  if (sep == std::string_view::npos) {
-    sep = range.find('-', 1);
-    skip = 1;
-  }
-  if (sep == std::string_view::npos) return std::nullopt;
-  const std::optional<Decimal> lo = parse_decimal(range.substr(0, sep));
-  const std::optional<Decimal> hi = parse_decimal(range.substr(sep + skip));
+  const auto ends = cat::range_ends(range);
+  if (!ends) return std::nullopt;
+  const std::optional<Decimal> lo = parse_decimal(ends->first);
+  const std::optional<Decimal> hi = parse_decimal(ends->second);
   if (!lo || !hi) return std::nullopt;
   return std::pair<Decimal, Decimal>{lo->normal(), hi->normal()};
 }

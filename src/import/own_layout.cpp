@@ -375,13 +375,20 @@ bool read_element(State& st, const Group& g, int k, const NextLine& after) {
     st.lines.next();
     const bool text = l.fmt == Fmt::Text || l.fmt == Fmt::Raw;
     bool cut_short = false;  // a text that the line expected after it stops before it closes
-    if (text && !fields.whole) {
+    const NextLine next = !text                ? NextLine{}
+                          : i + 1 < g.lines.size() ? NextLine{&g, &g.lines[i + 1], k}
+                          : k + 1 < g.count        ? NextLine{&g, &g.lines[0], k + 1}
+                                                   : after;
+    // A header text whose first line closes like a whole line runs on only
+    // where the line after it is neither the line expected next nor any
+    // setting line (a stray setting line there is out of step).
+    const bool whole_first = text && fields.whole;
+    const bool runs_on = whole_first && !st.lines.at_end() && !is_next(st, next) &&
+                         !starts_setting_line(st.lines.line());
+    if (text && (!fields.whole || runs_on)) {
       // A header text that holds line feeds spans several lines: it runs on
       // up to a line that closes it and stands before the line expected
       // next (or the end of the text), never across the line expected next.
-      const NextLine next = i + 1 < g.lines.size() ? NextLine{&g, &g.lines[i + 1], k}
-                            : k + 1 < g.count    ? NextLine{&g, &g.lines[0], k + 1}
-                                                 : after;
       // A text runs over at most one line per character of its field; where
       // no such end is found it ends at its first closing line.
       const size_t most = l.fmt == Fmt::Raw ? kCommentSize : l.width;
@@ -409,7 +416,7 @@ bool read_element(State& st, const Group& g, int k, const NextLine& after) {
         }
       }
       if (!found && extra != 0) {
-        if (first_close) {
+        if (first_close && !whole_first) {
           st.lines = *first_close;
           st.joined.resize(first_close_size);
           extra = first_close_extra;

@@ -100,7 +100,7 @@ class Reader {
     }
   }
   bool is_next(const Ref& next) const;
-  std::string_view joined_text(std::string_view first, const Ref* next, size_t most);
+  std::string_view joined_text(std::string_view first, const Ref* next, size_t most, bool whole_first);
   // Where the reading stands, to go back to.
   struct Cursor {
     size_t next;
@@ -276,7 +276,9 @@ bool Reader::is_next(const Ref& next) const {
 // it, joined by line feeds, up to a line that closes it and stands before
 // the line expected next (or the end of the text); never across the line
 // expected next.
-std::string_view Reader::joined_text(std::string_view first, const Ref* next, size_t most) {
+// `whole_first`: the first line closes by itself, so that where no such end
+// is found the text is that line alone.
+std::string_view Reader::joined_text(std::string_view first, const Ref* next, size_t most, bool whole_first) {
   if (next == nullptr || next->name_empty()) return first;
   // A text runs over at most one line per character of its field; where no
   // such end is found it ends at its first closing line.
@@ -302,7 +304,7 @@ std::string_view Reader::joined_text(std::string_view first, const Ref* next, si
     }
   }
   if (!found && extra != 0) {
-    if (!first_close) {
+    if (!first_close || whole_first) {
       restore(after_first);
       return first;
     }
@@ -360,14 +362,19 @@ bool Reader::read_row(const Group& g, size_t index) {
     const std::string_view found_name = fields.name;  // in the text, also when the value is joined
     const bool text = row.kind == Kind::Text || row.kind == Kind::Comment;
     bool cut_short = false;  // a text that the line expected after it stops before it closes
-    if (text && !fields.whole) {
+    const Ref* next = nullptr;
+    if (text && index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
+      next = run_refs(&first + count, g.rows[index + 1].elements.count, next_refs_, groups_);
+    }
+    // A header text whose first line closes like a whole line runs on only
+    // where the line after it is neither the line expected next nor any
+    // setting line (a stray setting line there is out of step).
+    const bool whole_first = text && fields.whole;
+    const bool runs_on = whole_first && next != nullptr && !end_ && !is_next(*next) && !starts_setting_line(line_);
+    if (text && (!fields.whole || runs_on)) {
       // A header text that holds line feeds runs on up to the line expected after it.
-      const Ref* next = nullptr;
-      if (index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
-        next = run_refs(&first + count, g.rows[index + 1].elements.count, next_refs_, groups_);
-      }
       const std::string_view first_line = line;
-      line = joined_text(line, next, ref.line->fmt == cat::Fmt::Raw ? kCommentSize : ref.line->width);
+      line = joined_text(line, next, ref.line->fmt == cat::Fmt::Raw ? kCommentSize : ref.line->width, whole_first);
       if (line.data() != first_line.data()) fields = line_fields(line);
       cut_short = !fields.whole && next != nullptr && is_next(*next);
     }
