@@ -8,19 +8,41 @@
 # development package too: the program is linked statically and needs none.
 include(CMakePackageConfigHelpers)
 
+# On Windows one ZIP holds both parts: the programs (setxfer.exe and the
+# tools setxfer-gen.exe and setxfer-trelay.exe), the README and the manual as
+# plain text at its top, the examples in examples\, and the static library
+# for MinGW users in include\ and lib\.
 set(SETXFER_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/setxfer)
 
-install(TARGETS setxfer setxfer-trelay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/setxfer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/setxfer/examples
-  COMPONENT runtime FILES_MATCHING PATTERN "*.dat" PATTERN "*.txt")
+if(WIN32)
+  install(TARGETS setxfer setxfer-gen setxfer-trelay RUNTIME DESTINATION . COMPONENT runtime)
+  find_program(SETXFER_GROFF groff REQUIRED)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/setxfer-manual.txt
+    COMMAND sh -c "'${SETXFER_GROFF}' -man -Tutf8 -P-cbou \"$0\" > \"$1\""
+            ${PROJECT_SOURCE_DIR}/docs/setxfer.1 ${PROJECT_BINARY_DIR}/setxfer-manual.txt
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/setxfer.1
+    COMMENT "The manual as plain text"
+    VERBATIM)
+  add_custom_target(setxfer-manual ALL DEPENDS ${PROJECT_BINARY_DIR}/setxfer-manual.txt)
+  install(FILES ${PROJECT_BINARY_DIR}/setxfer-manual.txt DESTINATION . COMPONENT runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt COMPONENT runtime)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples
+    COMPONENT runtime FILES_MATCHING PATTERN "*.dat" PATTERN "*.txt")
+else()
+  install(TARGETS setxfer setxfer-trelay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/setxfer.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/setxfer/examples
+    COMPONENT runtime FILES_MATCHING PATTERN "*.dat" PATTERN "*.txt")
+endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/setxfer DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   COMPONENT development)
-foreach(k static shared)
+foreach(kind IN LISTS SETXFER_LIBRARY_KINDS)
+  string(TOLOWER ${kind} k)
   install(TARGETS setxfer_${k} EXPORT setxfer-${k}-targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT development)
   install(EXPORT setxfer-${k}-targets NAMESPACE setxfer:: DESTINATION ${SETXFER_CMAKE_DIR}
     COMPONENT development)
 endforeach()
@@ -52,6 +74,16 @@ foreach(pc setxfer setxfer-shared)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     COMPONENT development)
 endforeach()
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME setxfer)
+  set(CPACK_PACKAGE_VENDOR "setxfer developers")
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
 
 # Debian packages, one per part: setxfer and libsetxfer-dev. Each
 # description's first line is its summary.

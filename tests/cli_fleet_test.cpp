@@ -3,7 +3,9 @@
 // names decided by the file's own name, byte-order marks, targets the user
 // may not write, and settings files whose checksum does not add up.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -286,6 +288,10 @@ TEST_F(Fleets, EachFileReadsWhatTheFilesBeforeItWrote) {
                         {"forty through links", 40, "link"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // Symbolic links need a privilege on Windows (and Wine has none).
+    if (std::string_view(c.second) == "link") continue;
+#endif
     TempDir dir;
     Args args{"--each", "--yes"};
     std::string out = kBanner;
@@ -406,7 +412,8 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(dir.file("g.dat")), plain_dat);
-    r = run_in(dir.path, {"--each", "g.txt"}, "", "rm g.dat &&");
+    fs::remove(dir.file("g.dat"));
+    r = run_in(dir.path, {"--each", "g.txt"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(read_file(dir.file("g.dat")), plain_dat);
     r = run_in(dir.path, {"--diff", "g.txt", "plain.txt"});
@@ -556,6 +563,13 @@ bool have_python() {
 }
 constexpr const char* kNoPython =
     "this test needs python3 with its json and csv modules (the Debian package python3; .ci/run installs it)";
+// On Windows the Linux build's tests read the documents; tests/windows/compare.sh
+// checks that setxfer.exe writes the same bytes.
+#ifdef _WIN32
+constexpr const char* kReadOnLinux = "python3 reads the documents in the Linux build's tests";
+#else
+constexpr const char* kReadOnLinux = nullptr;
+#endif
 
 // Runs a Python program on the files; its standard output as bytes.
 std::string python(const std::string& dir, const std::string& program, const std::vector<std::string>& files) {
@@ -637,6 +651,7 @@ std::vector<Generated> generated_files() {
 // lines of the settings file it imports to, which for the text of a
 // canonical file is that text itself.
 TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
+  if (kReadOnLinux) GTEST_SKIP() << kReadOnLinux;
   ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   struct Document {
@@ -699,6 +714,7 @@ TEST_F(Fleets, JsonOfEveryGeneratedFileHoldsEveryLineOfItsText) {
 }
 
 TEST_F(Fleets, TableReadsBackToTheValuesOfEveryFile) {
+  if (kReadOnLinux) GTEST_SKIP() << kReadOnLinux;
   ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   const Fleet& f = fleet();
@@ -797,6 +813,7 @@ TEST_F(Fleets, TableOfOneFileAgreesWithItselfAndAFailingFileGivesNoTable) {
 }
 
 TEST_F(Fleets, DiffJsonAgreesWithTheTextReport) {
+  if (kReadOnLinux) GTEST_SKIP() << kReadOnLinux;
   ASSERT_TRUE(have_python()) << kNoPython;
   TempDir dir;
   const Fleet& f = fleet();

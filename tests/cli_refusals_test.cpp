@@ -2,8 +2,10 @@
 // settings files, texts out of step, outputs that cannot be written or that
 // are the input; and --diff.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -262,6 +264,9 @@ TEST_F(Cli, OutputInAReadOnlyFolderGivesOneErrorLine) {
 }
 
 TEST_F(Cli, AWriteCutShortLeavesTheExistingOutputAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file size limit on Windows; the fault seam fails each write in FileFaults";
+#endif
   // A file size limit of a few blocks, with the signal ignored, makes every
   // write past it fail as a full disk would.
   const char* limit = "trap '' XFSZ; ulimit -f 4;";

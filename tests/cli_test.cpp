@@ -3,8 +3,10 @@
 // output, standard error and the exit status captured apart, and the files
 // left in the folder checked afterwards.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -91,6 +93,9 @@ TEST_F(Cli, RcArgumentPrintsNoticeAndTheRunGoesOn) {
 }
 
 TEST_F(Cli, RcAsTheProgramNamePrintsTheNoticeToo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a program name other than the file's needs exec -a (POSIX)";
+#endif
   if (run_shell(".", "command -v bash").status != 0) GTEST_SKIP() << "no bash to set the program name";
   TempDir dir;
   write_file(dir.file("a.dat"), settings_file());
@@ -110,6 +115,10 @@ TEST_F(Cli, MissingInputGivesCannotOpenOnStandardError) {
       {"b.dat", "out.txt"}, {"nope.dat", "x.txt", "y.txt"}, {"my file.dat"}, {"sub/a.dat"},
   };
   for (const Args& args : cases) {
+#ifdef _WIN32
+    // Names that differ in letter case alone are one file on Windows.
+    if (args[0] == "A.DAT") continue;
+#endif
     expect_run_beside_a_dat(settings_file(), args, {}, kBanner, cannot_open(args[0]), kFailed);
   }
 }
@@ -163,7 +172,13 @@ TEST_F(Cli, NamesWithoutTheExtensionsAreDeclined) {
     EXPECT_EQ(r.out, kBanner + kWrongTypes);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+#ifdef _WIN32
+    // Names that differ in letter case alone are one file on Windows, which
+    // keeps the spelling it was made with.
+    EXPECT_EQ(listing(dir.path), (Names{"A.DAT", "a.Txt", "settings"}));
+#else
     EXPECT_EQ(listing(dir.path), files);
+#endif
     EXPECT_EQ(read_file(dir.file("a.dat")), settings_file());
     EXPECT_EQ(read_file(dir.file("a.txt")), exported());
   }
@@ -348,7 +363,9 @@ TEST_F(Cli, OverwriteDialogue) {
       TempDir dir;
       write_file(dir.file(d.input), *d.bytes);
       write_file(dir.file(d.output), kOldOutput);
+#ifndef _WIN32
       fs::permissions(dir.file(d.output), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
       const Result r = run_in(dir.path, {d.input}, a.input);
       std::string asks;
       for (int i = 0; i < a.asks; ++i) asks += kAskAgain;
@@ -356,8 +373,11 @@ TEST_F(Cli, OverwriteDialogue) {
       EXPECT_EQ(r.err, "");
       EXPECT_EQ(r.status, a.replaced ? 0 : kFailed);
       EXPECT_EQ(read_file(dir.file(d.output)), a.replaced ? *d.converted : kOldOutput);
+#ifndef _WIN32
+      // Windows has no permission bits (its read-only attribute: tests/windows).
       EXPECT_EQ(fs::status(dir.file(d.output)).permissions(),
                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
       EXPECT_EQ(listing(dir.path), (Names{d.input, d.output}));
       EXPECT_EQ(read_file(dir.file(d.input)), *d.bytes);
     }

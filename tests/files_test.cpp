@@ -145,16 +145,24 @@ TEST(Probe, TellsWhatANameStandsForWithoutOpeningIt) {
   TempDir dir;
   const std::string there = dir.file("there.txt");
   write_file(there, "x");
+  std::filesystem::create_directory(dir.file("folder.txt"));
+  EXPECT_EQ(probe(there), Found::RegularFile);
+#ifdef _WIN32
+  // Symbolic links need a privilege on Windows (and Wine has none); device
+  // names are there in every folder.
+  for (const char* device : {"NUL", "nul.txt", "CON", "com1.dat"}) {
+    EXPECT_EQ(probe(dir.file(device)), Found::Other) << device;
+  }
+#else
   std::filesystem::create_symlink("there.txt", dir.file("link.txt"));
   std::filesystem::create_symlink("nowhere.txt", dir.file("dangling.txt"));
   std::filesystem::create_symlink("loop.txt", dir.file("loop.txt"));
-  std::filesystem::create_directory(dir.file("folder.txt"));
-  EXPECT_EQ(probe(there), Found::RegularFile);
   EXPECT_EQ(probe(dir.file("link.txt")), Found::Other) << "a link to a file";
   EXPECT_EQ(probe(dir.file("dangling.txt")), Found::Other);
   EXPECT_EQ(probe(dir.file("loop.txt")), Found::Other);
-  EXPECT_EQ(probe(dir.file("folder.txt")), Found::Other);
   EXPECT_EQ(probe("/dev/null"), Found::Other);
+#endif
+  EXPECT_EQ(probe(dir.file("folder.txt")), Found::Other);
   EXPECT_EQ(probe(dir.file("missing.txt")), Found::Missing);
   EXPECT_EQ(probe(dir.file("missing/x.txt")), Found::Missing) << "in a missing folder";
   EXPECT_EQ(probe(there + "/x.txt"), Found::Unknown) << "under a file, not a folder";
@@ -291,7 +299,12 @@ std::string contents(std::FILE* f) {
 // with the line that says so, status -1, having written nothing after it;
 // and no output is ever left half written.
 TEST(FileFaults, AConsoleWriteThatFailsFailsTheRun) {
+#ifdef _WIN32
+  // The real console's messages end their lines with CR LF there.
+  const std::string kLost = "setxfer: cannot write standard output: Input/output error\r\n";
+#else
   const std::string kLost = "setxfer: cannot write standard output: Input/output error\n";
+#endif
   gen::Options o;
   o.canonical = true;
   const std::string dat = gen::make_settings_file(o);

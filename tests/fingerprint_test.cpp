@@ -193,14 +193,15 @@ TEST_F(Cli, FingerprintCommandWritesOneLinePerFileAsSha256sum) {
   write_file(dir.file("g.dat"), settings_file());
   write_file(dir.file("g.txt"), exported());
   write_file(dir.file("t.txt"), trelay_text(exported()));
+#ifndef _WIN32
+  // "\\" separates folders on Windows, and a name holds no line end there.
   write_file(dir.file("a\\b\nc.dat"), form_a_file());
+#endif
   write_file(dir.file("bad.txt"), "hello\r\n");
   const std::string g = fp(settings_file());
   const std::string i = fp(imported());
-  const std::string a = fp(form_a_file());
-  const std::vector<RunCase> cases = {
+  std::vector<RunCase> cases = {
       {{"--fingerprint", "g.dat", "g.txt", "t.txt"}, g + "  g.dat\n" + i + "  g.txt\n" + i + "  t.txt\n", kBanner, 0},
-      {{"--fingerprint", "a\\b\nc.dat"}, "\\" + a + "  a\\\\b\\nc.dat\n", kBanner, 0},
       {{"--fingerprint", "missing.dat", "g.dat", "bad.txt"},
        g + "  g.dat\n",
        kBanner + "missing.dat: no such file\nbad.txt: " + kNotAspen,
@@ -209,6 +210,9 @@ TEST_F(Cli, FingerprintCommandWritesOneLinePerFileAsSha256sum) {
       {{"g.dat", "--fingerprint"}, kBanner + kWrongTypes, "", 0},
       {{"--yes", "--fingerprint", "g.dat"}, kBanner, "Cannot Open--yes\n", kFailed},
   };
+#ifndef _WIN32
+  cases.push_back({{"--fingerprint", "a\\b\nc.dat"}, "\\" + fp(form_a_file()) + "  a\\\\b\\nc.dat\n", kBanner, 0});
+#endif
   for (const RunCase& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     const Result r = run_in(dir.path, c.args);

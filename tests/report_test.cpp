@@ -416,7 +416,12 @@ TEST_F(Cli, ReportOverAnInputThroughALinkIsRefused) {
   TempDir dir;
   write_file(dir.file("a.dat"), settings_file());
   write_file(dir.file("b.dat"), settings_file());
+#ifdef _WIN32
+  // Symbolic links need a privilege on Windows (and Wine has none): a hard link.
+  std::filesystem::create_hard_link(dir.file("b.dat"), dir.file("r.html"));
+#else
   std::filesystem::create_symlink("b.dat", dir.file("r.html"));
+#endif
   const Result r = run_in(dir.path, {"--yes", "--report", "a.dat", "b.dat", "r.html"});
   EXPECT_EQ(r.status, kFailed);
   EXPECT_EQ(r.err, "r.html: the output file is the input file\n");
@@ -429,6 +434,9 @@ TEST_F(Cli, ReportOverAnInputThroughALinkIsRefused) {
 class Rendered : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Linux build renders the report with Chromium";
+#endif
     if (run_shell(".", "command -v chromium").status != 0) {
       GTEST_SKIP() << "chromium is not installed (.ci/run installs it), so the report is not rendered";
     }
@@ -441,7 +449,9 @@ class Rendered : public ::testing::Test {
     std::string cmd = "chromium --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
                       " --disable-component-update --disable-sync --enable-logging=stderr --v=0"
                       " --user-data-dir=" + sh_quote(profile);
+#ifndef _WIN32
     if (::geteuid() == 0) cmd += " --no-sandbox";
+#endif
     cmd += " " + what + " " + sh_quote("file://" + dir + "/" + page);
     return run_shell(dir, cmd);
   }

@@ -77,20 +77,34 @@ TEST(ScriptModes, NoKeepsAnOutputWithOneStatusInBothForms) {
   EXPECT_EQ(asked.status, kFailed);
 }
 
+// Runs a tool of the build, beside the program, in `dir`.
+Result run_tool(const std::string& dir, const std::string& tool, const Args& args) {
+  TempDir io;
+  Launch l;
+  l.dir = dir;
+  l.argv = {fs::path(SETXFER_EXE).parent_path().string() + "/" + tool};
+  l.argv.insert(l.argv.end(), args.begin(), args.end());
+  l.out = io.file("out");
+  l.err = io.file("err");
+  const Ended e = wait_process(start_process(l));
+  return Result{e.status, read_file(l.out), read_file(l.err)};
+}
+
 // The tools beside the program: setxfer-gen refuses what it does not know,
 // setxfer-trelay makes a TRELAY text of an own-layout one, or nothing.
 TEST(Tools, GenRefusesAnUnknownOptionValueAndTrelayWritesOnlyAWholeText) {
-  const std::string bin = fs::path(SETXFER_EXE).parent_path().string();
   TempDir dir;
-  for (const char* args : {"--form Q", "--values odd", "--seed"}) {
-    SCOPED_TRACE(args);
-    const Result r = run_shell(dir.path, sh_quote(bin + "/setxfer-gen") + " g.dat " + args);
+  for (const Args& args : {Args{"--form", "Q"}, Args{"--values", "odd"}, Args{"--seed"}}) {
+    SCOPED_TRACE(args[0]);
+    Args all{"g.dat"};
+    all.insert(all.end(), args.begin(), args.end());
+    const Result r = run_tool(dir.path, "setxfer-gen", all);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("setxfer-gen: ", 0), 0u) << r.err;
     EXPECT_FALSE(fs::exists(dir.file("g.dat")));
   }
   write_file(dir.file("a.txt"), exported());
-  Result r = run_shell(dir.path, sh_quote(bin + "/setxfer-trelay") + " a.txt");
+  Result r = run_tool(dir.path, "setxfer-trelay", {"a.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(split_lines(r.out)[5], "[TRELAY]");
@@ -98,7 +112,7 @@ TEST(Tools, GenRefusesAnUnknownOptionValueAndTrelayWritesOnlyAWholeText) {
   ASSERT_TRUE(t.ok) << t.error;
   EXPECT_TRUE(compare_settings(t.settings_file, imported()).diffs.empty());
   write_file(dir.file("b.txt"), exported().substr(0, exported().size() / 2));
-  r = run_shell(dir.path, sh_quote(bin + "/setxfer-trelay") + " b.txt");
+  r = run_tool(dir.path, "setxfer-trelay", {"b.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err.rfind("setxfer-trelay: b.txt: line ", 0), 0u) << r.err;

@@ -375,6 +375,9 @@ TEST(SetCommand, SeveralFilesTheQuestionAndTheAnswers) {
 }
 
 TEST(SetCommand, ASymbolicLinkIsNotReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows (and Wine has none)";
+#endif
   TempDir dir;
   const std::string e = at_60_hz(subjects()[0].dat);
   write_file(dir.file("real.dat"), e);
@@ -389,15 +392,13 @@ TEST(SetCommand, ASymbolicLinkIsNotReplaced) {
 }
 
 TEST(SetCommand, AFileTheUserMayNotWriteIsNotChanged) {
-  if (::geteuid() == 0 && run_shell(".", "command -v setpriv").status != 0) {
-    GTEST_SKIP() << "the tests run as root, and setpriv is not there to run the program as another user";
-  }
-  const std::string user = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  std::string why;
+  const std::optional<std::string> plain = as_plain_user(why);
+  if (!plain) GTEST_SKIP() << why;
+  const std::string user = *plain;
   TempDir dir;
   fs::permissions(dir.path, fs::perms::all);
-  if (!user.empty() && run_shell(dir.path, user + " test -w . -a -x .").status != 0) {
-    GTEST_SKIP() << "the temporary folder is out of another user's reach";
-  }
+  if (!may_work_in(dir.path, user)) GTEST_SKIP() << "the temporary folder is out of another user's reach";
   const std::string e = at_60_hz(subjects()[0].dat);
   write_file(dir.file("g.dat"), e);
   fs::permissions(dir.file("g.dat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

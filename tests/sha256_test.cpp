@@ -38,6 +38,9 @@ TEST(Sha256, PublishedVectors) {
 
 // Every length around the block and padding boundaries, against sha256sum.
 TEST(Sha256, AgreesWithCoreutilsAtEveryLengthToThreeBlocks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "sha256sum runs in a POSIX shell: the Linux build checks the same code against it";
+#endif
   TempDir dir;
   std::string message;
   for (size_t n = 0; n <= 200; ++n) {

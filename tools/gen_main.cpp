@@ -6,23 +6,29 @@
 #include <string>
 
 #include "driver/files.h"
+#include "driver/platform.h"
 #include "gen/generator.h"
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
   using namespace setxfer;
-  if (argc < 2 || argv[1][0] == '-') {
+  const std::vector<std::string> args = program_arguments(argc, argv);
+  if (args.size() < 2 || args[1].empty() || args[1][0] == '-') {
     std::cerr << "usage: setxfer-gen OUT.dat [--seed N] [--form E|A] [--extioflag TEXT] "
                  "[--values random|edge|realistic|in-range] [--canonical 0|1]\n";
     return 2;
   }
   gen::Options opt;
-  if (argc % 2 != 0) {
-    std::cerr << "setxfer-gen: " << argv[argc - 1] << " without its value\n";
+  if (args.size() % 2 != 0) {
+    std::cerr << "setxfer-gen: " << args.back() << " without its value\n";
     return 2;
   }
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string key = argv[i];
-    const std::string val = argv[i + 1];
+  for (size_t i = 2; i + 1 < args.size(); i += 2) {
+    const std::string& key = args[i];
+    const std::string& val = args[i + 1];
     if (key == "--seed") {
       opt.seed = std::stoull(val);
     } else if (key == "--form") {
@@ -49,7 +55,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string problem = write_replacing(argv[1], gen::make_settings_file(opt));
+  const std::string problem = write_replacing(args[1], gen::make_settings_file(opt));
   if (!problem.empty()) {
     std::cerr << "setxfer-gen: " << problem << "\n";
     return 1;

@@ -10,16 +10,29 @@
 #include <cstdio>
 #include <string>
 
+#include <vector>
+
 #include "driver/files.h"
+#include "driver/platform.h"
 #include "support/trelay_order.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+int wmain(int argc, wchar_t** argv) {
+  // The text goes out as bytes, the same on every system.
+  _setmode(_fileno(stdout), _O_BINARY);
+#else
 int main(int argc, char** argv) {
+#endif
   using namespace setxfer;
-  if (argc != 2 || argv[1][0] == '-') {
+  const std::vector<std::string> args = program_arguments(argc, argv);
+  if (args.size() != 2 || args[1].empty() || args[1][0] == '-') {
     std::fputs("usage: setxfer-trelay OWN.txt > TRELAY.txt\n", stderr);
     return 2;
   }
-  const std::string name = argv[1];
+  const std::string& name = args[1];
   const InputRead in = read_input(name, kInputLimit);
   if (in.state != InputRead::State::Read) {
     std::fprintf(stderr, "setxfer-trelay: %s: %s\n", name.c_str(),
@@ -41,7 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "setxfer-trelay: %s: the TRELAY text does not import to the same settings\n", name.c_str());
     return 1;
   }
-  if (std::fwrite(trelay.data(), 1, trelay.size(), stdout) != trelay.size() || std::fflush(stdout) != 0) {
+  if (!write_whole(stdout, trelay)) {
     std::fputs("setxfer-trelay: cannot write standard output\n", stderr);
     return 1;
   }

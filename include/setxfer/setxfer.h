@@ -36,7 +36,18 @@
 #include <vector>
 
 // Marks what the shared library exports; everything else in it is hidden.
-#if defined(__GNUC__)
+// A Windows DLL exports it when built and its users import it (the CMake
+// target of the DLL defines SETXFER_DLL for them); the static library needs
+// neither.
+#if defined(_WIN32)
+#if defined(SETXFER_BUILDING_DLL)
+#define SETXFER_API __declspec(dllexport)
+#elif defined(SETXFER_DLL)
+#define SETXFER_API __declspec(dllimport)
+#else
+#define SETXFER_API
+#endif
+#elif defined(__GNUC__)
 #define SETXFER_API __attribute__((visibility("default")))
 #else
 #define SETXFER_API

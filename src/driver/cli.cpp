@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <list>
 #include <map>
 #include <optional>
@@ -70,8 +69,15 @@ std::string replace_first(std::string s, const char* from, const char* to) {
 bool holds(std::string_view s, const char* what) { return s.find(what) != std::string::npos; }
 
 // The last part of a path: a file's own name, without the folders to it.
+// Windows names also separate folders by "\" and may start with a drive
+// ("C:G01.dat", "D:\relays\G01.dat").
 std::string_view own_name(std::string_view path) {
+#ifdef _WIN32
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string_view::npos && path.size() >= 2 && path[1] == ':') return path.substr(2);
+#else
   const size_t slash = path.rfind('/');
+#endif
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
@@ -436,7 +442,7 @@ int run_diff(const std::string& a, const std::string& b, bool json, bool ignore_
     }
     w.end_array();
     w.end_object();
-    con.out(doc);
+    con.document(doc);
   }
   return c.diffs.empty() ? 0 : 1;
 }
@@ -472,7 +478,7 @@ int run_json(const std::string& name, Console& con) {
   }
   w.end_array();
   w.end_object();
-  con.out(doc);
+  con.document(doc);
   return 0;
 }
 
@@ -545,7 +551,7 @@ int run_table(const std::vector<std::string>& files, Console& con) {
     w.field(same ? "yes" : "no");
     w.end_row();
     if (csv.size() >= kOutChunk) {
-      con.out(csv);
+      con.document(csv);
       csv.clear();
     }
   }
@@ -556,7 +562,7 @@ int run_table(const std::vector<std::string>& files, Console& con) {
               ? "yes"
               : "no");
   w.end_row();
-  con.out(csv);
+  con.document(csv);
   return 0;
 }
 
@@ -583,7 +589,7 @@ int run_long_table(const std::vector<std::string>& files, Console& con) {
       w.field(r.unit);
       w.end_row();
     }
-    con.out(csv);
+    con.document(csv);
     csv.clear();
   }
   return 0;
@@ -778,7 +784,7 @@ int run_check(const std::vector<std::string>& names, bool json, Console& con) {
   }
   w.end_array();
   w.end_object();
-  con.out(doc);
+  con.document(doc);
   return status;
 }
 
@@ -966,8 +972,7 @@ int replace_in_place(const std::string& name, std::string_view bytes, Overwrite 
   if (con.out_failed()) return -1;
   // A symbolic link (or anything but a regular file) is not replaced by a
   // file: the file it names would keep its old settings.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(name, ec))) {
+  if (probe(name) != Found::RegularFile) {
     say_err(con, name + ": cannot write: not a regular file");
     return -1;
   }

@@ -3,14 +3,22 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "driver/files.h"
 
 namespace setxfer {
 
 void Console::out(std::string_view text) {
-  if (out_failed_) return;
-  out_failure_ = put(Stream::Out, text);
+  if (!out_failed_) note_out(put(Stream::Out, text));
+}
+
+void Console::document(std::string_view text) {
+  if (!out_failed_) note_out(put_document(text));
+}
+
+void Console::note_out(std::string failure) {
+  out_failure_ = std::move(failure);
   out_failed_ = !out_failure_.empty();
 }
 
@@ -40,10 +48,35 @@ Console::Line Console::read_line(std::string& line) {
   return long_line ? Line::Long : Line::Read;
 }
 
-std::string StdioConsole::put(Stream s, std::string_view text) {
-  // The text is handed over in one piece and flushed at once.
-  if (write_whole(s == Stream::Out ? out_ : err_, text)) return {};
+namespace {
+
+// Writes the text whole and flushes it: empty, or why it was not written.
+std::string put_whole(std::FILE* f, std::string_view text) {
+  if (write_whole(f, text)) return {};
   return errno ? std::strerror(errno) : "the text was not written whole";
 }
+
+}  // namespace
+
+std::string StdioConsole::put(Stream s, std::string_view text) {
+  std::FILE* f = s == Stream::Out ? out_ : err_;
+#ifdef _WIN32
+  // Messages end their lines as the system's do.
+  std::string lines;
+  lines.reserve(text.size() + 8);
+  for (const char c : text) {
+    if (c == '\n') lines.push_back('\r');
+    lines.push_back(c);
+  }
+  return put_whole(f, lines);
+#else
+  // The text is handed over in one piece and flushed at once.
+  return put_whole(f, text);
+#endif
+}
+
+#ifdef _WIN32
+std::string StdioConsole::put_document(std::string_view text) { return put_whole(out_, text); }
+#endif
 
 }  // namespace setxfer

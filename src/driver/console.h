@@ -23,6 +23,10 @@ class Console {
   bool out_failed() const { return out_failed_; }
   bool err_failed() const { return err_failed_; }
   const std::string& out_failure() const { return out_failure_; }
+  // Writes a document (JSON, CSV) to standard output, as out() writes a
+  // message: the same bytes on every system, where messages take the
+  // system's line ends.
+  void document(std::string_view text);
 
   // The next line of standard input, without its line end. Long: the line
   // held more than kAnswerLine bytes; it is read to its end, and `line`
@@ -37,10 +41,15 @@ class Console {
   // Writes and flushes the text; an error text (the reason) when it was not
   // written whole, empty when it was.
   virtual std::string put(Stream s, std::string_view text) = 0;
+  // Writes and flushes a document as put() does; by default as a message.
+  virtual std::string put_document(std::string_view text) { return put(Stream::Out, text); }
   // The next byte of standard input, as an unsigned char, or EOF.
   virtual int get() = 0;
 
  private:
+  // Takes what a write to standard output gave (an error text, or empty).
+  void note_out(std::string failure);
+
   bool out_failed_ = false;
   bool err_failed_ = false;
   std::string out_failure_;
@@ -57,6 +66,11 @@ class StdioConsole final : public Console {
  protected:
   std::string put(Stream s, std::string_view text) override;
   int get() override { return std::getc(in_); }
+#ifdef _WIN32
+  // Messages get CR LF line ends; documents go out as they are (main() puts
+  // the streams in binary mode).
+  std::string put_document(std::string_view text) override;
+#endif
 
  private:
   std::FILE* in_;

@@ -9,24 +9,24 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "driver/files_shared.h"
 
 namespace setxfer {
 namespace {
 
 std::string reason(int err) { return err ? std::strerror(err) : "write failed"; }
 
-// The fault seam: the operations counted, and the one that fails (0: none).
-std::atomic<long> g_operations{0};
-std::atomic<long> g_failing{0};
-
-// Whether this operation is the one made to fail; errno is then EIO.
+// Whether this operation is the one the fault seam makes fail; errno is
+// then EIO.
 bool faulted() {
-  if (++g_operations != g_failing) return false;
+  if (!files_detail::operation_fails()) return false;
   errno = EIO;
   return true;
 }
@@ -84,33 +84,10 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// The eight hex digits of the next temporary name. Names need not be
-// unpredictable, only unlikely to meet another writer's: the file is created
-// exclusively, and a name that exists is followed by the next one. The
-// sequence starts from the clock and from where the program was loaded (a
-// random place), mixed, so that processes started together go different
-// ways; a counter steps it. A random device would cost more than the whole
-// write (it may trap to the hypervisor).
-unsigned temporary_number() {
-  static std::atomic<uint64_t> next{[] {
-    const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const auto here = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&g_operations));
-    return now ^ (here << 16) ^ (here >> 16);
-  }()};
-  // A step of the golden ratio, then a 64-bit mix (splitmix64's finaliser).
-  uint64_t z = next.fetch_add(0x9E3779B97F4A7C15ULL) + 0x9E3779B97F4A7C15ULL;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return static_cast<unsigned>((z ^ (z >> 31)) & 0xFFFFFFFFU);
-}
-
-// A short temporary name in the target's folder, whatever the length of the
-// target's own name.
+// A short temporary name in the target's folder.
 std::string temporary_name(const std::string& target) {
   const size_t slash = target.rfind('/');
-  char own[32];
-  std::snprintf(own, sizeof own, "setxfer-%08x.tmp", temporary_number());
-  return slash == std::string::npos ? std::string(own) : target.substr(0, slash + 1) + own;
+  return files_detail::temporary_name(std::string_view(target).substr(0, slash == std::string::npos ? 0 : slash + 1));
 }
 
 // The folder a name stands in, for a file without a name in it.
@@ -326,12 +303,15 @@ std::string write_named(const std::string& name, std::string_view bytes) {
 
 }  // namespace
 
-void fail_nth_file_operation(long n) {
-  g_operations = 0;
-  g_failing = n;
+namespace files_detail {
+
+// Where the program was loaded: a random place.
+uint64_t process_seed() {
+  static const char here = 0;
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&here));
 }
 
-long file_operations() { return g_operations; }
+}  // namespace files_detail
 
 bool can_open(const std::string& name) {
   Fd f(open_counted(name.c_str(), O_RDONLY | O_NONBLOCK));
@@ -339,49 +319,14 @@ bool can_open(const std::string& name) {
 }
 
 InputRead read_input(const std::string& name, size_t keep, size_t from, std::string_view needle) {
-  InputRead in;
   Fd f(open_counted(name.c_str(), O_RDONLY));
-  if (f.fd < 0) return in;
-  keep = std::min(keep, kInputLimit);
-  // A regular file's size tells how much to make room for; only a hint.
+  if (f.fd < 0) return {};
+  // A regular file's size tells how much to make room for.
   struct stat st {};
-  // A stream of unknown length gets room for all it may keep at once: pages
-  // not written to take no memory, and none is copied as the text grows.
-  const bool regular = ::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode);
-  in.bytes.reserve(regular ? std::min(keep, static_cast<size_t>(st.st_size)) : keep);
-  // Chunks are searched after the tail of the one before that could start
-  // a match.
-  constexpr size_t kChunk = size_t{1} << 16;
-  std::string buf(kChunk, '\0');
-  std::string window;
-  size_t total = 0;
-  while (true) {
-    const size_t want = std::min(kChunk, kInputLimit + 1 - total);
-    const ssize_t got = read_some(f.fd, buf.data(), want);
-    if (got < 0) {
-      in.state = InputRead::State::Unreadable;
-      in.bytes.clear();
-      return in;
-    }
-    if (got == 0) break;
-    const auto n = static_cast<size_t>(got);
-    if (total < keep) in.bytes.append(buf.data(), std::min(n, keep - total));
-    if (!needle.empty() && !in.holds && total + n > from) {
-      const size_t start = total >= from ? 0 : from - total;
-      window.append(buf.data() + start, n - start);
-      in.holds = window.find(needle) != std::string::npos;
-      if (window.size() >= needle.size()) window.erase(0, window.size() - (needle.size() - 1));
-    }
-    total += n;
-    if (total > kInputLimit) {
-      in.state = InputRead::State::TooLarge;
-      in.bytes.clear();
-      in.bytes.shrink_to_fit();
-      return in;
-    }
-  }
-  in.state = InputRead::State::Read;
-  return in;
+  std::optional<size_t> size;
+  if (::fstat(f.fd, &st) == 0 && S_ISREG(st.st_mode)) size = static_cast<size_t>(st.st_size);
+  return files_detail::read_all([&](char* buf, size_t n) -> long long { return read_some(f.fd, buf, n); }, size, keep,
+                                from, needle);
 }
 
 Found probe(const std::string& name) {

@@ -48,7 +48,8 @@ bool write_denied(const std::string& name);
 // regular file". A replaced file keeps
 // its read, write and execute bits. The new file has no name until it is
 // whole where the system allows it, and the temporary name is removed when
-// the run ends by an interrupt, termination or hang-up signal.
+// the run ends by an interrupt, termination or hang-up signal (on Windows:
+// Ctrl-C, Ctrl-Break, the console closing).
 // Returns an error text, empty on success.
 std::string write_replacing(const std::string& name, std::string_view bytes);
 

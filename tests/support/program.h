@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <optional>
@@ -62,7 +64,12 @@ inline void expect_run_beside_a_dat(const std::string& dat, const Args& args, st
 // gets no way around permissions, or nothing when the tests already run as
 // such a user; empty optional when that cannot be arranged.
 inline std::optional<std::string> as_plain_user(std::string& why) {
+#ifdef _WIN32
+  why = "POSIX permission bits and another user: the read-only attribute is tested in tests/windows";
+  return std::nullopt;
+#else
   if (::geteuid() != 0) return std::string();
+#endif
   if (run_shell(".", "command -v setpriv").status != 0) {
     why = "the tests run as root, who may write any file, and setpriv is not there to run the program as another user";
     return std::nullopt;

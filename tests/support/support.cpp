@@ -3,11 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+
+#include "driver/platform.h"
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -229,6 +242,132 @@ std::vector<std::string> program_argv(const std::vector<std::string>& args) {
   return argv;
 }
 
+#ifdef _WIN32
+// Windows: the processes are started by CreateProcessW, with no shell
+// between; their handles are kept until they are waited for.
+namespace {
+
+std::mutex g_processes_lock;
+std::map<int, HANDLE> g_processes;
+
+// One argument quoted as the C runtime splits a command line.
+std::wstring quoted(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring q = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    q.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    q.push_back(c);
+  }
+  q.append(2 * backslashes, L'\\');
+  return q + L"\"";
+}
+
+// A file for a standard stream of the child, inheritable; "" is NUL.
+HANDLE stream_file(const std::string& name, bool write) {
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  const std::wstring w = name.empty() ? std::wstring(L"NUL") : to_utf16(name);
+  return CreateFileW(w.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The messages' CR LF line ends as LF, so that the cases read as on Linux;
+// tests/windows checks the bytes themselves.
+std::string unix_line_ends(std::string s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+int start_process(const Launch& l) {
+  if (l.address_space > 0 || l.file_size_blocks >= 0) {
+    ADD_FAILURE() << "process limits are POSIX's";
+    return -1;
+  }
+  std::wstring cmd;
+  for (const std::string& a : l.argv) cmd += (cmd.empty() ? L"" : L" ") + quoted(to_utf16(a));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = stream_file(l.in, false);
+  si.hStdOutput = stream_file(l.out, true);
+  si.hStdError = stream_file(l.err, true);
+  PROCESS_INFORMATION pi{};
+  const std::wstring dir = to_utf16(l.dir);
+  const bool ok = si.hStdInput != INVALID_HANDLE_VALUE && si.hStdOutput != INVALID_HANDLE_VALUE &&
+                  si.hStdError != INVALID_HANDLE_VALUE &&
+                  CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi);
+  for (HANDLE h : {si.hStdInput, si.hStdOutput, si.hStdError}) {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  if (!ok) {
+    ADD_FAILURE() << "cannot start " << l.argv.at(0) << ": error " << GetLastError();
+    return -1;
+  }
+  CloseHandle(pi.hThread);
+  const int pid = static_cast<int>(pi.dwProcessId);
+  std::lock_guard lock(g_processes_lock);
+  g_processes[pid] = pi.hProcess;
+  return pid;
+}
+
+Ended wait_process(int pid, double seconds) {
+  Ended e;
+  HANDLE h = nullptr;
+  {
+    std::lock_guard lock(g_processes_lock);
+    const auto it = g_processes.find(pid);
+    if (it == g_processes.end()) return e;
+    h = it->second;
+    g_processes.erase(it);
+  }
+  const DWORD ms = seconds <= 0 ? INFINITE : static_cast<DWORD>(seconds * 1000);
+  if (WaitForSingleObject(h, ms) == WAIT_TIMEOUT) {
+    e.timed_out = true;
+    TerminateProcess(h, 1);
+    WaitForSingleObject(h, INFINITE);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(h, &code);
+  CloseHandle(h);
+  // An exit status as a shell sees it (-1 is 255); an exception that ended
+  // the process (0xC0000005 ...) as a negative number, as a signal is.
+  e.status = (code & 0xF0000000U) == 0xC0000000U ? -static_cast<int>(code & 0xFFFFU) : static_cast<int>(code & 0xFFU);
+  return e;
+}
+
+Result run_shell(const std::string&, const std::string& command, std::string_view) {
+  // There is no POSIX shell: what needs one skips, as where a tool is missing.
+  Result r;
+  r.status = 127;
+  r.err = "no shell on Windows to run: " + command + "\n";
+  return r;
+}
+
+Result run_in(const std::string& dir, const std::vector<std::string>& args, std::string_view input,
+              std::string_view shell_prefix) {
+  if (!shell_prefix.empty()) ADD_FAILURE() << "no shell on Windows for " << shell_prefix;
+  TempDir io;
+  write_file(io.file("stdin"), input);
+  const Ended e = wait_process(start_process({dir, program_argv(args), io.file("stdin"), io.file("stdout"),
+                                              io.file("stderr")}));
+  Result r;
+  if (e.status >= 0) r.status = e.status;
+  r.out = unix_line_ends(read_file(io.file("stdout")));
+  r.err = unix_line_ends(read_file(io.file("stderr")));
+  return r;
+}
+#else
 int start_process(const Launch& l) {
   std::vector<std::string> argv_s = l.argv;
   std::vector<char*> argv;
@@ -310,5 +449,7 @@ Result run_in(const std::string& dir, const std::vector<std::string>& args, std:
   for (const std::string& a : args) cmd += " " + sh_quote(a);
   return run_shell(dir, cmd, input);
 }
+
+#endif
 
 }  // namespace setxfer::test
