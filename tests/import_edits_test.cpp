@@ -351,6 +351,8 @@ TEST(EngineersEdits, HeaderTextsThatHoldSettingLikeLinesImport) {
       // A first line that closes by itself, and goes on in a line that is no setting line.
       {HeaderText::Author, "TMENT','','x',''\nB"},
       {HeaderText::UserLine2, "',''\nB"},
+      // Such a first line, then a line that is no setting line, then one that is.
+      {HeaderText::Author, "x',''\n1,'S\v',''\n0.6,'SS'='COMPANY','','y"},
   };
   for (const auto& [field, value] : texts) {
     SCOPED_TRACE(value);

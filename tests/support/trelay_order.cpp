@@ -107,6 +107,7 @@ std::vector<SettingLine> setting_lines(std::string_view exported) {
   std::vector<SettingLine> out;
   bool started = false;
   int open = -1;  // the row of a header text still running on
+  int last = -1;  // the text row of the line pushed last, if it is one
   for (std::string_view line : split_lines(exported)) {
     if (!started) {
       started = line.substr(0, 4) == "0.1," && same_name(line_name(line), "VERSION");
@@ -121,12 +122,14 @@ std::vector<SettingLine> setting_lines(std::string_view exported) {
       const LineFields f = line_fields(line);
       out.push_back({std::string(f.key), std::string(f.name), std::string(line)});
       open = -1;
-      const int row = text_row(line);
-      if (row >= 0 && !line_fields(line).whole) open = row;
+      last = text_row(line);
+      if (last >= 0 && !line_fields(line).whole) open = last;
     } else {
-      // A line feed inside a header text: the line goes on.
+      // A line feed inside a header text: the line goes on, and so does the
+      // text whose first line closed by itself, up to the line of the next row.
       out.back().text += "\r\n";
       out.back().text += line;
+      if (open < 0) open = last;
     }
   }
   return out;
