@@ -170,11 +170,13 @@ struct WriteCase {
   bool existing;       // the output exists (and the question is answered y)
 };
 
-void expect_write_refused(const std::string& dir, const WriteCase& c, const std::string& input_bytes) {
+// `user`: shell text that runs the program as another user, or empty.
+void expect_write_refused(const std::string& dir, const WriteCase& c, const std::string& input_bytes,
+                          const std::string& user = {}) {
   SCOPED_TRACE(command_line(c.args));
   const Names before = listing(dir);
   const std::string old = c.existing && fs::is_regular_file(dir + "/" + c.output) ? read_file(dir + "/" + c.output) : "";
-  const Result r = run_in(dir, c.args, c.existing ? "y\n" : "");
+  const Result r = run_in(dir, c.args, c.existing ? "y\n" : "", user);
   EXPECT_EQ(r.out, kBanner + (c.existing ? kQuestion : ""));
   EXPECT_NE(r.err.find(c.output), std::string::npos) << r.err;
   ASSERT_FALSE(r.err.empty());
@@ -244,7 +246,10 @@ TEST_F(Cli, OutputInAReadOnlyFolderGivesOneErrorLine) {
   write_file(ro + "/r.txt", exported());
   write_file(ro + "/old.txt", kOldOutput);
   write_file(ro + "/old.dat", kOldOutput);
-  fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec);
+  // Readable and searchable by everyone, writable by no one (root, who may
+  // write anyway, runs the program as another user).
+  fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   struct Restore {
     std::string path;
     ~Restore() {
@@ -252,14 +257,19 @@ TEST_F(Cli, OutputInAReadOnlyFolderGivesOneErrorLine) {
       fs::permissions(path, fs::perms::owner_all, ec);
     }
   } restore{ro};
-  if (::access(ro.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write into a read-only folder";
+  std::string why;
+  const std::optional<std::string> user = as_plain_user(why);
+  if (!user) GTEST_SKIP() << why;
+  fs::permissions(dir.path, fs::perms::all);
+  if (!may_work_in(dir.path, *user)) GTEST_SKIP() << "the temporary folder is out of another user's reach";
+  if (user->empty() && ::access(ro.c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write into a read-only folder";
 
-  expect_write_refused(dir.path, {{"a.dat", "ro/b.txt"}, "a.dat", "ro/b.txt", false}, settings_file());
-  expect_write_refused(dir.path, {{"a.txt", "ro/b.dat"}, "a.txt", "ro/b.dat", false}, exported());
-  expect_write_refused(dir.path, {{"ro/r.dat"}, "ro/r.dat", "ro/r.txt", true}, settings_file());
-  expect_write_refused(dir.path, {{"ro/r.txt"}, "ro/r.txt", "ro/r.dat", true}, exported());
-  expect_write_refused(dir.path, {{"a.dat", "ro/old.txt"}, "a.dat", "ro/old.txt", true}, settings_file());
-  expect_write_refused(dir.path, {{"a.txt", "ro/old.dat"}, "a.txt", "ro/old.dat", true}, exported());
+  expect_write_refused(dir.path, {{"a.dat", "ro/b.txt"}, "a.dat", "ro/b.txt", false}, settings_file(), *user);
+  expect_write_refused(dir.path, {{"a.txt", "ro/b.dat"}, "a.txt", "ro/b.dat", false}, exported(), *user);
+  expect_write_refused(dir.path, {{"ro/r.dat"}, "ro/r.dat", "ro/r.txt", true}, settings_file(), *user);
+  expect_write_refused(dir.path, {{"ro/r.txt"}, "ro/r.txt", "ro/r.dat", true}, exported(), *user);
+  expect_write_refused(dir.path, {{"a.dat", "ro/old.txt"}, "a.dat", "ro/old.txt", true}, settings_file(), *user);
+  expect_write_refused(dir.path, {{"a.txt", "ro/old.dat"}, "a.txt", "ro/old.dat", true}, exported(), *user);
   EXPECT_EQ(listing(ro), (Names{"r.dat", "r.txt", "old.txt", "old.dat"}));
 }
 
