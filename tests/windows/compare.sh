@@ -61,13 +61,13 @@ for f in "$src"/examples/*.dat; do
   inputs+=("$(basename "$f")")
 done
 n=0
-for spec in "E 0001 realistic" "A 0000 realistic" "E 0011 random" "A 0101 edge" "E 00001 random" "A 0001 random"; do
-  read -r form flag values <<<"$spec"
+for kind in "E 0001 realistic" "A 0000 realistic" "E 0011 random" "A 0101 edge" "E 00001 random" "A 0001 random"; do
+  read -r form flag values <<<"$kind"
   n=$((n + 1))
   name="gen-$n-$form.dat"
   "$linux/setxfer-gen" "$work/L/$name" --seed $((100 + n)) --form "$form" --extioflag "$flag" --values "$values"
   (cd "$work/W" && "$wine" "$windows/setxfer-gen.exe" "$name" --seed $((100 + n)) --form "$form" --extioflag "$flag" --values "$values")
-  same "$work/L/$name" "$work/W/$name" "setxfer-gen $spec"
+  same "$work/L/$name" "$work/W/$name" "setxfer-gen $kind"
   inputs+=("$name")
 done
 
