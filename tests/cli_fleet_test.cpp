@@ -154,10 +154,7 @@ TEST_F(Fleets, YesAndNoKeepTheChecksOfTheConversion) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     const Names before = listing(dir.path);
-    const Result r = run_in(dir.path, c.args);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
+    expect_run(dir.path, c);
     EXPECT_EQ(listing(dir.path), before);
     EXPECT_EQ(read_file(dir.file("bad.dat")), kOld);
   }
@@ -250,10 +247,7 @@ TEST_F(Fleets, EachStatusSaysWhetherAllWereConvertedOrSomeKept) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     EachFolder folder;
-    const Result r = run_in(folder.dir.path, c.args);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
+    expect_run(folder.dir.path, c);
     EXPECT_EQ(read_file(folder.dir.file("G02.txt")), kOld);
   }
 }

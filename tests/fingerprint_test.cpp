@@ -213,13 +213,7 @@ TEST_F(Cli, FingerprintCommandWritesOneLinePerFileAsSha256sum) {
 #ifndef _WIN32
   cases.push_back({{"--fingerprint", "a\\b\nc.dat"}, "\\" + fp(form_a_file()) + "  a\\\\b\\nc.dat\n", kBanner, 0});
 #endif
-  for (const RunCase& c : cases) {
-    SCOPED_TRACE(command_line(c.args));
-    const Result r = run_in(dir.path, c.args);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
-  }
+  for (const RunCase& c : cases) expect_run(dir.path, c);
 }
 
 }  // namespace

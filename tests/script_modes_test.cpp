@@ -45,13 +45,7 @@ TEST(ScriptModes, AnInputThatCannotBeReadIsNamedWithWhatIsWrong) {
         {{"--table", "a.dat", n}, "", kBanner + err, kFailed},
         {{"--table", "--long", n}, "", kBanner + err, kFailed},
     };
-    for (const RunCase& c : cases) {
-      SCOPED_TRACE(command_line(c.args));
-      const Result r = run_in(dir.path, c.args);
-      EXPECT_EQ(r.out, c.out);
-      EXPECT_EQ(r.err, c.err);
-      EXPECT_EQ(r.status, c.status);
-    }
+    for (const RunCase& c : cases) expect_run(dir.path, c);
     if (n.ends_with(".dat")) {
       const Result r = run_in(dir.path, {"--set", "SS:FREQUENCY=50", "--yes", n});
       EXPECT_EQ(r.err, err);

@@ -13,25 +13,6 @@
 namespace setxfer {
 namespace {
 
-// The name a check gives an import's finding. Kinds without a name of their
-// own are warnings, as every kind but a refusal is.
-std::string_view kind_name(Finding::Kind k) {
-  switch (k) {
-    case Finding::Kind::Refused:
-      return "refused";
-    case Finding::Kind::ReadsBack:
-      return "reads_back";
-    case Finding::Kind::OutsideRange:
-      return "outside_range";
-    case Finding::Kind::Empty:
-      return "empty";
-    case Finding::Kind::OtherUnit:
-      return "other_unit";
-    default:
-      return "warning";
-  }
-}
-
 // The line number an import's error names ("line N: ..."), or 0.
 size_t line_of_error(std::string_view error) {
   constexpr std::string_view kLine = "line ";
@@ -70,7 +51,7 @@ CheckReport check_relay_text(std::string_view text) {
   ImportResult r = import_text(text);
   report.findings.reserve(r.findings.size() + 2);
   for (Finding& f : r.findings) {
-    add_finding(report, std::string(kind_name(f.kind)), f.message(), f.kind == Finding::Kind::Refused);
+    add_finding(report, std::string(finding_kind_name(f.kind)), f.message(), f.kind == Finding::Kind::Refused);
     CheckFinding& c = report.findings.back();
     c.line = f.line;
     c.setting = std::move(f.setting);

@@ -10,6 +10,7 @@
 #include "compare/compare.h"
 #include "walk/walk.h"
 #include "formats/text_layout.h"
+#include "import/import.h"
 
 namespace setxfer {
 
@@ -511,21 +512,11 @@ class Page {
     return e.group == 0 ? std::string("system setup") : names_(e.group, e.k);
   }
 
-  static std::string_view kind_label(Finding::Kind k) {
-    switch (k) {
-      case Finding::Kind::Refused:
-        return "refused";
-      case Finding::Kind::ReadsBack:
-        return "reads back";
-      case Finding::Kind::OutsideRange:
-        return "outside range";
-      case Finding::Kind::Empty:
-        return "empty";
-      case Finding::Kind::OtherUnit:
-        return "other unit";
-      default:
-        return "warning";
-    }
+  // A finding's kind as a person reads it: its name, blanks for underscores.
+  static std::string kind_label(Finding::Kind k) {
+    std::string label(finding_kind_name(k));
+    std::replace(label.begin(), label.end(), '_', ' ');
+    return label;
   }
 
   void finding_note(const Finding& f, std::string_view side) {

@@ -5,6 +5,22 @@
 
 namespace setxfer {
 
+std::string_view finding_kind_name(Finding::Kind k) {
+  switch (k) {
+    case Finding::Kind::Refused:
+      return "refused";
+    case Finding::Kind::ReadsBack:
+      return "reads_back";
+    case Finding::Kind::OutsideRange:
+      return "outside_range";
+    case Finding::Kind::Empty:
+      return "empty";
+    case Finding::Kind::OtherUnit:
+      return "other_unit";
+  }
+  return "warning";
+}
+
 bool is_trelay_layout(std::string_view text) {
   size_t from = 0;
   for (int n = 1; n < 6; ++n) {

@@ -26,6 +26,10 @@ std::optional<std::string_view> opened_text(std::string_view bytes);
 // line without "NLOCKED", a setting line among its thirteen lines).
 bool is_trelay_layout(std::string_view text);
 
+// The name of a finding's kind, as --check --json and the report give it
+// ("refused", "reads_back", "outside_range", "empty", "other_unit").
+std::string_view finding_kind_name(Finding::Kind k);
+
 ImportResult import_own_layout(std::string_view text);
 ImportResult import_trelay(std::string_view text);
 

@@ -46,6 +46,17 @@ struct RunCase {
   int status;
 };
 
+// Runs the program in `dir` as the case gives it, and checks what it prints
+// and the status it exits with.
+inline Result expect_run(const std::string& dir, const RunCase& c) {
+  SCOPED_TRACE(command_line(c.args));
+  Result r = run_in(dir, c.args);
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.status, c.status);
+  return r;
+}
+
 // Runs the program with `args` in a folder holding a.dat alone (`dat`) and
 // checks what it prints, its exit status, and that a.dat is still alone.
 inline void expect_run_beside_a_dat(const std::string& dat, const Args& args, std::string_view input,

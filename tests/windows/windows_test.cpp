@@ -108,13 +108,7 @@ TEST_F(Windows, BackslashesAndDriveLettersNameFoldersAndOnlyTheOwnNameDecides) {
       // The folder's ".txt" does not make a text of the settings file.
       {{"study.txt\\G01.dat", "study.txt\\G01.dat"}, kBanner + kWrongTypes, "", 0},
   };
-  for (const RunCase& c : cases) {
-    SCOPED_TRACE(command_line(c.args));
-    const Result r = run_in(dir.path, c.args);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
-  }
+  for (const RunCase& c : cases) expect_run(dir.path, c);
   EXPECT_EQ(read_file(dir.file("relays/rev.dat.v2/G02.txt")), exported());
   EXPECT_EQ(read_file(dir.file("study.txt/G01.txt")), exported());
   EXPECT_EQ(read_file(dir.file("relays/out.txt")), exported());
@@ -340,10 +334,7 @@ TEST_F(Windows, ANamedPipeFedForEverIsReadTo64MiBAndRefused) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(command_line(c.args));
     const auto start = std::chrono::steady_clock::now();
-    const Result r = run_in(dir.path, c.args);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.status, c.status);
+    expect_run(dir.path, c);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   }
   EXPECT_EQ(listing(dir.path), Names{});
