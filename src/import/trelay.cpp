@@ -2,7 +2,7 @@
 //
 // After a heading of thirteen lines the text holds the catalogue's lines
 // grouped by key and sorted by name; the importer reads them in the fixed
-// sequence of trelay_sequences.cpp, line by line. Before a line is used, its
+// order of trelay_layout.h, line by line. Before a line is used, its
 // setting name is checked against the one expected at that place (letter
 // case and blanks at either end do not count), so that a missing, extra or
 // swapped line is refused rather than read into the wrong setting. Lines
@@ -31,29 +31,22 @@
 #include "formats/text_layout.h"
 #include "import/checks.h"
 #include "import/import.h"
+#include "import/trelay_layout.h"
 #include "import/trelay_refs.h"
-#include "import/trelay_sequences.h"
 
 namespace setxfer {
 namespace trelay {
 namespace {
 
 
-// The most elements of a run.
-constexpr size_t kMaxRun = std::tuple_size_v<decltype(Elements::n)>;
+// The most lines read as one (a pair that may stand in either order).
+constexpr size_t kMaxRun = 2;
 
 // More lines than any text of this layout holds, header texts split by their
 // line feeds included; lines after them are never read.
 constexpr size_t kMaxLines = 1 << 14;
 
 std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-// The lines of a run of `count` elements whose first place is `first`.
-const Ref* run_refs(const RefPlace* first, size_t count, std::array<Ref, kMaxRun>& out,
-                   std::span<const cat::Group> groups) {
-  for (size_t e = 0; e < count; ++e) set_place(out[e], first[e], groups);
-  return out.data();
-}
 
 // An inputs line kept for a later line of its group (a zone check, a VC
 // enable), with the catalogue row it reads.
@@ -88,8 +81,7 @@ class Reader {
   // Whether the current line is the line of `ref`, by its setting name.
   bool next_is(const Ref& ref) const { return !end_ && ref.named(trimmed_name_); }
 
-  bool read_group(const Group& g);
-  bool read_row(const Group& g, size_t index);
+  bool read_steps(std::span<const Step> group, size_t first, size_t count);
   bool take(const Ref& ref, std::string_view& line, LineFields& fields);
   void fail_at(std::string_view expected) {
     if (end_) {
@@ -123,14 +115,12 @@ class Reader {
   }
   bool heading();
   enum class Checked { Refused, Stored, Read };
-  Checked checked(const Row& row, const Ref& ref, size_t number, std::string_view name, std::string_view value,
+  Checked checked(const Step& step, const Ref& ref, size_t number, std::string_view name, std::string_view value,
                   std::string_view unit, std::string_view& line);
-  void apply(const Row& row, const Ref& ref, std::string_view line);
-  void store(const Row& row, const Ref& ref, uint32_t v);
+  void apply(const Step& step, const Ref& ref, std::string_view line);
+  void store(const Step& step, const Ref& ref, uint32_t v);
   const Kept* kept_of(int record, int off) const;
   uint8_t* at(int record, int off) { return records_[static_cast<size_t>(record)].data() + off; }
-  void begin(const Group& g);
-  void finish(const Group& g);
 
   std::string_view text_;
   bool unterminated_;      // the text ends without a line end
@@ -142,11 +132,8 @@ class Reader {
   LineFields fields_;      // of line_
   std::string_view trimmed_name_;  // fields_.name without blanks at either end
   std::string joined_;
-  const std::span<const cat::Group> groups_ = cat::export_groups();
-  const RefPlace* const places_ = ref_places().data();  // of every row element, in reading order
-  size_t first_ref_ = 0;  // the place of the first element of the row being read
-  std::array<Ref, kMaxRun> refs_;       // the lines of the row being read
-  std::array<Ref, kMaxRun> next_refs_;  // the lines of the row after it
+  std::array<Ref, kMaxRun> refs_;  // the lines being read
+  Ref next_ref_;                   // the line after them
   bool form_e_ = false;
   bool ext_known_ = false;
   bool ext_sys_ = false;
@@ -154,7 +141,6 @@ class Reader {
   RecordImage records_ = blank_records();
   std::vector<Kept> kept_;
   size_t zone_checks_ = 0;
-  const cat::SharedWord* shared_ = nullptr;  // the word the group's elements share, if any
   std::string error_;
   check::Findings findings_;
   std::deque<std::string> rewritten_;  // checked values in the form the exporter writes them
@@ -210,38 +196,27 @@ bool Reader::heading() {
 
 bool Reader::run() {
   if (!heading()) return false;
-  for (const Group& g : trelay_groups()) {
-    if (!read_group(g)) return false;
-  }
-  return true;
-}
-
-void Reader::begin(const Group& g) {
-  kept_.clear();
-  zone_checks_ = 0;
-  shared_ = cat::shared_word_of(g.label);
-  if (shared_ == nullptr) return;
-  for (int r = shared_->first_record; r < shared_->first_record + shared_->count; ++r) put16(at(r, shared_->off), 0);
-}
-
-void Reader::finish(const Group&) {
-  if (shared_ == nullptr) return;
-  for (int r = shared_->first_record + 1; r < shared_->first_record + shared_->count; ++r) {
-    put16(at(r, shared_->off), get16(at(shared_->first_record, shared_->off)));
-  }
-}
-
-bool Reader::read_group(const Group& g) {
-  begin(g);
-  for (size_t i = 0; i < g.rows.size(); ++i) {
-    if (!read_row(g, i)) return false;
-    first_ref_ += g.rows[i].elements.count;
-    if (static_cast<int>(i) == g.form_test_after) {
-      // The form test: a form E text has its EXTENDED lines here.
-      form_e_ = !end_ && line_.find("EXTENDED") != std::string_view::npos;
+  const std::span<const Step> all = steps();
+  for (const StepGroup& sg : step_groups()) {
+    kept_.clear();
+    zone_checks_ = 0;
+    const std::span<const Step> group = all.subspan(sg.first, sg.count);
+    for (size_t i = 0; i < group.size(); ++i) {
+      const size_t count = (group[i].flags & kAnyOrderWithNext) != 0 ? 2 : 1;
+      if (!read_steps(group, i, count)) return false;
+      i += count - 1;
+      if ((group[i].flags & kFormTestAfter) != 0) {
+        // The form test: a form E text has its EXTENDED lines here.
+        form_e_ = !end_ && line_.find("EXTENDED") != std::string_view::npos;
+      }
     }
   }
-  finish(g);
+  // Words that every record of a group carries whole.
+  for (const cat::SharedWord& w : cat::kSharedWords) {
+    uint16_t v = 0;
+    for (int r = w.first_record; r < w.first_record + w.count; ++r) v |= get16(at(r, w.off));
+    for (int r = w.first_record; r < w.first_record + w.count; ++r) put16(at(r, w.off), v);
+  }
   return true;
 }
 
@@ -314,28 +289,27 @@ std::string_view Reader::joined_text(std::string_view first, const Ref* next, si
   return extra == 0 ? first : std::string_view(joined_);
 }
 
-bool Reader::read_row(const Group& g, size_t index) {
-  const Row& row = g.rows[index];
-  const RefPlace& first = places_[first_ref_];
-  const cat::Cond cond = groups_[static_cast<size_t>(first.group)].lines[static_cast<size_t>(first.line)].cond;
-  if ((row.form_e || cond == cat::Cond::FormE) && !form_e_) return true;
+bool Reader::read_steps(std::span<const Step> group, size_t first, size_t count) {
+  const cat::Cond cond = cat::export_groups()[group[first].group].lines[group[first].row].cond;
+  if (((group[first].flags & kFormEOnly) != 0 || cond == cat::Cond::FormE) && !form_e_) return true;
   const bool ext_line = cond == cat::Cond::ExtSys;
   if (ext_line && ext_known_ && !ext_sys_) return true;
-  // The lines of the run, in reading order.
-  const Ref* refs = run_refs(&first, row.elements.count, refs_, groups_);
-  const size_t count = row.elements.count;
+  // The lines, in reading order.
+  Ref* refs = refs_.data();
+  for (size_t e = 0; e < count; ++e) set_place(refs[e], group[first + e]);
   if (ext_line) {
     if (!ext_known_) {
       ext_known_ = true;
-      ext_sys_ = count > 0 && next_is(refs[0]);
+      ext_sys_ = next_is(refs[0]);
     }
     if (!ext_sys_) return true;
   }
+  const bool any_order = count > 1;
 
   uint32_t done = 0;  // bit j: the run's line j has been read
   for (size_t i = 0; i < count; ++i) {
     size_t which = i;
-    if (row.any_order) {
+    if (any_order) {
       which = count;
       for (size_t j = 0; j < count; ++j) {
         if (!(done & (1U << j)) && next_is(refs[j])) {
@@ -354,17 +328,19 @@ bool Reader::read_row(const Group& g, size_t index) {
       done |= 1U << which;
     }
     const Ref& ref = refs[which];
+    const Step& step = group[first + which];
     if (cat::written_for_some_values(*ref.line) && !next_is(ref)) continue;  // left out for its stored value
     std::string_view line;
     LineFields fields;
     const size_t number = index_ + 1;
     if (!take(ref, line, fields)) return false;
     const std::string_view found_name = fields.name;  // in the text, also when the value is joined
-    const bool text = row.kind == Kind::Text || row.kind == Kind::Comment;
+    const bool text = step.handling == Handling::Text || step.handling == Handling::Comment;
     bool cut_short = false;  // a text that the line expected after it stops before it closes
     const Ref* next = nullptr;
-    if (text && index + 1 < g.rows.size() && g.rows[index + 1].elements.count > 0) {
-      next = run_refs(&first + count, g.rows[index + 1].elements.count, next_refs_, groups_);
+    if (text && first + count < group.size()) {
+      set_place(next_ref_, group[first + count]);
+      next = &next_ref_;
     }
     // A header text whose first line closes like a whole line runs on only
     // where the line after it is neither the line expected next nor any
@@ -395,24 +371,24 @@ bool Reader::read_row(const Group& g, size_t index) {
       append_plain_line(plain, fields);
       line = plain;
     }
-    switch (checked(row, ref, number, found_name, fields.value, fields.unit, line)) {
+    switch (checked(step, ref, number, found_name, fields.value, fields.unit, line)) {
       case Checked::Refused:
         if (findings_.full()) return false;
         break;
       case Checked::Stored:
         break;
       case Checked::Read:
-        apply(row, ref, line);
+        apply(step, ref, line);
         break;
     }
   }
   return true;
 }
 
-void Reader::store(const Row& row, const Ref& ref, uint32_t v) {
+void Reader::store(const Step& step, const Ref& ref, uint32_t v) {
   const cat::Field& f = ref.line->f;
   store_field(ref.record < 0 ? header_.bytes.data() + f.off : at(ref.record, f.off), f.width, v);
-  if (row.copy && ref.line->also >= 0) store_field(at(ref.record, ref.line->also), f.width, v);
+  if ((step.flags & kCopy) != 0 && ref.line->also >= 0) store_field(at(ref.record, ref.line->also), f.width, v);
 }
 
 // The kept line of a record whose catalogue row reads the word at `off`.
@@ -423,29 +399,25 @@ const Kept* Reader::kept_of(int record, int off) const {
   return nullptr;
 }
 
-uint8_t choose(const ChoiceTable& t, std::string_view field) {
+uint8_t choose(uint8_t table, std::string_view field) {
+  const ChoiceTable& t = choice_tables()[table];
   uint8_t code = t.other;
-  for (const auto& c : t.texts) {
-    if (c.text.empty()) continue;
+  for (const ChoiceText& c : t.texts) {
+    const std::string_view text = c.text();
+    if (text.empty()) continue;
     switch (t.match) {
       case Match::Exact:
-        if (field == c.text) return c.code;
+        if (field == text) return c.code;
         break;
       case Match::FirstContained:
-        if (field.find(c.text) != std::string_view::npos) return c.code;
+        if (field.find(text) != std::string_view::npos) return c.code;
         break;
       case Match::EachContained:
-        if (field.find(c.text) != std::string_view::npos) code = c.code;
+        if (field.find(text) != std::string_view::npos) code = c.code;
         break;
     }
   }
   return code;
-}
-
-// A whole number of the field's width (read_whole_of_width).
-uint32_t whole_number(std::string_view line, int width) {
-  const size_t p = value_start(line);
-  return read_whole_of_width(p == std::string_view::npos ? std::string_view{} : line.substr(p), width);
 }
 
 // The initiating-function mask of a line: the bit of every element-list
@@ -455,38 +427,10 @@ void element_mask(std::string_view line, uint8_t* mask) {
   for (size_t i = 0; i < words.size(); ++i) put16(mask + 2 * i, words[i]);
 }
 
-// Whether a kind stores a number read from the line.
-bool number_kind(Kind k) {
-  switch (k) {
-    case Kind::Short:
-    case Kind::Int:
-    case Kind::Whole:
-    case Kind::Tenths:
-    case Kind::Hundredths:
-    case Kind::Thousandths:
-    case Kind::TenthsSigned:
-    case Kind::HundredthsSigned:
-    case Kind::ThousandthsSigned:
-    case Kind::Profile:
-    case Kind::Curve:
-    case Kind::Choice:
-    case Kind::RelayType:
-    case Kind::Outputs:
-    case Kind::ExtInputs:
-    case Kind::ExtOutputs:
-    case Kind::Initiate:
-    case Kind::InputCond:
-    case Kind::InputsPlain:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Notes the line for the read-back and checks its value. A refused value is
 // reported; a checked number is stored here; a value taken in another form
 // than the exporter's is handed on to apply() in the exporter's form.
-Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, std::string_view name,
+Reader::Checked Reader::checked(const Step& step, const Ref& ref, size_t number, std::string_view name,
                                 std::string_view value, std::string_view unit, std::string_view& line) {
   const cat::Line& l = *ref.line;
   const cat::Group& g = *ref.group;
@@ -500,24 +444,21 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
   }
   // RELAYType, a bookkeeping byte the own layout derives, is stored here:
   // checked as the one-byte number it is.
-  const bool relay_type = row.kind == Kind::RelayType;
-  if (row.kind == Kind::Skip || row.kind == Kind::Text || row.kind == Kind::Comment ||
-      (!check::checked_row(l) && !relay_type)) {
+  const Handling h = step.handling;
+  const bool relay_type = h == Handling::RelayType;
+  if (h == Handling::Skip || h == Handling::Text || h == Handling::Comment || (!check::checked_row(l) && !relay_type)) {
     return Checked::Read;
   }
   check::Reading reading;
-  if (row.kind == Kind::TenthsSigned || row.kind == Kind::HundredthsSigned || row.kind == Kind::ThousandthsSigned) {
-    reading.signed_scale = true;
-  }
   reading.pair = cat::alternative_of(g, index);
   check::Verdict v = check::check_value(l, value, reading);
-  if (!v.exact && (row.kind == Kind::Choice || row.kind == Kind::MaskBit || row.kind == Kind::VcEnable)) {
+  if (!v.exact && (h == Handling::Choice || h == Handling::MaskBit || h == Handling::VcEnable)) {
     // The texts this row matches count only for a value that is not exactly
     // one of the catalogue row's own: checked again with them.
     std::array<std::string_view, 4> texts{};
     size_t count = 0;
-    for (const auto& c : row.choice.texts) {
-      std::string_view t = c.text;
+    for (const ChoiceText& c : choice_tables()[step.choice].texts) {
+      std::string_view t = c.text();
       if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
       if (!t.empty()) texts[count++] = t;
     }
@@ -536,16 +477,18 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
       noted->unit = unit;
     }
   }
-  if (v.number && number_kind(row.kind)) {
+  const bool stores_number = h == Handling::Number || h == Handling::Curve || h == Handling::Profile ||
+                             h == Handling::Choice || h == Handling::RelayType;
+  if (v.number && stores_number) {
     const uint32_t stored = static_cast<uint32_t>(*v.number);
-    if (row.kind == Kind::RelayType) {
+    if (relay_type) {
       header_.relay_type = stored & 0xFF;
     } else {
-      store(row, ref, stored);
+      store(step, ref, stored);
     }
     return Checked::Stored;
   }
-  if (row.kind == Kind::Kept && v.number) {
+  if (h == Handling::Kept && v.number) {
     // An inputs list kept for the zone-check line: read there in the form
     // the exporter writes it (as it stands when written so).
     if (v.exact) return Checked::Read;
@@ -559,70 +502,26 @@ Reader::Checked Reader::checked(const Row& row, const Ref& ref, size_t number, s
 }
 
 // Stores a line's value read from the line (a whole setting line: its value
-// field, value_field_view(), ends at the fourth comma).
-void Reader::apply(const Row& row, const Ref& ref, std::string_view line) {
+// field, value_field_view(), ends at the fourth comma). Numbers and lists
+// are stored from their check.
+void Reader::apply(const Step& step, const Ref& ref, std::string_view line) {
   const int off = ref.line->f.off;
-  const bool sgn = ref.line->f.sgn;
-  switch (row.kind) {
-    case Kind::Skip:
+  switch (step.handling) {
+    case Handling::Skip:
+    case Handling::Number:
       return;
-    case Kind::Short:
-      store(row, ref, value_short(line));
+    case Handling::Curve:
+      store(step, ref, curve_code(line));
       return;
-    case Kind::Int:
-      store(row, ref, static_cast<uint32_t>(value_int(line)));
+    case Handling::Profile:
+      store(step, ref, profile_number(line));
       return;
-    case Kind::Whole:
-      store(row, ref, whole_number(line, ref.line->f.width));
-      return;
-    case Kind::Tenths:
-      store(row, ref, sgn ? value_tenths_signed(line) : value_tenths(line));
-      return;
-    case Kind::Hundredths:
-      store(row, ref, sgn ? value_hundredths_signed(line) : value_hundredths(line));
-      return;
-    case Kind::Thousandths:
-      store(row, ref, sgn ? value_thousandths_signed(line) : value_thousandths(line));
-      return;
-    case Kind::TenthsSigned:
-      store(row, ref, value_tenths_signed(line));
-      return;
-    case Kind::HundredthsSigned:
-      store(row, ref, value_hundredths_signed(line));
-      return;
-    case Kind::ThousandthsSigned:
-      store(row, ref, value_thousandths_signed(line));
-      return;
-    case Kind::Outputs:
-      store(row, ref, value_outputs(line));
-      return;
-    case Kind::ExtInputs:
-      store(row, ref, value_ext_inputs(line));
-      return;
-    case Kind::ExtOutputs:
-      store(row, ref, value_ext_outputs(line));
-      return;
-    case Kind::Initiate:
-      store(row, ref, value_initiate_inputs(line));
-      return;
-    case Kind::InputCond:
-      store(row, ref, value_input_condition(line));
-      return;
-    case Kind::InputsPlain:
-      store(row, ref, value_inputs_enable(line, "  "));
-      return;
-    case Kind::Curve:
-      store(row, ref, curve_code(line));
-      return;
-    case Kind::Profile:
-      store(row, ref, profile_number(line));
-      return;
-    case Kind::Kept:
+    case Handling::Kept:
       kept_.push_back({ref.record, line, ref.line});
       return;
-    case Kind::ZoneCheck: {
+    case Handling::ZoneCheck: {
       const Kept* kept = nullptr;
-      if (row.by_element) {
+      if ((step.flags & kByElement) != 0) {
         for (const Kept& k : kept_) {
           if (k.record == ref.record) {
             kept = &k;
@@ -635,63 +534,46 @@ void Reader::apply(const Row& row, const Ref& ref, std::string_view line) {
       ++zone_checks_;
       const uint16_t word = value_inputs_enable(kept != nullptr ? kept->line : std::string_view{}, line);
       put16(at(ref.record, off), word);
-      if (row.copy && kept != nullptr && kept->row->also >= 0) put16(at(ref.record, kept->row->also), word);
+      if ((step.flags & kCopy) != 0 && kept != nullptr && kept->row->also >= 0) {
+        put16(at(ref.record, kept->row->also), word);
+      }
       return;
     }
-    case Kind::Choice:
-      store(row, ref, choose(row.choice, value_field_view(line)));
+    case Handling::Choice:
+      store(step, ref, choose(step.choice, value_field_view(line)));
       return;
-    case Kind::MaskBit:
-      // The row's bit of the shared word, built in the group's first record.
-      if (shared_ != nullptr && choose(row.choice, value_field_view(line)) == 1) {
+    case Handling::MaskBit:
+      // The row's bit of the word the key's elements share.
+      if (choose(step.choice, value_field_view(line)) == 1) {
         const cat::Line& l = *ref.line;
         const int k = ref.record - ref.group->first_record;
-        uint8_t* w = at(shared_->first_record, shared_->off);
+        uint8_t* w = at(ref.record, off);
         put16(w, static_cast<uint16_t>(get16(w) | (1U << (l.bit + (l.bit_per_elem ? k : 0)))));
       }
       return;
-    case Kind::ElementMask:
+    case Handling::ElementMask:
       element_mask(line, at(ref.record, off));
       return;
-    case Kind::VcEnable: {
+    case Handling::VcEnable: {
       // The enable bit of the inputs word whose list was kept before it.
       const Kept* kept = kept_of(ref.record, off);
-      const std::string_view enable = choose(row.choice, value_field_view(line)) == 1 ? "Enabled" : "Disabled";
+      const std::string_view enable = choose(step.choice, value_field_view(line)) == 1 ? "Enabled" : "Disabled";
       put16(at(ref.record, off), value_inputs_enable(kept != nullptr ? kept->line : std::string_view{}, enable));
       return;
     }
-    case Kind::Text:
+    case Handling::Text:
       header_.texts[static_cast<size_t>(header_text_at(static_cast<size_t>(off)))] = std::string(text_value(line));
       return;
-    case Kind::Comment:
+    case Handling::Comment:
       header_.comment = std::string(text_value(line).substr(0, kCommentKept));
       return;
-    case Kind::RelayType:
+    case Handling::RelayType:
       header_.relay_type = value_short(line) & 0xFF;
       return;
   }
 }
 
 }  // namespace
-
-std::vector<std::string> expected_names(Form form, bool ext_sys) {
-  std::vector<std::string> names;
-  size_t at = 0;
-  for (const Group& g : trelay_groups()) {
-    for (const Row& row : g.rows) {
-      const cat::Cond cond = cat::row_of(row.lines[0]).cond;
-      const bool read = !((row.form_e || cond == cat::Cond::FormE) && form != Form::E) &&
-                        !(cond == cat::Cond::ExtSys && !ext_sys);
-      for (size_t i = 0; i < row.elements.count; ++i, ++at) {
-        if (!read) continue;
-        Ref ref;
-        set_place(ref, ref_places()[at]);
-        names.push_back(ref.name());
-      }
-    }
-  }
-  return names;
-}
 
 }  // namespace trelay
 

@@ -1,8 +1,6 @@
 // The catalogue lines of the TRELAY sequence as the importer checks them.
 //
-// Each element of each sequence row reads one catalogue line, whose place
-// (trelay_sequences.h, ref_places()) is worked out when the program is
-// compiled. A Ref is that line with the name the exporter writes for it,
+// Each step of the reading order (trelay_layout.h) reads one catalogue line. A Ref is that line with the name the exporter writes for it,
 // kept in the form the importer's name check compares with.
 #pragma once
 
@@ -15,7 +13,7 @@
 #include "catalogue/catalogue.h"
 #include "codecs/numfmt.h"
 #include "formats/text_layout.h"
-#include "import/trelay_sequences.h"
+#include "import/trelay_layout.h"
 
 namespace setxfer::trelay {
 
@@ -60,20 +58,20 @@ struct Ref {
   }
 };
 
-// The Ref of a place among `groups` (cat::export_groups()).
-inline void set_place(Ref& ref, const RefPlace& p, std::span<const cat::Group> groups = cat::export_groups()) {
-  const cat::Group& g = groups[static_cast<size_t>(p.group)];
-  const cat::Line& l = g.lines[static_cast<size_t>(p.line)];
+// The Ref of a step.
+inline void set_place(Ref& ref, const Step& p) {
+  const cat::Group& g = cat::export_groups()[p.group];
+  const cat::Line& l = g.lines[p.row];
   ref.group = &g;
   ref.line = &l;
-  ref.record = p.record;
+  ref.record = g.first_record < 0 ? -1 : g.first_record + p.k;
   ref.numbered = g.numbered && l.suffix;
   ref.blank = false;
   ref.digits = 0;
   const std::string_view name = l.name();
   ref.base = trim_blanks(name);
   if (!ref.numbered) return;
-  const int k = p.record - g.first_record;
+  const int k = p.k;
   ref.digits = static_cast<uint8_t>(put_int(ref.number.data(), g.first_number + k) - ref.number.data());
   // Blanks before the number stay in the name; blanks before the name do not.
   if (!ref.base.empty()) {
