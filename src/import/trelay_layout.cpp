@@ -101,11 +101,20 @@ constexpr Exception kExceptions[] = {
     choice(Id::PhaseRotation, kAbc), choice(Id::VtConfiguration, kVtConfig), as(Id::Relaytype, Handling::RelayType),
 };
 
-constexpr const Exception* exception_of(Id id) {
-  for (const Exception& e : kExceptions) {
-    if (e.row == id) return &e;
+// Each row's exception, by identity: its index in kExceptions plus one, or 0.
+constexpr std::array<uint8_t, cat::kRowCount> kExceptionOf = [] {
+  std::array<uint8_t, cat::kRowCount> of{};
+  for (size_t i = 0; i < std::size(kExceptions); ++i) {
+    uint8_t& e = of[static_cast<size_t>(kExceptions[i].row)];
+    if (e != 0) throw "a row has two TRELAY exceptions";
+    e = static_cast<uint8_t>(i + 1);
   }
-  return nullptr;
+  return of;
+}();
+
+constexpr const Exception* exception_of(Id id) {
+  const uint8_t e = kExceptionOf[static_cast<size_t>(id)];
+  return e == 0 ? nullptr : &kExceptions[e - 1];
 }
 
 // ---- The order --------------------------------------------------------------
@@ -126,17 +135,18 @@ constexpr bool group_before(std::string_view a, std::string_view b) {
 constexpr char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The names as they stand in the line, up to the closing apostrophe,
-// without regard to letter case: where one name is the beginning of the
-// other, the shorter name's apostrophe meets the longer name's next
-// character, and the shorter comes first when they are the same.
+// without regard to letter case (both names given in lower case): where one
+// name is the beginning of the other, the shorter name's apostrophe meets
+// the longer name's next character, and the shorter comes first when they
+// are the same.
 constexpr bool sorts_before(std::string_view a, std::string_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]);
-  }
+  size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  if (i < n) return a[i] < b[i];
   if (a.size() == b.size()) return false;
-  if (a.size() < b.size()) return fold(b[n]) == '\'' || '\'' < fold(b[n]);
-  return fold(a[n]) != '\'' && fold(a[n]) < '\'';
+  if (a.size() < b.size()) return b[n] == '\'' || '\'' < b[n];
+  return a[n] != '\'' && a[n] < '\'';
 }
 
 // Whether the layout has a line for row l of group g, element k: every row
@@ -169,10 +179,10 @@ constexpr size_t kGroupCount = [] {
   return n;
 }();
 
-// A line's name as the exporter writes it: the row's name, and the element
-// number after a blank where the group numbers its lines.
+// A line's name as the exporter writes it, in lower case: the row's name,
+// and the element number after a blank where the group numbers its lines.
 struct Name {
-  std::array<char, 64> chars{};
+  std::array<char, 48> chars{};
   size_t len = 0;
   constexpr std::string_view view() const { return {chars.data(), len}; }
 };
@@ -180,7 +190,7 @@ constexpr Name name_of(const cat::GroupDef& g, const cat::LineDef& l, int k) {
   Name n;
   auto put = [&n](char c) {
     if (n.len == n.chars.size()) throw "a setting name is longer than its place";
-    n.chars[n.len++] = c;
+    n.chars[n.len++] = fold(c);
   };
   for (char c : l.name()) put(c);
   if (cat::takes_element_number(g, l)) {
@@ -197,66 +207,99 @@ constexpr Name name_of(const cat::GroupDef& g, const cat::LineDef& l, int k) {
   return n;
 }
 
+// Every line in the exporter's order: its step, its name, and its group in
+// layout order; the groups' keys in layout order.
+struct Lines {
+  std::array<Step, kStepCount> steps{};
+  std::array<Name, kStepCount> names{};
+  std::array<uint8_t, kStepCount> group{};
+  std::array<std::string_view, kGroupCount> keys{};
+};
+
+constexpr Lines kLines = [] {
+  Lines out;
+  size_t nkeys = 0;
+  for (const cat::GroupDef& g : kGroupDefs) {
+    const std::string_view key = group_key(g.key);
+    bool seen = false;
+    for (size_t i = 0; i < nkeys; ++i) seen = seen || out.keys[i] == key;
+    if (seen) continue;
+    size_t at = nkeys++;
+    for (; at > 0 && group_before(key, out.keys[at - 1]); --at) out.keys[at] = out.keys[at - 1];
+    out.keys[at] = key;
+  }
+  size_t n = 0;
+  for (size_t g = 0; g < kGroupDefs.size(); ++g) {
+    const cat::GroupDef& d = kGroupDefs[g];
+    size_t key = 0;
+    while (out.keys[key] != group_key(d.key)) ++key;
+    for (int k = 0; k < d.count; ++k) {
+      for (size_t r = 0; r < d.lines.size(); ++r) {
+        const cat::LineDef& l = d.lines[r];
+        if (!has_line(l, k)) continue;
+        Step& s = out.steps[n];
+        s = {static_cast<uint8_t>(g), static_cast<uint8_t>(r), static_cast<int8_t>(k)};
+        const Exception* x = exception_of(l.id);
+        s.handling = handling_of(l, x);
+        if (x != nullptr) {
+          s.choice = x->choice;
+          s.flags = x->flags;
+        }
+        out.names[n] = name_of(d, l, k);
+        out.group[n++] = static_cast<uint8_t>(key);
+      }
+    }
+  }
+  return out;
+}();
+
 struct Order {
   std::array<Step, kStepCount> steps{};
   std::array<StepGroup, kGroupCount> groups{};
 };
 
+// Each group's lines sorted by name, by a stable merge sort: lines of one
+// name stay in the exporter's order (element order).
 constexpr Order kOrder = [] {
   Order out;
-  // The groups' keys, in layout order.
-  std::array<std::string_view, kGroupCount> keys{};
-  size_t nkeys = 0;
-  for (const cat::GroupDef& g : kGroupDefs) {
-    const std::string_view key = group_key(g.key);
-    bool seen = false;
-    for (size_t i = 0; i < nkeys; ++i) seen = seen || keys[i] == key;
-    if (seen) continue;
-    size_t at = nkeys++;
-    for (; at > 0 && group_before(key, keys[at - 1]); --at) keys[at] = keys[at - 1];
-    keys[at] = key;
-  }
-  struct Entry {
-    Step step;
-    Name name;
-  };
-  size_t placed = 0;
-  for (size_t gi = 0; gi < nkeys; ++gi) {
-    // The group's lines in the exporter's order, sorted by name (a stable
-    // sort: lines of one name stay in element order).
-    std::array<Entry, 160> lines{};
-    size_t n = 0;
-    for (size_t g = 0; g < kGroupDefs.size(); ++g) {
-      const cat::GroupDef& d = kGroupDefs[g];
-      if (group_key(d.key) != keys[gi]) continue;
-      for (int k = 0; k < d.count; ++k) {
-        for (size_t r = 0; r < d.lines.size(); ++r) {
-          const cat::LineDef& l = d.lines[r];
-          if (!has_line(l, k)) continue;
-          if (n == lines.size()) throw "a TRELAY group has more lines than its place";
-          Entry e{{static_cast<uint8_t>(g), static_cast<uint8_t>(r), static_cast<int8_t>(k)}, name_of(d, l, k)};
-          const Exception* x = exception_of(l.id);
-          e.step.handling = handling_of(l, x);
-          if (x != nullptr) {
-            e.step.choice = x->choice;
-            e.step.flags = x->flags;
-          }
-          size_t at = n++;
-          for (; at > 0 && sorts_before(e.name.view(), lines[at - 1].name.view()); --at) lines[at] = lines[at - 1];
-          lines[at] = e;
+  // The lines of each group, in the exporter's order (plain arrays: few
+  // steps for the compiler to take).
+  uint16_t first[kGroupCount + 1] = {};
+  for (size_t i = 0; i < kStepCount; ++i) ++first[kLines.group[i] + 1];
+  for (size_t gi = 0; gi < kGroupCount; ++gi) first[gi + 1] += first[gi];
+  uint16_t order[kStepCount] = {};
+  uint16_t merged[kStepCount] = {};
+  uint16_t at_of[kGroupCount] = {};
+  for (size_t gi = 0; gi < kGroupCount; ++gi) at_of[gi] = first[gi];
+  for (size_t i = 0; i < kStepCount; ++i) order[at_of[kLines.group[i]]++] = static_cast<uint16_t>(i);
+  for (size_t gi = 0; gi < kGroupCount; ++gi) {
+    const size_t lo_group = first[gi];
+    const size_t n = first[gi + 1] - lo_group;
+    uint16_t* const o = order + lo_group;
+    for (size_t width = 1; width < n; width *= 2) {
+      for (size_t lo = 0; lo < n; lo += 2 * width) {
+        const size_t mid = lo + width < n ? lo + width : n;
+        const size_t hi = lo + 2 * width < n ? lo + 2 * width : n;
+        size_t a = lo;
+        size_t b = mid;
+        for (size_t at = lo; at < hi; ++at) {
+          const bool take_b = b < hi && (a == mid || sorts_before(kLines.names[o[b]].view(), kLines.names[o[a]].view()));
+          merged[at] = take_b ? o[b++] : o[a++];
         }
       }
+      for (size_t i = 0; i < n; ++i) o[i] = merged[i];
     }
     for (size_t i = 1; i < n; ++i) {
-      const Exception* x = exception_of(kGroupDefs[lines[i].step.group].lines[lines[i].step.row].id);
+      const Step& s = kLines.steps[o[i]];
+      const Exception* x = exception_of(kGroupDefs[s.group].lines[s.row].id);
       if (x != nullptr && x->before_previous) {
-        const Entry e = lines[i];
-        lines[i] = lines[i - 1];
-        lines[i - 1] = e;
+        const uint16_t e = o[i];
+        o[i] = o[i - 1];
+        o[i - 1] = e;
       }
     }
-    out.groups[gi] = {static_cast<uint16_t>(placed), static_cast<uint16_t>(n)};
-    for (size_t i = 0; i < n; ++i) out.steps[placed++] = lines[i].step;
+    out.groups[gi] = {static_cast<uint16_t>(lo_group), static_cast<uint16_t>(n)};
+    for (size_t i = 0; i < n; ++i) out.steps[lo_group + i] = kLines.steps[o[i]];
   }
   return out;
 }();
