@@ -529,8 +529,7 @@ TEST(ImportChecks, AlternativeRowsComeInPairs) {
 
 // A scaled number written as the exporter writes it stores, for every value
 // of its field, what reading it in single precision stores (with the field's
-// own sign and signed, as the TRELAY layout reads some lines), and the
-// check knows it as that value; so does a whole number.
+// own sign), and the check knows it as that value; so does a whole number.
 TEST(ImportChecks, NumbersAsTheExporterWritesThemStoreWhatTheirReadingGives) {
   std::vector<std::tuple<int, int, int, bool>> seen;  // scale, decimals, width, sign
   for (const cat::Group& g : cat::export_groups()) {
@@ -544,16 +543,12 @@ TEST(ImportChecks, NumbersAsTheExporterWritesThemStoreWhatTheirReadingGives) {
       const int64_t step = l.f.width == 4 ? 65521 : 1;
       for (int64_t v = e.lo; v <= e.hi; v += step) {
         const std::string text = number_text(l, v);
-        for (const bool sgn : {l.f.sgn, true}) {
-          check::Reading r;
-          r.signed_scale = sgn;
-          const check::Verdict verdict = check::check_value(l, text, r);
-          const double want = scaled_integer(read_float(text).value_or(0.0f), l.scale, sgn);
-          ASSERT_TRUE(verdict.ok && verdict.number) << text;
-          ASSERT_EQ(static_cast<double>(*verdict.number), want) << text << (sgn ? " signed" : "");
-          if (l.f.width <= 2) {
-            ASSERT_EQ(verdict.exact, v) << text;
-          }
+        const check::Verdict verdict = check::check_value(l, text);
+        const double want = scaled_integer(read_float(text).value_or(0.0f), l.scale, l.f.sgn);
+        ASSERT_TRUE(verdict.ok && verdict.number) << text;
+        ASSERT_EQ(static_cast<double>(*verdict.number), want) << text;
+        if (l.f.width <= 2) {
+          ASSERT_EQ(verdict.exact, v) << text;
         }
       }
       // Other forms of a value are not the exporter's.

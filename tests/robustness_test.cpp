@@ -197,6 +197,28 @@ TEST(TrelayInput, CutInsideALineIsRefused) {
   for (const Sample* s : trelay_samples()) check_cuts_inside_lines(*s, 211);
 }
 
+// A text that ends, without a line end, inside the value of a line whose
+// name stands whole is refused at that line, by its name: in both layouts,
+// for a number, a list and a header text.
+TEST(TextInput, ATextEndingInsideALineNamesThatLine) {
+  std::vector<const Sample*> samples = own_samples();
+  for (const Sample* s : trelay_samples()) samples.push_back(s);
+  for (const Sample* s : samples) {
+    SCOPED_TRACE(s->what);
+    for (const char* name : {"NOMINAL VOLTAGE", "PHS DIST OUTPUTS 1", "AUTHOR", "TCM ZONE NUMBER"}) {
+      const size_t i = index_named(s->lines, name);
+      const std::string& line = s->lines[i];
+      const Lines before(s->lines.begin(), s->lines.begin() + static_cast<long>(i));
+      for (const size_t keep : {value_start(line), value_start(line) + 1, line.size() - 1}) {
+        SCOPED_TRACE(testing::Message() << name << " cut after " << keep << " bytes");
+        const ImportResult r = import_guarded(join_lines(before) + line.substr(0, keep));
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "line " + std::to_string(i + 1) + ": the text ends inside the line of \"" + name + "\"");
+      }
+    }
+  }
+}
+
 // Lines where an importer decides what follows, edited at every position
 // whatever the step: the first and last line of each key's group, the
 // value-dependent lines, the line after the three PHS DIST CIRCLE DIAMETER

@@ -17,8 +17,7 @@
 #include "formats/text_layout.h"
 #include "gen/generator.h"
 #include "import/import.h"
-#include "import/trelay_refs.h"
-#include "import/trelay_sequences.h"
+#include "import/trelay_layout.h"
 #include "support/catalogue_support.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
@@ -264,77 +263,67 @@ TEST(TrelayOrder, SortingByNameDisagreesWithTheImportersSequenceHere) {
   EXPECT_EQ(rule_a.size() + trelay::kHeadingLines, 690U);
 }
 
-// Each sequence row takes its line from the catalogue row it names. Its kind
-// fits that row's format; every element reads a line the catalogue writes
-// for that element; and where a row also stores the catalogue's copy of its
-// word or reads only form E texts, it is one of the few rows that say so.
-TEST(TrelaySequence, RowsFitTheirCatalogueLinesAndStateOnlyTheListedDifferences) {
-  using trelay::Kind;
-  auto fits = [](Kind k, const cat::Line& l) {
-    switch (k) {
-      case Kind::Skip: return true;
-      case Kind::Short:
-      case Kind::Int:
-      case Kind::Whole: return l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::WideByte;
-      case Kind::Tenths:
-      case Kind::TenthsSigned: return l.fmt == cat::Fmt::Scaled && l.scale == 1;
-      case Kind::Hundredths:
-      case Kind::HundredthsSigned: return l.fmt == cat::Fmt::Scaled && l.scale == 2;
-      case Kind::Thousandths:
-      case Kind::ThousandthsSigned: return l.fmt == cat::Fmt::Scaled && l.scale == 3;
-      case Kind::Outputs: return l.fmt == cat::Fmt::Outputs;
-      case Kind::ExtInputs: return l.fmt == cat::Fmt::ExtInputs;
-      case Kind::ExtOutputs: return l.fmt == cat::Fmt::ExtOutputs;
-      case Kind::Initiate: return l.fmt == cat::Fmt::Initiate;
-      case Kind::InputCond: return l.fmt == cat::Fmt::InputCond;
-      case Kind::InputsPlain:
-      case Kind::Kept: return l.fmt == cat::Fmt::Inputs;
-      case Kind::ZoneCheck: return l.fmt == cat::Fmt::Enable;
-      case Kind::Curve: return l.fmt == cat::Fmt::Curve;
-      case Kind::Profile:
-      case Kind::Choice:
-      case Kind::MaskBit:
-      case Kind::VcEnable: return l.fmt == cat::Fmt::Choice;
-      case Kind::ElementMask: return l.fmt == cat::Fmt::InitFunc;
-      case Kind::Text: return l.fmt == cat::Fmt::Text;
-      case Kind::Comment: return l.fmt == cat::Fmt::Raw;
-      case Kind::RelayType: return l.fmt == cat::Fmt::Num;
+// Each step of the reading order reads a catalogue row for an element the
+// row is written for, and its handling fits that row's format; the rows that
+// also store the catalogue's copy of their word or read only form E texts are
+// the few the exceptions name.
+TEST(TrelaySequence, StepsFitTheirCatalogueLinesAndStateOnlyTheListedDifferences) {
+  using trelay::Handling;
+  auto fits = [](Handling h, const cat::Line& l) {
+    switch (h) {
+      case Handling::Skip: return true;
+      case Handling::Number:
+        return l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::WideByte || l.fmt == cat::Fmt::Scaled ||
+               l.fmt == cat::Fmt::Outputs || l.fmt == cat::Fmt::ExtInputs || l.fmt == cat::Fmt::ExtOutputs ||
+               l.fmt == cat::Fmt::Initiate || l.fmt == cat::Fmt::InputCond ||
+               (l.fmt == cat::Fmt::Inputs && l.imp == cat::Imp::InputsPlain);
+      case Handling::Kept: return l.fmt == cat::Fmt::Inputs && l.imp != cat::Imp::InputsPlain;
+      case Handling::ZoneCheck: return l.fmt == cat::Fmt::Enable;
+      case Handling::Curve: return l.fmt == cat::Fmt::Curve;
+      case Handling::Profile: return l.fmt == cat::Fmt::Choice && l.test == cat::Test::Profile;
+      case Handling::Choice:
+      case Handling::MaskBit:
+      case Handling::VcEnable: return l.fmt == cat::Fmt::Choice;
+      case Handling::ElementMask: return l.fmt == cat::Fmt::InitFunc;
+      case Handling::Text: return l.fmt == cat::Fmt::Text;
+      case Handling::Comment: return l.fmt == cat::Fmt::Raw;
+      case Handling::RelayType: return l.fmt == cat::Fmt::Num;
     }
     return false;
   };
   // The rows that differ from their catalogue rows, and how.
   const std::map<cat::Id, std::string> kDiffering = {
       {cat::Id::LosfVcOutputs1, "also stored at the catalogue's copy, 8"},
+      {cat::Id::LosfVcOutputs2, "also stored at the catalogue's copy, 8"},
       {cat::Id::LosfZoneCheck1, "the inputs word also stored at the LOSF INPUTS copy, 6"},
+      {cat::Id::LosfZoneCheck2, "the inputs word also stored at the LOSF INPUTS copy, 6"},
       {cat::Id::XprlDropoutOrResetdelay, "form E only, though written for form A too"},
       {cat::Id::XprlNewGateConfig, "form E only, though written for form A too"},
       {cat::Id::XprlDropoutOrResetTimer, "form E only, though written for form A too"},
   };
-  const std::span<const trelay::RefPlace> places = trelay::ref_places();
   const std::span<const cat::Group> groups = cat::export_groups();
   std::set<cat::Id> differing;
   std::set<std::tuple<int, int, int>> read;
   size_t at = 0;
-  for (const trelay::Group& g : trelay::trelay_groups()) {
-    for (const trelay::Row& row : g.rows) {
-      if (row.copy || row.form_e) differing.insert(row.lines[0]);
-      for (size_t i = 0; i < row.elements.count; ++i, ++at) {
-        ASSERT_LT(at, places.size());
-        const trelay::RefPlace& p = places[at];
-        trelay::Ref ref;
-        trelay::set_place(ref, p);
-        SCOPED_TRACE(ref.name());
-        const cat::Line& l = *ref.line;
-        EXPECT_TRUE(fits(row.kind, l)) << "kind does not fit the catalogue line";
-        const int k = p.record < 0 ? 0 : p.record - ref.group->first_record;
-        EXPECT_FALSE(l.cond == cat::Cond::First && k != 0);
-        EXPECT_FALSE(l.cond == cat::Cond::Later && k == 0);
-        EXPECT_TRUE(&l == &cat::row_of(row.lines[0]) || (row.line_count == 2 && &l == &cat::row_of(row.lines[1])));
-        EXPECT_TRUE(read.insert({p.group, p.line, p.record}).second) << "read twice";
-      }
+  for (const trelay::StepGroup& sg : trelay::step_groups()) {
+    EXPECT_EQ(sg.first, at) << "the groups follow each other";
+    for (const trelay::Step& step : trelay::steps().subspan(sg.first, sg.count)) {
+      ++at;
+      ASSERT_LT(step.group, groups.size());
+      const cat::Group& g = groups[step.group];
+      ASSERT_LT(step.row, g.lines.size());
+      ASSERT_LT(step.k, g.count);
+      const cat::Line& l = g.lines[step.row];
+      SCOPED_TRACE(std::string(l.name()) + " " + std::to_string(step.k));
+      if ((step.flags & (trelay::kCopy | trelay::kFormEOnly)) != 0) differing.insert(l.id);
+      EXPECT_TRUE(fits(step.handling, l)) << "handling does not fit the catalogue line";
+      EXPECT_FALSE(l.cond == cat::Cond::First && step.k != 0);
+      EXPECT_FALSE(l.cond == cat::Cond::Later && step.k == 0);
+      const int record = g.first_record < 0 ? -1 : g.first_record + step.k;
+      EXPECT_TRUE(read.insert({step.group, step.row, record}).second) << "read twice";
     }
   }
-  EXPECT_EQ(at, places.size());
+  EXPECT_EQ(at, trelay::steps().size());
   std::set<cat::Id> expected;
   for (const auto& [id, why] : kDiffering) expected.insert(id);
   EXPECT_EQ(differing, expected);

@@ -1,6 +1,7 @@
 // The catalogue's tables, compiled once with one character array, the group
 // order and the element list.
 #include "catalogue/catalogue.h"
+#include "catalogue/definitions.h"
 
 #include <charconv>
 #include <vector>
@@ -9,28 +10,6 @@
 
 namespace setxfer::cat {
 namespace {
-
-// Every row in export order, each with its identity.
-constexpr LineDef kLineDefs[] = {
-#define LINE(id, ...) (__VA_ARGS__).is(Id::id),
-#include "catalogue/tables.inc"
-};
-
-// The groups, each with its part of kLineDefs.
-constexpr std::array<GroupDef, kGroupCount> kGroupDefs = [] {
-  std::array<GroupDef, kGroupCount> d{};
-  size_t g = 0;
-  size_t first = 0;
-  size_t n = 0;
-#define GROUP(key, ...) d[g] = group(key, GroupColumns{__VA_ARGS__});
-#define LINE(...) ++n;
-#define END_GROUP                                                          \
-  d[g++].lines = std::span<const LineDef>(kLineDefs).subspan(first, n); \
-  first += n;                                                            \
-  n = 0;
-#include "catalogue/tables.inc"
-  return d;
-}();
 
 constexpr auto kTables = compile_tables<Group, table_size(kGroupDefs)>(PoolId::Catalogue, kGroupDefs);
 constexpr auto kGroups = link_tables(kTables);

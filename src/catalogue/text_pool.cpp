@@ -5,7 +5,6 @@ namespace setxfer {
 
 const char* const* const kPoolText[static_cast<size_t>(PoolId::Count)] = {
     &kPoolCharsCatalogue,
-    &kPoolCharsTrelaySequences,
 };
 
 }  // namespace setxfer

@@ -7,9 +7,8 @@
 // and turned into Text rows when they are compiled (TextPool below), so the
 // rows carry no pointers and stay shared, read-only pages of the program.
 //
-// Each compiled set of tables has its own array: the catalogue's
-// (catalogue.cpp) and the TRELAY sequence's; kPoolText (text_pool.cpp) finds
-// them by PoolId.
+// Each compiled set of tables has its own array (the catalogue's, in
+// catalogue.cpp); kPoolText (text_pool.cpp) finds it by PoolId.
 #pragma once
 
 #include <array>
@@ -24,13 +23,11 @@ namespace setxfer {
 // The compiled sets of tables, each with its character array.
 enum class PoolId : uint8_t {
   Catalogue,
-  TrelaySequences,
   Count,
 };
 
 // Each set's array, defined where the set is compiled.
 extern const char* const kPoolCharsCatalogue;
-extern const char* const kPoolCharsTrelaySequences;
 
 // The arrays by PoolId (text_pool.cpp).
 extern const char* const* const kPoolText[static_cast<size_t>(PoolId::Count)];

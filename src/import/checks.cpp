@@ -190,7 +190,7 @@ std::optional<int64_t> exporter_scaled(std::string_view v, int scale, int decima
   return sign ? -n : n;
 }
 
-Verdict scaled_number(const Line& l, std::string_view v, const Reading& r) {
+Verdict scaled_number(const Line& l, std::string_view v) {
   if (v.empty() || is_none(v)) return stores(0);
   const Limits lim = field_limits(l.f);
   if (l.f.width <= 2) {
@@ -205,14 +205,13 @@ Verdict scaled_number(const Line& l, std::string_view v, const Reading& r) {
     d = parse_decimal(v);
     if (!d) return refused("is not a number");
   }
-  const bool sgn = r.signed_scale.value_or(l.f.sgn);
   std::optional<float> f = read_float(v);
   if (!f) {
     // Beyond single precision: a number below 1 in size reads as 0.
     if (!d) d = parse_decimal(v);
     if (d && static_cast<int64_t>(d->digits.size()) + d->exponent <= 0) f = d->negative ? -0.0f : 0.0f;
   }
-  const double n = f && std::isfinite(*f) ? scaled_integer(*f, l.scale, sgn) : HUGE_VAL;
+  const double n = f && std::isfinite(*f) ? scaled_integer(*f, l.scale, l.f.sgn) : HUGE_VAL;
   if (!(n >= static_cast<double>(lim.lo) && n <= static_cast<double>(lim.hi))) {
     return refused(does_not_fit(lim.lo, lim.hi, l));
   }
@@ -524,7 +523,7 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r) {
     case Fmt::WideByte:
       return whole_number(l, v);
     case Fmt::Scaled:
-      return scaled_number(l, v, r);
+      return scaled_number(l, v);
     case Fmt::Choice:
       return choice(l, v, r);
     case Fmt::Enable: {

@@ -46,8 +46,6 @@ struct Reading {
   const cat::Line* pair = nullptr;
   // Texts the importer itself matches on the line (apostrophes removed).
   std::span<const std::string_view> texts{};
-  // Scaled lines: the reading's sign (the field's own unless said).
-  std::optional<bool> signed_scale{};
 };
 
 struct Verdict {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A TRELAY row that points at no catalogue row, or at a row whose table does
-# not hold the element it reads, is a compile error; a sound row compiles.
+# A TRELAY exception that points at no catalogue row, that gives a row a
+# handling its format does not take, or a choice row left without its texts,
+# is a compile error; a sound exception compiles.
 #   tests/compile/run.sh CXX SOURCE_DIR
 set -u
 cxx=$1
@@ -19,7 +20,8 @@ expect_error() { # case, text the error names
     echo "case $1 fails without naming \"$2\":"; echo "$out" | head -20; status=1
   fi
 }
-expect_error 1 "PhsDistCircleDiameterOfNoTable"
-expect_error 2 "do not hold"
-[ $status = 0 ] && echo "rows: sound compiles, dangling and uncovered do not"
+expect_error 1 "PhsDistLoadEncrBlinderOfNoTable"
+expect_error 2 "does not fit"
+expect_error 3 "needs its texts"
+[ $status = 0 ] && echo "exceptions: sound compiles, dangling, unfitting and missing ones do not"
 exit $status

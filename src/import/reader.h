@@ -1,0 +1,309 @@
+// The one reader of setting lines, for every text layout.
+//
+// A layout says which catalogue row it expects at each place of its text (an
+// order of rows and elements), when a row stands in the text, and what it
+// stores from a line. The reader does the rest: the cursor over the text's
+// lines, the check of each line's setting name against the one expected at
+// its place (letter case and blanks at either end aside), header texts that
+// span several lines, the checks of the line's fields and value
+// (import/checks.h), the note of every line for the read-back, the
+// conditions of the rows (the record form and the extended system lines
+// known by the first such row that stands in the text), and the finishing:
+// the words a key's elements share, the settings file written and read back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+#include "codecs/numfmt.h"
+#include "formats/settings_file.h"
+#include "formats/text_layout.h"
+#include "import/checks.h"
+#include "import/import.h"
+
+namespace setxfer::import {
+
+// A place of the reading: row `row` of group g, for element k of the group.
+struct Place {
+  Place() = default;
+  Place(const cat::Group& group, size_t r, int element)
+      : g(&group), l(&group.lines[r]), row(r), k(element), rec(group.first_record < 0 ? -1 : group.first_record + element) {}
+
+  const cat::Line& line() const { return *l; }
+  // To the group's next row, for the same element.
+  void to_next_row() {
+    ++row;
+    ++l;
+  }
+  // The element's record; -1 for the header.
+  int record() const { return rec; }
+
+  const cat::Group* g = nullptr;
+  const cat::Line* l = nullptr;
+  size_t row = 0;
+  int k = 0;
+  int rec = -1;
+};
+
+// The text's lines, taken one at a time in order: the line at the cursor
+// (without its line end), its fields, and its number for messages. A line
+// feed ends a line, with a carriage return just before it left out; a last
+// line without a line feed counts as a line.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) { load(0); }
+
+  bool at_end() const { return end_; }
+  // Whether the line at the cursor is the text's last.
+  bool last() const { return !end_ && next_ >= text_.size(); }
+  std::string_view line() const { return line_; }
+  std::string_view name() const { return fields_.name; }
+  const LineFields& fields() const { return fields_; }
+  // The line's number from 1; at the end, the number after the last line.
+  size_t number() const { return end_ ? count_ + 1 : count_; }
+
+  void next() {
+    if (!end_) load(next_);
+  }
+
+ private:
+  void load(size_t from);
+
+  std::string_view text_;
+  std::string_view line_;
+  LineFields fields_;  // of line_
+  size_t next_ = 0;    // where the line after this one starts
+  size_t count_ = 0;   // lines found so far
+  bool end_ = false;
+};
+
+// The number of element k of a group, as its numbered lines end (none in
+// groups that do not number their lines).
+struct ElementNumber {
+  ElementNumber() = default;
+  ElementNumber(const cat::Group& g, int k)
+      : digits(g.numbered ? static_cast<size_t>(put_int(text, g.first_number + k) - text) : 0) {}
+  char text[kMaxIntChars] = {};
+  size_t digits = 0;  // 0: no number
+};
+
+// The setting name expected for a row of an element: the row's name, with
+// the element number after a blank in groups that number their lines.
+class Expected {
+ public:
+  Expected(const cat::Line& l, const ElementNumber& number)
+      : piece_(l.name()), number_(number.text), digits_(l.suffix ? number.digits : 0) {}
+
+  // Whether a found name is this one (as same_name compares them), with the
+  // common case of the name exactly as expected first.
+  bool matches(std::string_view found) const {
+    const size_t n = piece_.size();
+    if (digits_ == 0) {
+      return (found.size() == n && std::memcmp(found.data(), piece_.data(), n) == 0) || same_name(found, piece_);
+    }
+    if (found.size() == n + 1 + digits_ && std::memcmp(found.data(), piece_.data(), n) == 0 && found[n] == ' ' &&
+        std::memcmp(found.data() + n + 1, number_, digits_) == 0) {
+      return true;
+    }
+    return same_name(found, text());
+  }
+  std::string text() const;
+
+ private:
+  std::string_view piece_;
+  const char* number_;  // the element's number, digits_ long
+  size_t digits_;       // 0: no number
+};
+
+// How a layout has a line's value checked.
+struct CheckAs {
+  bool check = true;  // whether the value is checked at all
+  // Noted as a number line, though its row is a bookkeeping byte that the
+  // layout stores (RELAYType).
+  bool number_line = false;
+  // Texts the layout itself matches on the line (apostrophes removed), for a
+  // value that is not exactly one of the row's own.
+  std::span<const std::string_view> texts{};
+};
+
+// A line read and checked, for the layout to store.
+struct ReadLine {
+  std::string_view line;   // the whole line: without blanks around its fields, its value as the check takes it
+  std::string_view value;  // the value as the text has it
+  bool rewritten = false;  // the check took the value in another form (text_value(line))
+  std::optional<int64_t> number{};  // the checked number
+  std::optional<int64_t> exact{};   // the text the value exactly is (check::Verdict::exact)
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : lines(text), unterminated_(!text.empty() && text.back() != '\n') {}
+
+  // Whether the line at the cursor is the line of p: by its setting name;
+  // by its setting number, key and name.
+  bool next_is(const Place& p) const;
+  bool is_next(const Place& p) const;
+
+  // Whether the row of p is read under its condition: the record form and
+  // the extended system lines are known by whether the first row of each
+  // stands in the text, where it is expected.
+  bool wanted(const Place& p) {
+    const cat::Cond c = p.line().cond;
+    return c == cat::Cond::Always || condition(p, c);
+  }
+
+  enum class Outcome { Read, Refused, Stop };
+  // Reads the line of p (`next`: the place expected after it, where a
+  // header text ends; may be null): Read with `out` filled, Refused when the
+  // value is refused (reported), Stop on a line out of step (the error set)
+  // or when the refused values are too many.
+  Outcome read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out);
+
+  // A string that lives as long as the reader (a line built from one read).
+  std::string_view keep(std::string s) { return kept_.emplace_back(std::move(s)); }
+
+  // The stored field of p (its header offset, or its offset in the element's
+  // record) and the value stored there, with the row's copy of it where asked.
+  uint8_t* field(const Place& p, int off) {
+    return p.record() < 0 ? header.bytes.data() + off : records[static_cast<size_t>(p.record())].data() + off;
+  }
+  void store(const Place& p, uint32_t v, bool copy) {
+    const cat::Line& l = p.line();
+    store_field(field(p, l.f.off), l.f.width, v);
+    if (copy && l.also >= 0) store_field(field(p, l.also), l.f.width, v);
+  }
+
+  // The result: the error, or the settings file in the form given.
+  ImportResult failed();
+  ImportResult finish(Form form);
+
+  Lines lines;
+  HeaderImage header;
+  RecordImage records = blank_records();
+  check::Findings findings;
+  std::string error;
+  std::optional<bool> form_e;
+  std::optional<bool> ext_sys;
+  // An own-layout text is cut short also where it ends inside a header text
+  // joined from several lines.
+  bool ends_inside_joined_text = false;
+
+ private:
+  bool condition(const Place& p, cat::Cond c);
+  // The element number of p, written once for all rows of an element.
+  const ElementNumber& number_of(const Place& p) {
+    if (p.g != numbered_group_ || p.k != numbered_k_) {
+      number_ = ElementNumber(*p.g, p.k);
+      numbered_group_ = p.g;
+      numbered_k_ = p.k;
+    }
+    return number_;
+  }
+  static std::string quoted_name(std::string_view s);
+  bool joined(const Place& p, const Place* next, std::string_view& line, LineFields& fields);
+  // The error "line N: WHAT \"NAME\"AFTER".
+  [[gnu::cold]] void fail(size_t number, const Expected& name, std::string_view what, std::string_view after);
+
+  bool unterminated_;  // the text ends without a line end
+  std::string joined_;  // a header text that spans several lines
+  std::deque<std::string> kept_;
+  ElementNumber number_{};
+  const cat::Group* numbered_group_ = nullptr;
+  int numbered_k_ = 0;
+};
+
+// Inline in each layout's loop, as every line of a text is read through it.
+[[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out) {
+  const cat::Line& l = p.line();
+  const Expected name(l, number_of(p));
+  if (lines.at_end()) {
+    fail(lines.number(), name, "expected ", ", found the end of the text");
+    return Outcome::Stop;
+  }
+  if (!name.matches(lines.name())) {
+    fail(lines.number(), name, "expected ", ", found " + quoted_found_name(lines.name()));
+    return Outcome::Stop;
+  }
+  if (unterminated_ && lines.last() && !lines.fields().whole) {
+    // The line is the text's last, cut short.
+    fail(lines.number(), name, "the text ends inside the line of ", "");
+    return Outcome::Stop;
+  }
+  std::string_view line = lines.line();
+  const size_t number = lines.number();
+  const std::string_view found_name = lines.name();  // in the text, also when the value is joined
+  LineFields fields = lines.fields();
+  lines.next();
+  const bool text = l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw;
+  const bool cut_short = text && joined(p, next, line, fields);
+  if (unterminated_ && ends_inside_joined_text && lines.at_end() && !fields.whole) {
+    fail(lines.number() - 1, name, "the text ends inside the line of ", "");
+    return Outcome::Stop;
+  }
+  if (!text) end_value_at_apostrophe(fields, line);
+  if (!fields.whole && !fields.after_unit.empty()) {
+    fail(number, name, "the line of ", " has text after its unit field: " + quoted_found_name(fields.after_unit));
+    return Outcome::Stop;
+  }
+  if (text ? !fields.opened || cut_short : !fields.whole) {
+    fail(number, name, "the line of ", " lacks its range, value or unit field");
+    return Outcome::Stop;
+  }
+  if (!fields.plain && fields.whole) {
+    // Read as the line without the blanks around its fields.
+    std::string plain;
+    append_plain_line(plain, fields);
+    line = keep(std::move(plain));
+  }
+  const std::string_view value = fields.value;
+  check::ReadLine* noted = nullptr;
+  if (!l.recomputed) {  // the checksum byte changes with every edit
+    const bool in_joined =
+        !joined_.empty() && value.data() >= joined_.data() && value.data() <= joined_.data() + joined_.size();
+    noted = &findings.read({number, found_name, in_joined ? findings.keep(value) : value, p.g,
+                            static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k)});
+  }
+  out.line = line;
+  out.value = value;
+  out.rewritten = false;
+  out.number.reset();
+  out.exact.reset();
+  if (!how.check) return Outcome::Read;
+  check::Reading reading;
+  reading.pair = cat::alternative_of(*p.g, p.row);
+  check::Verdict v = check::check_value(l, value, reading);
+  if (!v.exact && !how.texts.empty()) {
+    // The layout's own texts count only for a value that is not exactly one
+    // of the row's: checked again with them.
+    reading.texts = how.texts;
+    v = check::check_value(l, value, reading);
+  }
+  if (!v.ok) {
+    findings.refuse(number, found_name, value, std::move(v.reason));
+    return findings.full() ? Outcome::Stop : Outcome::Refused;
+  }
+  if (noted != nullptr) {
+    check::note_verdict(*noted, l, v, fields.unit);
+    if (how.number_line) {
+      noted->number_line = true;
+      noted->stored = v.number;
+      noted->unit = fields.unit;
+    }
+  }
+  out.number = v.number;
+  out.exact = v.exact;
+  if (v.rewrite) {
+    out.line = keep(check::with_value(line, v.canonical));
+    out.rewritten = true;
+  }
+  return Outcome::Read;
+}
+
+}  // namespace setxfer::import
