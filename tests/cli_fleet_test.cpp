@@ -424,6 +424,68 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
   }
 }
 
+// Every command opens a text as the conversion does: one mark before the
+// heading is left out, so the run prints and writes what it does for the
+// text without it; anything else before the heading (a second mark, half a
+// mark, a blank) makes it a text not in ASPEN format, which no command reads.
+TEST_F(Fleets, EveryCommandOpensATextAsTheConversionDoes) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string not_aspen = "g.txt: The .txt file is not in ASPEN format.\n";
+  // Each command on g.txt (o.dat beside it), and what it gives for a text not in ASPEN format.
+  const std::vector<RunCase> commands = {
+      {{"g.txt"}, kBanner + "The .txt file is not in ASPEN format.\n", "", kFailed},
+      {{"--each", "g.txt"}, kBanner + "g.txt -> g.dat: failed\n1 file: 0 converted, 0 skipped, 1 failed\n", not_aspen,
+       kFailed},
+      {{"--check", "g.txt"}, kBanner, not_aspen, 2},
+      {{"--json", "g.txt"}, "", kBanner + not_aspen, kFailed},
+      {{"--fingerprint", "g.txt"}, "", kBanner + not_aspen, kFailed},
+      {{"--table", "g.txt", "o.dat"}, "", kBanner + not_aspen, kFailed},
+      {{"--table", "--long", "g.txt"}, "", kBanner + not_aspen, kFailed},
+      {{"--diff", "g.txt", "o.dat"}, kBanner, not_aspen, kFailed},
+      {{"--diff", "--json", "o.dat", "g.txt"}, "", kBanner + not_aspen, kFailed},
+      {{"--report", "g.txt", "r.html"}, kBanner, not_aspen, kFailed},
+      {{"--report", "o.dat", "g.txt", "r.html"}, kBanner, not_aspen, kFailed},
+  };
+  const struct {
+    const char* what;
+    std::string before;
+    bool opens;
+  } starts[] = {
+      {"a byte-order mark", bom, true},
+      {"two byte-order marks", bom + bom, false},
+      {"half a byte-order mark", "\xEF\xBB", false},
+      {"a blank", " ", false},
+  };
+  for (const auto& start : starts) {
+    for (const RunCase& c : commands) {
+      SCOPED_TRACE(std::string(start.what) + ": " + command_line(c.args));
+      TempDir dir;
+      write_file(dir.file("g.txt"), start.before + fleet().t1);
+      write_file(dir.file("o.dat"), fleet().g2);
+      if (!start.opens) {
+        expect_run(dir.path, c);
+        EXPECT_EQ(listing(dir.path), (Names{"g.txt", "o.dat"}));
+        continue;
+      }
+      TempDir plain;
+      write_file(plain.file("g.txt"), fleet().t1);
+      write_file(plain.file("o.dat"), fleet().g2);
+      const Result with = run_in(dir.path, c.args);
+      const Result without = run_in(plain.path, c.args);
+      EXPECT_EQ(with.out, without.out);
+      EXPECT_EQ(with.err, without.err);
+      EXPECT_EQ(with.status, without.status);
+      EXPECT_NE(without.status, kFailed) << without.err;
+      ASSERT_EQ(listing(dir.path), listing(plain.path));
+      for (const std::string& name : listing(plain.path)) {
+        if (name != "g.txt") {
+          EXPECT_TRUE(read_file(dir.file(name)) == read_file(plain.file(name))) << name;
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // A target the user may not write is not replaced.
 

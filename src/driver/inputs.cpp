@@ -5,7 +5,7 @@
 #include "driver/output.h"
 #include "driver/reasons.h"
 #include "formats/settings_file.h"
-#include "formats/text_layout.h"
+#include "import/import.h"
 
 namespace setxfer {
 
@@ -51,7 +51,9 @@ std::optional<std::string> exported(const std::string& name, std::string_view fi
 }
 
 std::string_view Loaded::source() const {
-  return text ? without_bom(bytes) : std::string_view(bytes);
+  if (!text) return bytes;
+  // A text is loaded only once it imported, so it opens.
+  return opened_text(bytes).value_or(std::string_view(bytes));
 }
 
 std::optional<Loaded> load(const std::string& name, Console& con) {
