@@ -25,6 +25,6 @@ int run_json(const Options& o, Console& con);         // --json FILE (cmd_listin
 int run_table(const Options& o, Console& con);        // --table [--long] FILE... (cmd_listing.cpp)
 int run_fingerprint(const Options& o, Console& con);  // --fingerprint FILE... (cmd_listing.cpp)
 int run_report(const Options& o, Console& con);       // --report [--ignore-texts] FILE [OTHER] OUT (cmd_report.cpp)
-int run_set(const Options& o, Console& con);          // --set KEY:NAME=VALUE... FILE... (set.cpp)
+int run_set(const Options& o, Console& con);          // --set KEY:NAME=VALUE... FILE... (cmd_set.cpp)
 
 }  // namespace setxfer

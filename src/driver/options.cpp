@@ -10,44 +10,53 @@ namespace setxfer {
 namespace {
 
 // The plain conversion, with --yes or --no and no other option.
-constexpr Command kConversion{Flag::None, 1, 2, true, false, run_answered_conversion};
+constexpr Command kConversion{.max_files = 2, .answers = true, .run = run_answered_conversion};
 
 const std::array kRows{
-    OptionRow{"--yes", Flag::None, Overwrite::Yes, false,
-              "  --yes, --no        answer the overwrite question in advance: replace, or keep the existing output\n",
-              std::nullopt},
-    OptionRow{"--no", Flag::None, Overwrite::No, false, "", std::nullopt},
-    OptionRow{"--each", Flag::Each, Overwrite::Ask, false,
-              "  --each FILE...     convert every file to its default output name; an existing output is kept\n"
-              "                     unless --yes is given; one line per file and a count line\n",
-              Command{Flag::None, 1, SIZE_MAX, true, false, run_each}},
-    OptionRow{"--json", Flag::Json, Overwrite::Ask, false,
-              "  --json FILE        the settings of a .dat or .txt as one JSON document\n",
-              Command{Flag::None, 1, 1, false, true, run_json}},
-    OptionRow{"--diff", Flag::Diff, Overwrite::Ask, false,
-              "  --diff --json A B  the comparison as one JSON document\n",
-              Command{Flag::Json | Flag::IgnoreTexts, 2, 2, false, false, run_diff}},
-    OptionRow{"--check", Flag::Check, Overwrite::Ask, false,
-              "  --check --json     the findings of --check as one JSON document\n",
-              Command{Flag::Json, 1, SIZE_MAX, false, false, run_check}},
-    OptionRow{"--table", Flag::Table, Overwrite::Ask, false,
-              "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n",
-              Command{Flag::Long, 1, SIZE_MAX, false, true, run_table}},
-    OptionRow{"--ignore-texts", Flag::IgnoreTexts, Overwrite::Ask, false,
-              "  --diff --ignore-texts A B  compare without the identification texts (date, author, comment ...)\n",
-              std::nullopt},
-    OptionRow{"--fingerprint", Flag::Fingerprint, Overwrite::Ask, false,
-              "  --fingerprint FILE...      the fingerprint of each file's protection settings, as sha256sum writes\n",
-              Command{Flag::None, 1, SIZE_MAX, false, true, run_fingerprint}},
-    OptionRow{"--report", Flag::Report, Overwrite::Ask, false,
-              "  --report FILE [OTHER] OUT.html  a settings sheet (with OTHER: a comparison) as one HTML page\n",
-              Command{Flag::IgnoreTexts, 2, 3, true, false, run_report}},
-    OptionRow{"--long", Flag::Long, Overwrite::Ask, false,
-              "  --table --long FILE...  one CSV table: a row per file and setting (file, id, number, key, name, value, unit)\n",
-              std::nullopt},
-    OptionRow{"--set", Flag::Set, Overwrite::Ask, true,
-              "  --set KEY:NAME=VALUE FILE...  change settings of .dat files in place (--set may be given more than once)\n",
-              Command{Flag::None, 1, SIZE_MAX, true, false, run_set}},
+    OptionRow{.name = "--yes",
+              .answer = Overwrite::Yes,
+              .help = "  --yes, --no        answer the overwrite question in advance: replace, or keep the existing output\n"},
+    OptionRow{.name = "--no", .answer = Overwrite::No},
+    OptionRow{.name = "--each",
+              .flag = Flag::Each,
+              .help = "  --each FILE...     convert every file to its default output name; an existing output is kept\n"
+                      "                     unless --yes is given; one line per file and a count line\n",
+              .command = Command{.answers = true, .run = run_each}},
+    OptionRow{.name = "--json",
+              .flag = Flag::Json,
+              .help = "  --json FILE        the settings of a .dat or .txt as one JSON document\n",
+              .command = Command{.max_files = 1, .document = true, .run = run_json}},
+    OptionRow{.name = "--diff",
+              .flag = Flag::Diff,
+              .help = "  --diff --json A B  the comparison as one JSON document\n",
+              .command = Command{.with = Flag::Json | Flag::IgnoreTexts, .min_files = 2, .max_files = 2, .run = run_diff}},
+    OptionRow{.name = "--check",
+              .flag = Flag::Check,
+              .help = "  --check --json     the findings of --check as one JSON document\n",
+              .command = Command{.with = Flag::Json, .run = run_check}},
+    OptionRow{.name = "--table",
+              .flag = Flag::Table,
+              .help = "  --table FILE...    one CSV table: a row per setting, a column per file, whether all agree\n",
+              .command = Command{.with = Flag::Long, .document = true, .run = run_table}},
+    OptionRow{.name = "--ignore-texts",
+              .flag = Flag::IgnoreTexts,
+              .help = "  --diff --ignore-texts A B  compare without the identification texts (date, author, comment ...)\n"},
+    OptionRow{.name = "--fingerprint",
+              .flag = Flag::Fingerprint,
+              .help = "  --fingerprint FILE...      the fingerprint of each file's protection settings, as sha256sum writes\n",
+              .command = Command{.document = true, .run = run_fingerprint}},
+    OptionRow{.name = "--report",
+              .flag = Flag::Report,
+              .help = "  --report FILE [OTHER] OUT.html  a settings sheet (with OTHER: a comparison) as one HTML page\n",
+              .command = Command{.with = Flag::IgnoreTexts, .min_files = 2, .max_files = 3, .answers = true, .run = run_report}},
+    OptionRow{.name = "--long",
+              .flag = Flag::Long,
+              .help = "  --table --long FILE...  one CSV table: a row per file and setting (file, id, number, key, name, value, unit)\n"},
+    OptionRow{.name = "--set",
+              .flag = Flag::Set,
+              .takes_value = true,
+              .help = "  --set KEY:NAME=VALUE FILE...  change settings of .dat files in place (--set may be given more than once)\n",
+              .command = Command{.answers = true, .run = run_set}},
 };
 
 const OptionRow* row_named(std::string_view name) {
@@ -67,8 +76,6 @@ const Command* command_of(Flag flags) {
 }
 
 }  // namespace
-
-std::span<const OptionRow> option_rows() { return kRows; }
 
 std::optional<Parsed> parse_options(const std::vector<std::string>& args) {
   Options o;

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +38,7 @@ struct Options {
   std::string program;  // args[0]
   Overwrite answer = Overwrite::Ask;
   Flag flags = Flag::None;
-  std::vector<std::string> values;  // the arguments of --set, in order
+  std::vector<std::string> values;  // the arguments of the options that take one (--set), in order
   std::vector<std::string> files;   // the arguments after the options
 
   bool has(Flag f) const { return any(flags, f); }
@@ -58,7 +57,8 @@ struct Command {
   int (*run)(const Options&, Console&) = nullptr;
 };
 
-// One option: its name, its flag (none for an answer) or the answer it
+// One option, a row of the table of options (options.cpp, in the order of
+// --help): its name, its flag (none for an answer) or the answer it
 // gives, whether it takes the argument after it (and may then be given more
 // than once), the lines --help gives it, and the command it names, if any.
 struct OptionRow {
@@ -66,12 +66,9 @@ struct OptionRow {
   Flag flag = Flag::None;
   Overwrite answer = Overwrite::Ask;
   bool takes_value = false;
-  std::string_view help;
-  std::optional<Command> command;
+  std::string_view help = {};
+  std::optional<Command> command = std::nullopt;
 };
-
-// Every option, in the order of --help.
-std::span<const OptionRow> option_rows();
 
 // The options of a command line and the command they make, when its leading
 // arguments are options that form one: the plain conversion (--yes or --no
