@@ -118,6 +118,8 @@ TEST_F(Fleets, ArgumentsThatFormNoOptionCommandAreFileNames) {
       {{"--yes", "--diff", "a.dat", "a.dat"}, kBanner, kUsage, kFailed},
       // The wrong number of files.
       {{"--report", "a.dat"}, kBanner, "Cannot Open--report\n", kFailed},
+      {{"--report", "a.dat", "a.dat", "a.dat", "r.html"}, kBanner, kUsage, kFailed},
+      {{"--no", "--report", "r.html"}, kBanner, "Cannot Open--no\n", kFailed},
       {{"--check", "--json"}, kBanner, "Cannot Open--check\n", kFailed},
       // --set takes the argument after it, so no file is left; at the end it is a file name.
       {{"--set", "SS:FREQUENCY=50"}, kBanner, "Cannot Open--set\n", kFailed},
