@@ -12,7 +12,7 @@ namespace {
 // The plain conversion, with --yes or --no and no other option.
 constexpr Command kConversion{.max_files = 2, .answers = true, .run = run_answered_conversion};
 
-const std::array kRows{
+constexpr std::array kRows{
     OptionRow{.name = "--yes",
               .answer = Overwrite::Yes,
               .help = "  --yes, --no        answer the overwrite question in advance: replace, or keep the existing output\n"},
