@@ -28,7 +28,8 @@ mkdir -p "$out"
 # undefined-behaviour sanitizers, in a build of their own.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER="$CXX" -DCMAKE_C_COMPILER="$CC" \
   -DCMAKE_CXX_FLAGS="-g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
-  -DSETXFER_FUZZ=ON -DSETXFER_TESTS=OFF -DSETXFER_INSTALL=OFF -DSETXFER_BENCH=OFF >"$out/configure.log"
+  -DSETXFER_FUZZ=ON -DSETXFER_TESTS=OFF -DSETXFER_INSTALL=OFF -DSETXFER_BENCH=OFF \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR="${SETXFER_WARNINGS_AS_ERRORS:-OFF}" >"$out/configure.log"
 cmake --build "$build" -j8 --target "${targets[@]}" >"$out/build.log" || { cat "$out/build.log"; exit 1; }
 for t in "${targets[@]}"; do cp "$build/fuzz/$t" "$out/$t"; done
 

@@ -283,6 +283,57 @@ TEST(Api, ATextIsOpenedAsTheCommandLineOpensItAndAFailureSaysItsKind) {
   EXPECT_EQ(c.error_side, 2);
 }
 
+// Every reader of a text in the library opens it alike: a text with one
+// byte-order mark before its heading reads as the text without it, and
+// anything else before the heading (a second mark, half a mark, a blank)
+// makes it a text not in ASPEN format, for the import, the check and the
+// report alike.
+TEST(Api, EveryReaderOfATextOpensItAlike) {
+  const std::string text = export_ok(read_file(SETXFER_SOURCE_DIR "/examples/generator-1-form-e.dat"));
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string not_aspen = "The .txt file is not in ASPEN format.";
+  const ImportResult plain = import_text(text);
+  ASSERT_TRUE(plain.ok);
+  const std::vector<std::string> plain_check = check_text(text);
+  ASSERT_FALSE(plain_check.empty());  // the example's values outside their ranges
+  const Report plain_report = settings_report(ReportFile{"g.txt", text, true});
+  ASSERT_TRUE(plain_report.ok) << plain_report.error;
+  const struct {
+    const char* what;
+    std::string text;
+    bool opens;
+  } cases[] = {
+      {"a byte-order mark", bom + text, true},
+      {"two byte-order marks", bom + bom + text, false},
+      {"half a byte-order mark", "\xEF\xBB" + text, false},
+      {"a blank before the heading", " " + text, false},
+      {"a byte-order mark after a blank", " " + bom + text, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImportResult r = import_text(c.text);
+    const CheckReport check = check_relay_text(c.text);
+    const Report report = settings_report(ReportFile{"g.txt", c.text, true});
+    if (c.opens) {
+      EXPECT_TRUE(r.ok) << r.error;
+      EXPECT_TRUE(r.settings_file == plain.settings_file);
+      EXPECT_EQ(check_text(c.text), plain_check);
+      EXPECT_EQ(check.status, 1);
+      ASSERT_TRUE(report.ok) << report.error;
+      EXPECT_TRUE(report.html == plain_report.html);
+    } else {
+      EXPECT_EQ(r.error_kind, ErrorKind::NotAspen);
+      EXPECT_EQ(r.error, not_aspen);
+      EXPECT_EQ(check_text(c.text), std::vector<std::string>{not_aspen});
+      EXPECT_EQ(check.status, 2);
+      ASSERT_EQ(check.findings.size(), 1u);
+      EXPECT_EQ(check.findings[0].kind, "not_aspen");
+      EXPECT_FALSE(report.ok);
+      EXPECT_EQ(report.error, "the text does not convert: " + not_aspen);
+    }
+  }
+}
+
 // The check gives the import's findings as the command line words them, then
 // its error, and writes nothing.
 TEST(Api, CheckOfATextIsTheImportsFindingsThenItsError) {

@@ -90,11 +90,99 @@ TEST_F(Fleets, ArgumentsThatFormNoOptionCommandAreFileNames) {
       {{"--yes", "a.dat", "a.txt", "b.txt"}, kBanner, kUsage, kFailed},
       {{"--Yes", "a.dat"}, kBanner, "Cannot Open--Yes\n", kFailed},
       {{"-yes", "a.dat"}, kBanner, "Cannot Open-yes\n", kFailed},
+      // Every option alone, and the flags that only go with a command without it.
+      {{"--check"}, kBanner, "Cannot Open--check\n", kFailed},
+      {{"--diff"}, kBanner, "Cannot Open--diff\n", kFailed},
+      {{"--fingerprint"}, kBanner, "Cannot Open--fingerprint\n", kFailed},
+      {{"--report"}, kBanner, "Cannot Open--report\n", kFailed},
+      {{"--set"}, kBanner, "Cannot Open--set\n", kFailed},
+      {{"--long"}, kBanner, "Cannot Open--long\n", kFailed},
+      {{"--ignore-texts"}, kBanner, "Cannot Open--ignore-texts\n", kFailed},
+      {{"--long", "a.dat"}, kBanner, "Cannot Open--long\n", kFailed},
+      {{"--ignore-texts", "a.dat"}, kBanner, "Cannot Open--ignore-texts\n", kFailed},
+      // A flag beside a command it does not go with.
+      {{"--check", "--diff", "a.dat"}, kBanner, "Cannot Open--check\n", kFailed},
+      {{"--check", "--ignore-texts", "a.dat"}, kBanner, "Cannot Open--check\n", kFailed},
+      {{"--json", "--long", "a.dat"}, kBanner, "Cannot Open--json\n", kFailed},
+      {{"--fingerprint", "--json", "a.dat"}, kBanner, "Cannot Open--fingerprint\n", kFailed},
+      {{"--json", "--report", "r.html"}, kBanner, "Cannot Open--json\n", kFailed},
+      {{"--each", "--long", "a.dat"}, kBanner, "Cannot Open--each\n", kFailed},
+      {{"--long", "--ignore-texts", "a.dat"}, kBanner, "Cannot Open--long\n", kFailed},
+      // A flag twice, also one that only goes with a command.
+      {{"--check", "--check", "a.dat"}, kBanner, "Cannot Open--check\n", kFailed},
+      {{"--long", "--long", "a.dat"}, kBanner, "Cannot Open--long\n", kFailed},
+      // --yes and --no only with the commands that write files.
+      {{"--check", "--yes", "a.dat"}, kBanner, "Cannot Open--check\n", kFailed},
+      {{"--no", "--fingerprint", "a.dat"}, kBanner, "Cannot Open--no\n", kFailed},
+      {{"--table", "--yes", "a.dat"}, kBanner, "Cannot Open--table\n", kFailed},
+      {{"--yes", "--diff", "a.dat", "a.dat"}, kBanner, kUsage, kFailed},
+      // The wrong number of files.
+      {{"--report", "a.dat"}, kBanner, "Cannot Open--report\n", kFailed},
+      {{"--report", "a.dat", "a.dat", "a.dat", "r.html"}, kBanner, kUsage, kFailed},
+      {{"--no", "--report", "r.html"}, kBanner, "Cannot Open--no\n", kFailed},
+      {{"--check", "--json"}, kBanner, "Cannot Open--check\n", kFailed},
+      // --set takes the argument after it, so no file is left; at the end it is a file name.
+      {{"--set", "SS:FREQUENCY=50"}, kBanner, "Cannot Open--set\n", kFailed},
+      {{"--each", "--set", "a.dat"}, kBanner, "Cannot Open--each\n", kFailed},
+      {{"--yes", "--set"}, kBanner, "Cannot Open--set\n", kFailed},
+      // --help and --version are not options before file names.
+      {{"--help", "a.dat"}, kBanner, "Cannot Open--help\n", kFailed},
+      {{"--yes", "--help"}, kBanner, "Cannot Open--help\n", kFailed},
+      {{"--version", "--yes"}, kBanner, "Cannot Open--version\n", kFailed},
       // After a file name an option is a file name too.
       {{"a.dat", "--yes"}, kBanner + kWrongTypes, "", 0},
       {{"a.dat", "--json"}, kBanner + kWrongTypes, "", 0},
   };
   for (const RunCase& c : cases) expect_run_beside_a_dat(fleet().g1, c.args, "y\n", c.out, c.err, c.status);
+}
+
+// The options of a command may stand in any order: every order prints,
+// writes and exits as the first does.
+TEST_F(Fleets, TheOptionsOfACommandStandInAnyOrder) {
+  using Option = std::vector<std::string>;  // an option and the argument it takes
+  const struct {
+    std::vector<Option> options;
+    Args files;
+  } cases[] = {
+      {{{"--check"}, {"--json"}}, {"a.dat"}},
+      {{{"--diff"}, {"--json"}, {"--ignore-texts"}}, {"a.dat", "b.dat"}},
+      {{{"--diff"}, {"--ignore-texts"}}, {"a.dat", "b.dat"}},
+      {{{"--table"}, {"--long"}}, {"a.dat", "b.dat"}},
+      {{{"--each"}, {"--yes"}}, {"a.dat"}},
+      {{{"--each"}, {"--no"}}, {"a.dat", "b.dat"}},
+      {{{"--report"}, {"--ignore-texts"}, {"--yes"}}, {"a.dat", "b.dat", "r.html"}},
+      {{{"--set", "SS:FREQUENCY=50"}, {"--yes"}}, {"a.dat"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<size_t> order(c.options.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::optional<Result> first;
+    std::map<std::string, std::string> first_files;
+    do {
+      Args args;
+      for (size_t i : order) args.insert(args.end(), c.options[i].begin(), c.options[i].end());
+      args.insert(args.end(), c.files.begin(), c.files.end());
+      SCOPED_TRACE(command_line(args));
+      TempDir dir;
+      write_file(dir.file("a.dat"), fleet().g1);
+      write_file(dir.file("b.dat"), fleet().g2);
+      write_file(dir.file("a.txt"), kOld);
+      write_file(dir.file("r.html"), kOld);
+      const Result r = run_in(dir.path, args, "n\n");
+      std::map<std::string, std::string> files;
+      for (const std::string& name : listing(dir.path)) files[name] = read_file(dir.file(name));
+      if (!first) {
+        EXPECT_NE(r.status, kFailed) << r.err;
+        first = r;
+        first_files = files;
+        continue;
+      }
+      EXPECT_EQ(r.out, first->out);
+      EXPECT_EQ(r.err, first->err);
+      EXPECT_EQ(r.status, first->status);
+      EXPECT_TRUE(files == first_files);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -421,6 +509,68 @@ TEST_F(Fleets, ATextWithAByteOrderMarkReadsAsWithout) {
     std::string expected = without.out;
     expected.replace(expected.find("plain.txt"), 9, "g.txt");
     EXPECT_EQ(with.out, expected);
+  }
+}
+
+// Every command opens a text as the conversion does: one mark before the
+// heading is left out, so the run prints and writes what it does for the
+// text without it; anything else before the heading (a second mark, half a
+// mark, a blank) makes it a text not in ASPEN format, which no command reads.
+TEST_F(Fleets, EveryCommandOpensATextAsTheConversionDoes) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string not_aspen = "g.txt: The .txt file is not in ASPEN format.\n";
+  // Each command on g.txt (o.dat beside it), and what it gives for a text not in ASPEN format.
+  const std::vector<RunCase> commands = {
+      {{"g.txt"}, kBanner + "The .txt file is not in ASPEN format.\n", "", kFailed},
+      {{"--each", "g.txt"}, kBanner + "g.txt -> g.dat: failed\n1 file: 0 converted, 0 skipped, 1 failed\n", not_aspen,
+       kFailed},
+      {{"--check", "g.txt"}, kBanner, not_aspen, 2},
+      {{"--json", "g.txt"}, "", kBanner + not_aspen, kFailed},
+      {{"--fingerprint", "g.txt"}, "", kBanner + not_aspen, kFailed},
+      {{"--table", "g.txt", "o.dat"}, "", kBanner + not_aspen, kFailed},
+      {{"--table", "--long", "g.txt"}, "", kBanner + not_aspen, kFailed},
+      {{"--diff", "g.txt", "o.dat"}, kBanner, not_aspen, kFailed},
+      {{"--diff", "--json", "o.dat", "g.txt"}, "", kBanner + not_aspen, kFailed},
+      {{"--report", "g.txt", "r.html"}, kBanner, not_aspen, kFailed},
+      {{"--report", "o.dat", "g.txt", "r.html"}, kBanner, not_aspen, kFailed},
+  };
+  const struct {
+    const char* what;
+    std::string before;
+    bool opens;
+  } starts[] = {
+      {"a byte-order mark", bom, true},
+      {"two byte-order marks", bom + bom, false},
+      {"half a byte-order mark", "\xEF\xBB", false},
+      {"a blank", " ", false},
+  };
+  for (const auto& start : starts) {
+    for (const RunCase& c : commands) {
+      SCOPED_TRACE(std::string(start.what) + ": " + command_line(c.args));
+      TempDir dir;
+      write_file(dir.file("g.txt"), start.before + fleet().t1);
+      write_file(dir.file("o.dat"), fleet().g2);
+      if (!start.opens) {
+        expect_run(dir.path, c);
+        EXPECT_EQ(listing(dir.path), (Names{"g.txt", "o.dat"}));
+        continue;
+      }
+      TempDir plain;
+      write_file(plain.file("g.txt"), fleet().t1);
+      write_file(plain.file("o.dat"), fleet().g2);
+      const Result with = run_in(dir.path, c.args);
+      const Result without = run_in(plain.path, c.args);
+      EXPECT_EQ(with.out, without.out);
+      EXPECT_EQ(with.err, without.err);
+      EXPECT_EQ(with.status, without.status);
+      EXPECT_NE(without.status, kFailed) << without.err;
+      ASSERT_EQ(listing(dir.path), listing(plain.path));
+      for (const std::string& name : listing(plain.path)) {
+        if (name != "g.txt") {
+          EXPECT_TRUE(read_file(dir.file(name)) == read_file(plain.file(name))) << name;
+        }
+      }
+    }
   }
 }
 

@@ -1,7 +1,7 @@
-// The script modes (--each, --check, --diff, --json, --table, --set) name
-// the file in every error line and say what is wrong with it; --each writes
-// one line per file, a failed one too; --no keeps an output with the same
-// status in the plain command line and in --each.
+// The script modes (--each, --check, --diff, --json, --table, --fingerprint,
+// --report, --set) name the file in every error line and say what is wrong
+// with it; --each writes one line per file, a failed one too; --no keeps an
+// output with the same status in the plain command line and in --each.
 #include <setxfer/setxfer.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@ TEST(ScriptModes, AnInputThatCannotBeReadIsNamedWithWhatIsWrong) {
   write_file(dir.file("a.dat"), settings_file());
   fs::create_directory(dir.file("sub.dat"));
   fs::create_directory(dir.file("sub.txt"));
+  // --fingerprint gives the files it can read.
+  const std::string a_dat_fingerprint = settings_fingerprint(settings_file()).sha256 + "  a.dat\n";
   struct Input {
     const char* name;
     const char* what;
@@ -44,6 +46,9 @@ TEST(ScriptModes, AnInputThatCannotBeReadIsNamedWithWhatIsWrong) {
         {{"--json", n}, "", kBanner + err, kFailed},
         {{"--table", "a.dat", n}, "", kBanner + err, kFailed},
         {{"--table", "--long", n}, "", kBanner + err, kFailed},
+        {{"--fingerprint", "a.dat", n}, a_dat_fingerprint, kBanner + err, kFailed},
+        {{"--report", n, "r.html"}, kBanner, err, kFailed},
+        {{"--report", "a.dat", n, "r.html"}, kBanner, err, kFailed},
     };
     for (const RunCase& c : cases) expect_run(dir.path, c);
     if (n.ends_with(".dat")) {
@@ -53,6 +58,31 @@ TEST(ScriptModes, AnInputThatCannotBeReadIsNamedWithWhatIsWrong) {
     }
   }
   EXPECT_EQ(listing(dir.path), (Names{"a.dat", "sub.dat", "sub.txt"}));
+}
+
+// A file whose own name holds neither extension is named so by every
+// command that reads files, and nothing is written.
+TEST(ScriptModes, AFileOfNeitherKindIsNamedSoByEveryCommand) {
+  TempDir dir;
+  write_file(dir.file("a.dat"), settings_file());
+  write_file(dir.file("a.bin"), settings_file());
+  const std::string err = "a.bin: neither a settings file (.dat) nor a relay-database text (.txt)\n";
+  const std::vector<RunCase> cases = {
+      {{"--each", "a.bin"}, kBanner + "a.bin: failed\n1 file: 0 converted, 0 skipped, 1 failed\n", err, kFailed},
+      {{"--check", "a.bin"}, kBanner, err, kFailed},
+      {{"--diff", "a.bin", "a.dat"}, kBanner, err, kFailed},
+      {{"--json", "a.bin"}, "", kBanner + err, kFailed},
+      {{"--table", "a.dat", "a.bin"}, "", kBanner + err, kFailed},
+      {{"--table", "--long", "a.bin"}, "", kBanner + err, kFailed},
+      {{"--fingerprint", "a.bin", "a.dat"}, settings_fingerprint(settings_file()).sha256 + "  a.dat\n", kBanner + err,
+       kFailed},
+      {{"--report", "a.bin", "r.html"}, kBanner, err, kFailed},
+      {{"--set", "SS:FREQUENCY=50", "a.bin"}, kBanner, "a.bin: not a settings file (.dat): --set changes settings files\n",
+       kFailed},
+  };
+  for (const RunCase& c : cases) expect_run(dir.path, c);
+  EXPECT_EQ(listing(dir.path), (Names{"a.bin", "a.dat"}));
+  EXPECT_EQ(read_file(dir.file("a.bin")), settings_file());
 }
 
 TEST(ScriptModes, NoKeepsAnOutputWithOneStatusInBothForms) {

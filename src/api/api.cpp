@@ -7,7 +7,6 @@
 #include "compare/compare.h"
 #include "compare/report.h"
 #include "formats/settings_file.h"
-#include "formats/text_layout.h"
 #include "import/import.h"
 
 namespace setxfer {
@@ -39,16 +38,15 @@ Report settings_report(const ReportFile& file, const ReportFile& other, const Re
 CheckReport check_relay_text(std::string_view text) {
   CheckReport report;
   const bool declined = text.find(kDeclinedMark) != std::string_view::npos;
-  text = without_bom(text);
-  // A text that does not open with the ASPEN heading is not read, as the
-  // command line does.
-  if (!aspen_heading(text)) {
+  // A text is opened as the import and the command line open it.
+  const std::optional<std::string_view> opened = opened_text(text);
+  if (!opened) {
     add_finding(report, "not_aspen", "The .txt file is not in ASPEN format.", true);
     if (declined) add_finding(report, "declined", declined_message(), true);
     return report;
   }
 
-  ImportResult r = import_text(text);
+  ImportResult r = import_text(*opened);
   report.findings.reserve(r.findings.size() + 2);
   for (Finding& f : r.findings) {
     add_finding(report, std::string(finding_kind_name(f.kind)), f.message(), f.kind == Finding::Kind::Refused);

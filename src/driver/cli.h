@@ -1,8 +1,9 @@
-// The setxfer command line: banner, arguments, direction by the input's
-// name, the "64RC" refusal, output names, the overwrite question, the
-// conversion and its closing message. A thin layer over export_settings()
-// and import_text(); the console is a parameter so that tests can drive it
-// in process.
+// The setxfer command line: the banner, then the command its leading
+// options name (options.h, one file per command: cmd_*.cpp), --help,
+// --version, or the plain conversion (direction by the input's name, the
+// "64RC" refusal, output names, the overwrite question, the closing
+// message). A thin layer over the library; the console is a parameter so
+// that tests can drive it in process.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace setxfer {
 
-// args[0] is the program name. Returns the process exit status (0 or -1).
+// args[0] is the program name. Returns the process exit status.
 int run_cli(const std::vector<std::string>& args, Console& console);
 
 }  // namespace setxfer

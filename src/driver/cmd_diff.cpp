@@ -1,0 +1,82 @@
+// setxfer --diff [--json] [--ignore-texts] A B: the settings of two files
+// compared; 0 when no setting differs, 1 when one does, -1 on an error.
+// With --ignore-texts the identification texts are left out.
+#include <cstdint>
+
+#include "compare/compare.h"
+#include "driver/commands.h"
+#include "driver/inputs.h"
+#include "driver/output.h"
+#include "formats/json_writer.h"
+
+namespace setxfer {
+namespace {
+
+void write_document(const Comparison& c, const std::string& a, const std::string& b, bool ignore_texts,
+                    Console& con) {
+  std::string doc;
+  JsonWriter w(doc);
+  w.begin_object();
+  w.member("format", "setxfer comparison");
+  w.member("version", kDocumentVersion);
+  w.member("a", a);
+  w.member("b", b);
+  w.member("ignore_texts", ignore_texts);
+  w.member("settings", uint64_t{c.settings});
+  w.member("settings_differ", uint64_t{c.diffs.size()});
+  w.member("unlisted_bytes", uint64_t{c.unlisted_bytes});
+  w.member("unlisted_bytes_differ", uint64_t{c.unlisted_differ});
+  w.key("differences");
+  w.begin_array();
+  for (const SettingDiff& d : c.diffs) {
+    w.begin_object();
+    w.member("id", d.id);
+    w.member("number", d.number);
+    w.member("key", d.key);
+    w.member("name", d.name);
+    w.key("a");
+    if (d.only_b) {
+      w.null_value();
+    } else {
+      w.value(d.text_a);
+    }
+    w.key("b");
+    if (d.only_a) {
+      w.null_value();
+    } else {
+      w.value(d.text_b);
+    }
+    w.member("unit", d.unit);
+    w.end_object();
+  }
+  w.end_array();
+  w.end_object();
+  con.document(doc);
+}
+
+}  // namespace
+
+int run_diff(const Options& o, Console& con) {
+  const std::string& a = o.files[0];
+  const std::string& b = o.files[1];
+  const bool ignore_texts = o.has(Flag::IgnoreTexts);
+  const auto sa = settings_of(a, con);
+  if (!sa) return -1;
+  const auto sb = settings_of(b, con);
+  if (!sb) return -1;
+  CompareOptions options;
+  options.ignore_texts = ignore_texts;
+  const Comparison c = compare_settings(*sa, *sb, options);
+  if (!c.ok) {
+    say_err(con, (c.error_side == 2 ? b : a) + ": " + c.error);
+    return -1;
+  }
+  if (o.has(Flag::Json)) {
+    write_document(c, a, b, ignore_texts, con);
+  } else {
+    con.out(format_comparison(c, a, b));
+  }
+  return c.diffs.empty() ? 0 : 1;
+}
+
+}  // namespace setxfer
