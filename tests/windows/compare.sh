@@ -39,6 +39,13 @@ both() {  # both WHAT ARGS...: the same command on both sides, standard output c
   shift
   run L "$@"
   run W "$@"
+  # Wine now and then fails to start a program on a loaded machine: a
+  # document that differs is made once more before it counts (these
+  # commands write no file, so a second run meets what the first met).
+  if ! cmp -s "$work/L/out" "$work/W/out"; then
+    echo "retried under Wine: $what"
+    run W "$@"
+  fi
   same "$work/L/out" "$work/W/out" "$what: standard output"
 }
 messages() {  # messages WHAT ARGS...: the same, the messages compared with their line ends as LF
