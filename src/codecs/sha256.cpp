@@ -36,17 +36,24 @@ void Sha256::block(const uint8_t* p) {
     w[i] = w[i - 16] + s0 + w[i - 7] + s1;
   }
   uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4], f = h_[5], g = h_[6], h = h_[7];
-  for (int i = 0; i < 64; ++i) {
-    const uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-    const uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-    h = g;
-    g = f;
-    f = e;
-    e = d + t1;
-    d = c;
-    c = b;
-    b = a;
-    a = t1 + t2;
+  // Eight rounds at a time, the eight words taking each other's parts in
+  // turn instead of being moved along after every round.
+  const auto round = [&w](uint32_t x, uint32_t y, uint32_t z, uint32_t& dd, uint32_t ee, uint32_t ff, uint32_t gg,
+                          uint32_t& hh, int i) {
+    const uint32_t t1 = hh + (rotr(ee, 6) ^ rotr(ee, 11) ^ rotr(ee, 25)) + (gg ^ (ee & (ff ^ gg))) + kRound[i] + w[i];
+    const uint32_t t2 = (rotr(x, 2) ^ rotr(x, 13) ^ rotr(x, 22)) + ((x & y) | (z & (x | y)));
+    dd += t1;
+    hh = t1 + t2;
+  };
+  for (int i = 0; i < 64; i += 8) {
+    round(a, b, c, d, e, f, g, h, i);
+    round(h, a, b, c, d, e, f, g, i + 1);
+    round(g, h, a, b, c, d, e, f, i + 2);
+    round(f, g, h, a, b, c, d, e, i + 3);
+    round(e, f, g, h, a, b, c, d, i + 4);
+    round(d, e, f, g, h, a, b, c, i + 5);
+    round(c, d, e, f, g, h, a, b, i + 6);
+    round(b, c, d, e, f, g, h, a, i + 7);
   }
   h_[0] += a;
   h_[1] += b;

@@ -11,7 +11,6 @@
 #include "walk/walk.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
-#include "import/import.h"
 
 namespace setxfer {
 
@@ -343,15 +342,20 @@ CheckReport check_settings(std::string_view file) {
   if (!checksum_matches(file)) add_finding(report, "checksum", "checksum does not match: the file may be damaged", false);
 
   // Bytes no setting line carries, against the file the conversion writes
-  // from this one: where that file holds zero, this one should too.
+  // from this one: where that file holds zero, this one should too. There,
+  // that file holds only what the writer puts of its own (the line ends of
+  // the header texts, the header tail that EXTIOFLAG chooses, the record
+  // keys, the trailer), so it is written from an image that holds no
+  // setting but the EXTIOFLAG text.
   const std::vector<bool> carried = carried_bytes(file);
-  const ExportResult text = export_settings(file);
-  const ImportResult back = text.ok ? import_own_layout(text.text) : ImportResult{};
-  if (back.ok) {
+  {
+    HeaderImage bare;
+    bare.texts[static_cast<size_t>(HeaderText::ExtIoFlag)] = std::string(v.ext);
+    const std::string back = write_settings_file(bare, blank_records(), form);
     size_t stray = 0;
-    const size_t end = std::min(file.size(), back.settings_file.size());
+    const size_t end = std::min(file.size(), back.size());
     for (size_t i = 0; i < end; ++i) {
-      if (!carried[i] && back.settings_file[i] == '\0' && file[i] != '\0') ++stray;
+      if (file[i] != '\0' && back[i] == '\0' && !carried[i]) ++stray;
     }
     if (stray != 0) {
       add_finding(report, "uncarried_bytes",
