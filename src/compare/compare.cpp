@@ -208,10 +208,15 @@ Comparison compare_settings(std::string_view a, std::string_view b) { return com
 
 Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options) {
   Comparison c;
-  c.diffs.reserve(64);
+  // Room for every setting at once: no difference is moved as the list
+  // grows, and a list this large is given pages only as far as it is
+  // filled.
+  size_t most = 0;
+  for (const cat::Group& g : cat::export_groups()) most += static_cast<size_t>(g.count) * g.lines.size();
+  c.diffs.reserve(most);
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
     const SettingLine& l = la ? *la : *lb;
-    SettingDiff d;
+    SettingDiff& d = c.diffs.emplace_back();
     d.id = cat::settings()[cat::setting_index(l.group, l.element, l.row)].id;
     d.number = std::string(l.number);
     d.key = std::string(l.key);
@@ -227,7 +232,6 @@ Comparison compare_settings(std::string_view a, std::string_view b, const Compar
     }
     d.only_a = lb == nullptr;
     d.only_b = la == nullptr;
-    c.diffs.push_back(std::move(d));
   }, options.ignore_texts);
   c.ok = walk.ok;
   c.error = walk.error;
