@@ -270,7 +270,7 @@ SettingsListing list_settings(std::string_view file) {
   std::string long_value;
   walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
     const cat::Line& l = w.l;
-    SettingRow r;
+    SettingRow& r = res.rows.emplace_back();
     r.id = cat::settings()[cat::setting_index(w.group, w.k, w.row)].id;
     walk::append_number(r.number, w);
     r.key = std::string(w.g.key);
@@ -280,7 +280,6 @@ SettingsListing list_settings(std::string_view file) {
     r.unit = std::string(l.unit());
     r.place = place_of(v, w);
     r.bookkeeping = l.bookkeeping;
-    res.rows.push_back(std::move(r));
   });
   res.ok = true;
   return res;
