@@ -6,6 +6,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define SETXFER_SHA_NI 1
 #endif
@@ -71,8 +72,14 @@ __attribute__((target("sha,sse4.1"))) void compress_sha_ni(std::array<uint32_t, 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(&state[4]), hgfe);
 }
 
+// Whether the processor has the SHA instructions (CPUID leaf 7, EBX bit 29)
+// and SSE4.1 (leaf 1, ECX bit 19), which the code above uses with them.
 bool has_sha_ni() {
-  static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1U << 19))) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1U << 29)) != 0;
+  }();
   return has;
 }
 #endif
