@@ -289,9 +289,13 @@ std::vector<bool> carried_bytes(std::string_view file) {
   walk::SettingsView v;
   walk::open(file, v);
   if (!v.error.empty()) return {};
+  return carried_bytes(v, file.size());
+}
+
+std::vector<bool> carried_bytes(const walk::SettingsView& v, size_t size) {
   const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
   const bool plain_tail = v.ext == "0000";
-  std::vector<bool> carried(file.size(), false);
+  std::vector<bool> carried(size, false);
   const auto mark = [&](size_t from, size_t width) {
     for (size_t i = from; i < from + width && i < carried.size(); ++i) carried[i] = true;
   };

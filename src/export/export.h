@@ -24,4 +24,10 @@ namespace setxfer {
 // does not export.
 std::vector<bool> carried_bytes(std::string_view file);
 
+namespace walk {
+struct SettingsView;
+}
+// The same for a file already opened for the walk (`size` bytes long).
+std::vector<bool> carried_bytes(const walk::SettingsView& v, size_t size);
+
 }  // namespace setxfer
