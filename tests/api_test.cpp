@@ -371,17 +371,20 @@ TEST(Api, CheckCountsTheUncarriedBytesTheConversionWouldClear) {
   variants.push_back({Form::A, "00"});
   variants.push_back({Form::E, ""});
   for (const Variant& v : variants) {
-    for (uint64_t seed = 1; seed <= 6; ++seed) {
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
       SCOPED_TRACE(label(v, seed));
-      for (const bool canonical : {false, true}) {
-        const std::string dat = generated(v, seed, gen::Values::Random, canonical);
+      for (const auto& [values, canonical] : {std::pair{gen::Values::Random, false}, std::pair{gen::Values::Random, true},
+                                             std::pair{gen::Values::Edge, false}}) {
+        const std::string dat = generated(v, seed, values, canonical);
         const std::string back = import_ok(export_ok(dat));
         const std::vector<bool> carried = carried_bytes(dat);
         size_t stray = 0;
         for (size_t i = 0; i < std::min(dat.size(), back.size()); ++i) {
           if (!carried[i] && back[i] == '\0' && dat[i] != '\0') ++stray;
         }
-        EXPECT_EQ(canonical, stray == 0);
+        if (values == gen::Values::Random) {
+          EXPECT_EQ(canonical, stray == 0);
+        }
         std::string found;
         for (const CheckFinding& f : check_settings(dat).findings) {
           if (f.kind == "uncarried_bytes") found = f.message;
