@@ -351,7 +351,7 @@ CheckReport check_settings(std::string_view file) {
   // the header texts, the header tail that EXTIOFLAG chooses, the record
   // keys, the trailer), so it is written from an image that holds no
   // setting but the EXTIOFLAG text.
-  const std::vector<bool> carried = carried_bytes(v, file.size());
+  const std::vector<uint8_t> carried = carried_mask(v, file.size());
   {
     HeaderImage bare;
     bare.texts[static_cast<size_t>(HeaderText::ExtIoFlag)] = std::string(v.ext);

@@ -289,15 +289,16 @@ std::vector<bool> carried_bytes(std::string_view file) {
   walk::SettingsView v;
   walk::open(file, v);
   if (!v.error.empty()) return {};
-  return carried_bytes(v, file.size());
+  const std::vector<uint8_t> mask = carried_mask(v, file.size());
+  return std::vector<bool>(mask.begin(), mask.end());
 }
 
-std::vector<bool> carried_bytes(const walk::SettingsView& v, size_t size) {
+std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
   const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
   const bool plain_tail = v.ext == "0000";
-  std::vector<bool> carried(size, false);
+  std::vector<uint8_t> carried(size, 0);
   const auto mark = [&](size_t from, size_t width) {
-    for (size_t i = from; i < from + width && i < carried.size(); ++i) carried[i] = true;
+    for (size_t i = from; i < from + width && i < size; ++i) carried[i] = 1;
   };
   // Bytes `width` from offset `off` of record r, as far as the record form reaches.
   const auto mark_record = [&](int r, size_t off, size_t width) {

@@ -11,6 +11,7 @@
 
 #include <setxfer/setxfer.h>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,8 @@ std::vector<bool> carried_bytes(std::string_view file);
 namespace walk {
 struct SettingsView;
 }
-// The same for a file already opened for the walk (`size` bytes long).
-std::vector<bool> carried_bytes(const walk::SettingsView& v, size_t size);
+// The same for a file already opened for the walk (`size` bytes long), one
+// byte each: 1 where a line carries the file's byte, 0 elsewhere.
+std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size);
 
 }  // namespace setxfer
