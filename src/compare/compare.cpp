@@ -66,9 +66,13 @@ std::string shown_key(std::string_view key) {
 // record (as far as both record forms reach) and in the trailer. The
 // writer's copies of a setting (DEPARTMENT at 602) count as carried by it.
 void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
-  const std::vector<bool> ca = carried_bytes(a);
-  const std::vector<bool> cb = carried_bytes(b);
-  if (ca.empty() || cb.empty()) return;
+  walk::SettingsView va;
+  walk::SettingsView vb;
+  walk::open(a, va);
+  walk::open(b, vb);
+  if (!va.error.empty() || !vb.error.empty()) return;
+  const std::vector<uint8_t> ca = carried_mask(va, a.size());
+  const std::vector<uint8_t> cb = carried_mask(vb, b.size());
   auto look = [&](size_t at_a, size_t at_b) {
     if (ca[at_a] || cb[at_b]) return;
     ++c.unlisted_bytes;
