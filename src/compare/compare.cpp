@@ -355,15 +355,18 @@ CheckReport check_settings(std::string_view file) {
   // the header texts, the header tail that EXTIOFLAG chooses, the record
   // keys, the trailer), so it is written from an image that holds no
   // setting but the EXTIOFLAG text.
-  const std::vector<uint8_t> carried = carried_mask(v, file.size());
   {
     HeaderImage bare;
     bare.texts[static_cast<size_t>(HeaderText::ExtIoFlag)] = std::string(v.ext);
-    const std::string back = write_settings_file(bare, blank_records(), form);
-    size_t stray = 0;
+    std::string back = write_settings_file(bare, kBlankRecords, form);
+    // Where a line carries the byte, the file may hold anything: marked
+    // non-zero in `back` too, so that only the bytes the writer leaves zero
+    // and no line carries are counted.
     const size_t end = std::min(file.size(), back.size());
+    mark_carried(v, reinterpret_cast<uint8_t*>(back.data()), end);
+    size_t stray = 0;
     for (size_t i = 0; i < end; ++i) {
-      if (file[i] != '\0' && back[i] == '\0' && !carried[i]) ++stray;
+      if (file[i] != '\0' && back[i] == '\0') ++stray;
     }
     if (stray != 0) {
       add_finding(report, "uncarried_bytes",

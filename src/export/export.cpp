@@ -294,11 +294,16 @@ std::vector<bool> carried_bytes(std::string_view file) {
 }
 
 std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
+  std::vector<uint8_t> carried(size, 0);
+  mark_carried(v, carried.data(), size);
+  return carried;
+}
+
+void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
   const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
   const bool plain_tail = v.ext == "0000";
-  std::vector<uint8_t> carried(size, 0);
   const auto mark = [&](size_t from, size_t width) {
-    for (size_t i = from; i < from + width && i < size; ++i) carried[i] = 1;
+    for (size_t i = from; i < from + width && i < size; ++i) marks[i] = 1;
   };
   // Bytes `width` from offset `off` of record r, as far as the record form reaches.
   const auto mark_record = [&](int r, size_t off, size_t width) {
@@ -328,7 +333,6 @@ std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
     if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
     if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
   });
-  return carried;
 }
 
 }  // namespace setxfer

@@ -31,5 +31,8 @@ struct SettingsView;
 // The same for a file already opened for the walk (`size` bytes long), one
 // byte each: 1 where a line carries the file's byte, 0 elsewhere.
 std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size);
+// The same into `marks` (`size` bytes): 1 where a line carries the byte; the
+// other bytes are left as they are.
+void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size);
 
 }  // namespace setxfer
