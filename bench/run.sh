@@ -21,7 +21,13 @@
 #   what it holds beyond a run that converts nothing (`--version`: the C++
 #   runtime's own start-up allocation).
 #
-#   bench/run.sh [--reps N] [--fleet FILES] [--fleet-reps N] [--no-valgrind] [--functions] [BUILD_DIR]
+#   bench/run.sh [--reps N] [--fleet FILES] [--fleet-reps N] [--no-valgrind] [--functions]
+#                [--before OTHER_BUILD_DIR] [BUILD_DIR]
+#
+# --before times another build's setxfer (an earlier version) in the same
+# rounds as this one, for a comparison that the machine's load does not
+# skew: under each conversion and the fleet, its median time and the median
+# of the per-round ratios of this setxfer to it.
 #
 # BUILD_DIR (default: build) holds setxfer, bench/setxfer-floor,
 # bench/setxfer-floor-c, bench/setxfer-timer, bench/setxfer-trelay-text,
@@ -41,6 +47,7 @@ fleet=1000
 fleet_reps=11
 valgrind=1
 by_function=0
+before=
 build=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -49,7 +56,8 @@ while [ $# -gt 0 ]; do
     --fleet-reps) fleet_reps=$2; shift 2 ;;
     --no-valgrind) valgrind=0; shift ;;
     --functions) by_function=1; shift ;;
-    -h|--help) sed -n '2,35p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --before) before=$2; shift 2 ;;
+    -h|--help) sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
@@ -83,6 +91,11 @@ cp "$setxfer" "$floor" "$floor_c" bin/
 setxfer=$work/bin/$(basename "$setxfer")
 floor=$work/bin/$(basename "$floor")
 floor_c=$work/bin/$(basename "$floor_c")
+if [ -n "$before" ]; then
+  [ -x "$before/setxfer" ] || { echo "run.sh: $before/setxfer is missing" >&2; exit 1; }
+  cp "$before/setxfer" bin/setxfer-before
+  before=$work/bin/setxfer-before
+fi
 
 # Options of this setxfer: named in its --help, or (for a build whose help
 # does not list them) accepted when tried on a copy of an example.
@@ -173,12 +186,15 @@ printf '  %-30s %8s %8s %8s %8s %8s %8s  %s\n' conversion setxfer plain fair "C+
 for ((c = 0; c < n; c++)); do
   out=${outputs[c]}
   [ "$out" = - ] && out=out.none
+  before_run=()
+  # shellcheck disable=SC2206
+  [ -n "$before" ] && before_run=(-r "$out" "$before" ${args[c]} ';')
   # shellcheck disable=SC2086
   "$timer" "$reps" \
     -r "$out" "$setxfer" ${args[c]} ';' \
     -r floor.out "$floor_c" ${floors[c]} ';' \
     -r floor.out "$floor_c" --fair ${floors[c]} ';' \
-    -r floor.out "$floor" ${floors[c]} ';' >"times.$c"
+    -r floor.out "$floor" ${floors[c]} ';' "${before_run[@]}" >"times.$c"
   rp=$(ratio_median "times.$c" 1 2)
   rf=$(ratio_median "times.$c" 1 3)
   r=$rp
@@ -186,6 +202,10 @@ for ((c = 0; c < n; c++)); do
   printf '  %-30s %8s %8s %8s %8s %8.3f %8.3f  <= %s of the %s floor: %s\n' "${names[c]}" \
     "$(column_median "times.$c" 1)" "$(column_median "times.$c" 2)" "$(column_median "times.$c" 3)" \
     "$(column_median "times.$c" 4)" "$rp" "$rf" "${ratio_targets[c]}" "${against[c]}" "$(verdict "$r" "${ratio_targets[c]}")"
+  if [ -n "$before" ]; then
+    printf '  %-30s %8s  this setxfer %.3f of it\n' "  the build before" "$(column_median "times.$c" 5)" \
+      "$(ratio_median "times.$c" 1 5)"
+  fi
 done
 rm -f out.txt out.dat floor.out
 
@@ -223,16 +243,22 @@ elif [ "$fleet" -gt 0 ]; then
     [ -f "${outs[i]}" ] || { echo "run.sh: setxfer --each wrote no ${outs[i]}" >&2; exit 1; }
     triples+=("${files[i]}" "${outs[i]}" "$(stat -c %s "${outs[i]}")")
   done
+  before_run=()
+  [ -n "$before" ] && before_run=(-R fleet.outputs "$before" --each "${files[@]}" ';')
   "$timer" "$fleet_reps" \
     -R fleet.outputs "$setxfer" --each "${files[@]}" ';' \
     -R fleet.outputs "$floor_c" "${triples[@]}" ';' \
-    -R fleet.outputs "$floor_c" --fair "${triples[@]}" ';' >fleet.times
+    -R fleet.outputs "$floor_c" --fair "${triples[@]}" ';' "${before_run[@]}" >fleet.times
   echo "Fleet: setxfer --each over ${#files[@]} files ($((fleet - half)) settings files, $half texts) against the C floors reading and writing the same files ($fleet_reps rounds; median times in microseconds)"
   printf '  %-30s %8s %8s %8s %8s %8s  %s\n' conversion setxfer plain fair /plain /fair target
   rf=$(ratio_median fleet.times 1 3)
   printf '  %-30s %8s %8s %8s %8.3f %8.3f  <= 1.3 of the fair floor: %s\n' "--each $fleet files" \
     "$(column_median fleet.times 1)" "$(column_median fleet.times 2)" "$(column_median fleet.times 3)" \
     "$(ratio_median fleet.times 1 2)" "$rf" "$(verdict "$rf" 1.3)"
+  if [ -n "$before" ]; then
+    printf '  %-30s %8s  this setxfer %.3f of it\n' "  the build before" "$(column_median fleet.times 4)" \
+      "$(ratio_median fleet.times 1 4)"
+  fi
   rm -rf fleet
 fi
 

@@ -1,11 +1,13 @@
 // Properties the fuzz targets check beyond "no crash".
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "compare/compare.h"
@@ -104,7 +106,23 @@ inline ImportResult check_text_imports(const std::string& text) {
 // The file the text imports to differs from the original only in the
 // settings whose catalogue row states a loss, and the import warns of
 // exactly the settings that changed.
+// --check counts the bytes that no setting line carries and that the
+// conversion would clear (zero in the file it writes, here `back`).
+inline void check_uncarried_count(std::string_view dat, const std::string& back) {
+  const std::vector<bool> carried = carried_bytes(dat);
+  size_t stray = 0;
+  for (size_t i = 0; i < std::min(dat.size(), back.size()); ++i) stray += !carried[i] && back[i] == '\0' && dat[i] != '\0';
+  std::string found;
+  for (const CheckFinding& f : check_settings(dat).findings) {
+    if (f.kind == "uncarried_bytes") found = f.message;
+  }
+  if (found.rfind(std::to_string(stray) + " byte", 0) != 0 && !(stray == 0 && found.empty())) {
+    fail("--check counts the uncarried bytes otherwise:", found + " (the conversion clears " + std::to_string(stray) + ")");
+  }
+}
+
 inline void check_settings_back(std::string_view dat, const ImportResult& back) {
+  check_uncarried_count(dat, back.settings_file);
   check_in_range(dat, back, "own");
   const Comparison c = compared(dat, back);
   for (const SettingDiff& d : c.diffs) {

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "export/export.h"
 #include "support/support.h"
 
 namespace setxfer::test {
@@ -406,6 +407,42 @@ TEST(Api, CheckOfASettingsFile) {
 
       const std::string cut = dat.substr(0, min_export_size(v.form) - 1);
       EXPECT_EQ(check_settings_file(cut), std::vector<std::string>{export_settings(cut).error});
+    }
+  }
+}
+
+// The check of a settings file counts the bytes that no setting line
+// carries and that are not zero where the file the conversion writes from
+// it holds zero: the same count as the settings file that the file's text,
+// exported and imported again, gives, over files with random bytes in every
+// place the layout leaves free, in each form and header tail.
+TEST(Api, CheckCountsTheUncarriedBytesTheConversionWouldClear) {
+  std::vector<Variant> variants(std::begin(kVariants), std::end(kVariants));
+  variants.push_back({Form::E, "0101"});
+  variants.push_back({Form::A, "00"});
+  variants.push_back({Form::E, ""});
+  for (const Variant& v : variants) {
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE(label(v, seed));
+      for (const auto& [values, canonical] : {std::pair{gen::Values::Random, false}, std::pair{gen::Values::Random, true},
+                                             std::pair{gen::Values::Edge, false}}) {
+        const std::string dat = generated(v, seed, values, canonical);
+        const std::string back = import_ok(export_ok(dat));
+        const std::vector<bool> carried = carried_bytes(dat);
+        size_t stray = 0;
+        for (size_t i = 0; i < std::min(dat.size(), back.size()); ++i) {
+          if (!carried[i] && back[i] == '\0' && dat[i] != '\0') ++stray;
+        }
+        if (values == gen::Values::Random) {
+          EXPECT_EQ(canonical, stray == 0);
+        }
+        std::string found;
+        for (const CheckFinding& f : check_settings(dat).findings) {
+          if (f.kind == "uncarried_bytes") found = f.message;
+        }
+        EXPECT_EQ(found, stray == 0 ? "" : std::to_string(stray) + (stray == 1 ? " byte that no setting line carries is not zero"
+                                                                          : " bytes that no setting line carries are not zero"));
+      }
     }
   }
 }

@@ -496,6 +496,57 @@ TEST(Signals, ANamedTemporaryFileIsRemovedWhenASignalEndsTheWrite) {
 }
 
 // ---------------------------------------------------------------------------
+// Inputs of unknown length that end: a FIFO fed with a file is converted, and
+// declined for "64RC", exactly as the file itself, also where the stream
+// runs past the pieces it is read in (a text with lines after its last
+// setting line, which the import ignores; a settings file with bytes after
+// its trailer, searched and not kept).
+
+TEST(FiniteStreams, ConvertAndDeclineAsTheFileWould) {
+  std::string tail;
+  while (tail.size() < 150000) tail += "1,'XX'='LINE AFTER THE LAST','','0',''\r\n";
+  std::string marked_tail = tail;
+  marked_tail.replace(65534, 4, "64RC");  // across the end of the first 64 KiB of the stream
+  std::string dat_tail(70000, '\x01');
+  std::string marked_dat_tail = dat_tail;
+  marked_dat_tail.replace(70000 - 65536 + 1, 4, "64RC");
+  struct Case {
+    const char* what;
+    std::string input;  // the FIFO's name
+    std::string bytes;  // what feeds it
+    std::string output; // the output's name
+    std::string written;  // what it holds after the run; empty: no output
+    std::string out;
+  };
+  const std::string declined_txt = kBanner + "File conversion is not supported for f.txt\n";
+  const std::string declined_dat = kBanner + "File conversion is not supported for f.dat\n";
+  const Case cases[] = {
+      {"a text", "f.txt", exported(), "f.dat", imported(), kBanner + kDatDone},
+      {"a text with lines after its last", "f.txt", exported() + tail, "f.dat", imported(), kBanner + kDatDone},
+      {"a text with 64RC past its first piece", "f.txt", exported() + marked_tail, "f.dat", "", declined_txt},
+      {"a settings file", "f.dat", imported(), "f.txt", export_ok(imported()), kBanner + kTextDone},
+      {"a settings file with bytes after it", "f.dat", imported() + dat_tail, "f.txt", export_ok(imported()),
+       kBanner + kTextDone},
+      {"a settings file with 64RC far after it", "f.dat", imported() + marked_dat_tail, "f.txt", "", declined_dat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.file("source"), c.bytes);
+    ASSERT_EQ(::mkfifo(dir.file(c.input).c_str(), 0600), 0);
+    const Result r = run_in(dir.path, {c.input}, {}, "cat source > " + c.input + " & ");
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    if (c.written.empty()) {
+      EXPECT_FALSE(fs::exists(dir.file(c.output)));
+    } else {
+      EXPECT_EQ(read_file(dir.file(c.output)), c.written);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Inputs that never end: /dev/zero and a FIFO fed for ever, as an input of
 // every command and on standard input at the overwrite question. Each run
 // ends within seconds, in bounded memory.

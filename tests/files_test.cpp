@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <tuple>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "driver/cli.h"
 #include "driver/console.h"
 #include "driver/files.h"
+#include "driver/files_shared.h"
 #include "export/export.h"
 #include "gen/generator.h"
 #include "support/support.h"
@@ -130,6 +132,49 @@ TEST(ReadInput, RefusesAnInputOverTheLimit) {
       } else {
         EXPECT_EQ(in.state, InputRead::State::TooLarge);
         EXPECT_EQ(in.bytes, "");
+      }
+    }
+  }
+}
+
+// The reader against what it must give, over streams handed out in pieces
+// of every awkward size (one byte, a few, just over the end probe, the
+// whole): the first `keep` bytes, and whether the needle stands anywhere
+// from `from` on, for a stream of unknown length and for a file whose size
+// is known (also one that grew or shrank since its size was taken).
+TEST(ReadInput, GivesTheKeptBytesAndFindsTheNeedleHoweverTheStreamIsCut) {
+  std::string stream(300, 'x');
+  for (size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<char>('a' + (i * 7) % 13);
+  const std::string needle = "64RC";
+  struct Cut {
+    const char* what;
+    size_t piece;
+  };
+  const Cut cuts[] = {{"bytes one at a time", 1}, {"three at a time", 3}, {"65 at a time", 65}, {"all at once", 1000}};
+  for (const size_t at : {size_t{0}, size_t{1}, size_t{62}, size_t{63}, size_t{64}, size_t{98}, size_t{99},
+                          size_t{100}, size_t{163}, size_t{296}, std::string::npos}) {
+    std::string bytes = stream;
+    if (at != std::string::npos) bytes.replace(at, needle.size(), needle);
+    for (const Cut& cut : cuts) {
+      for (const size_t keep : {size_t{0}, size_t{1}, size_t{100}, size_t{299}, size_t{300}, size_t{301}}) {
+        for (const size_t from : {size_t{0}, size_t{64}, size_t{100}, size_t{297}}) {
+          for (const std::optional<size_t> size :
+               {std::optional<size_t>{}, std::optional<size_t>{300}, std::optional<size_t>{10}, std::optional<size_t>{900}}) {
+            SCOPED_TRACE(std::string(cut.what) + ", needle at " + std::to_string(at) + ", keep " + std::to_string(keep) +
+                         ", from " + std::to_string(from) + ", size " + (size ? std::to_string(*size) : "unknown"));
+            size_t pos = 0;
+            const auto read = [&](char* buf, size_t n) -> long long {
+              const size_t k = std::min({n, cut.piece, bytes.size() - pos});
+              std::copy_n(bytes.data() + pos, k, buf);
+              pos += k;
+              return static_cast<long long>(k);
+            };
+            const InputRead in = files_detail::read_all(read, size, keep, from, needle);
+            ASSERT_EQ(in.state, InputRead::State::Read);
+            EXPECT_EQ(in.bytes, bytes.substr(0, keep));
+            EXPECT_EQ(in.holds, bytes.find(needle, from) != std::string::npos);
+          }
+        }
       }
     }
   }

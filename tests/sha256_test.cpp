@@ -9,7 +9,17 @@
 namespace setxfer::test {
 namespace {
 
-TEST(Sha256, PublishedVectors) {
+// Each case on both ways of hashing a block: the processor's SHA
+// instructions (where it has them) and the portable code.
+class Sha256Ways : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { sha256_portable_only(GetParam()); }
+  void TearDown() override { sha256_portable_only(false); }
+};
+INSTANTIATE_TEST_SUITE_P(Sha256, Sha256Ways, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Portable" : "Processor"; });
+
+TEST_P(Sha256Ways, PublishedVectors) {
   struct Case {
     std::string message;
     const char* digest;
@@ -37,7 +47,7 @@ TEST(Sha256, PublishedVectors) {
 }
 
 // Every length around the block and padding boundaries, against sha256sum.
-TEST(Sha256, AgreesWithCoreutilsAtEveryLengthToThreeBlocks) {
+TEST_P(Sha256Ways, AgreesWithCoreutilsAtEveryLengthToThreeBlocks) {
 #ifdef _WIN32
   GTEST_SKIP() << "sha256sum runs in a POSIX shell: the Linux build checks the same code against it";
 #endif
@@ -49,6 +59,25 @@ TEST(Sha256, AgreesWithCoreutilsAtEveryLengthToThreeBlocks) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(sha256_hex(message) + "  m\n", r.out) << n;
     message += static_cast<char>((n * 37 + 11) & 0xFF);
+  }
+}
+
+// The two ways give the same digest for messages of every length to a few
+// blocks, fed whole and in pieces that cut blocks anywhere.
+TEST(Sha256, BothWaysOfHashingABlockAgree) {
+  std::string message;
+  for (size_t n = 0; n <= 700; ++n) {
+    std::string digest[2];
+    for (const bool portable : {false, true}) {
+      sha256_portable_only(portable);
+      Sha256 h;
+      for (size_t at = 0; at < message.size(); at += 1 + n % 97) h.add(std::string_view(message).substr(at, 1 + n % 97));
+      digest[portable] = h.hex();
+      EXPECT_EQ(digest[portable], sha256_hex(message)) << n;
+    }
+    sha256_portable_only(false);
+    EXPECT_EQ(digest[0], digest[1]) << n;
+    message += static_cast<char>((n * 131 + 7) & 0xFF);
   }
 }
 

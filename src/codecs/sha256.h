@@ -1,7 +1,8 @@
 // SHA-256 (FIPS 180-4) of a byte string, for the settings fingerprint.
 //
 // Small and self-contained: the program links nothing but the C++ runtime.
-// Feed bytes in any pieces with add(), then take the digest once.
+// Feed bytes in any pieces with add(), then take the digest once. Where the
+// processor has the SHA instructions (x86-64), blocks are hashed with them.
 #pragma once
 
 #include <array>
@@ -22,7 +23,7 @@ class Sha256 {
   std::string hex();
 
  private:
-  void block(const uint8_t* p);
+  void blocks(const uint8_t* p, size_t n);
   std::array<uint32_t, 8> h_;
   std::array<uint8_t, 64> buf_{};
   size_t used_ = 0;
@@ -31,5 +32,9 @@ class Sha256 {
 
 // The digest of `bytes` in hexadecimal.
 std::string sha256_hex(std::string_view bytes);
+
+// A seam for tests: true makes every digest from now on use the portable
+// code alone, false lets the processor's SHA instructions be used again.
+void sha256_portable_only(bool on);
 
 }  // namespace setxfer

@@ -11,7 +11,6 @@
 #include "walk/walk.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
-#include "import/import.h"
 
 namespace setxfer {
 
@@ -67,9 +66,13 @@ std::string shown_key(std::string_view key) {
 // record (as far as both record forms reach) and in the trailer. The
 // writer's copies of a setting (DEPARTMENT at 602) count as carried by it.
 void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
-  const std::vector<bool> ca = carried_bytes(a);
-  const std::vector<bool> cb = carried_bytes(b);
-  if (ca.empty() || cb.empty()) return;
+  walk::SettingsView va;
+  walk::SettingsView vb;
+  walk::open(a, va);
+  walk::open(b, vb);
+  if (!va.error.empty() || !vb.error.empty()) return;
+  const std::vector<uint8_t> ca = carried_mask(va, a.size());
+  const std::vector<uint8_t> cb = carried_mask(vb, b.size());
   auto look = [&](size_t at_a, size_t at_b) {
     if (ca[at_a] || cb[at_b]) return;
     ++c.unlisted_bytes;
@@ -209,10 +212,15 @@ Comparison compare_settings(std::string_view a, std::string_view b) { return com
 
 Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options) {
   Comparison c;
-  c.diffs.reserve(64);
+  // Room for every setting at once: no difference is moved as the list
+  // grows, and a list this large is given pages only as far as it is
+  // filled.
+  size_t most = 0;
+  for (const cat::Group& g : cat::export_groups()) most += static_cast<size_t>(g.count) * g.lines.size();
+  c.diffs.reserve(most);
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
     const SettingLine& l = la ? *la : *lb;
-    SettingDiff d;
+    SettingDiff& d = c.diffs.emplace_back();
     d.id = cat::settings()[cat::setting_index(l.group, l.element, l.row)].id;
     d.number = std::string(l.number);
     d.key = std::string(l.key);
@@ -228,7 +236,6 @@ Comparison compare_settings(std::string_view a, std::string_view b, const Compar
     }
     d.only_a = lb == nullptr;
     d.only_b = la == nullptr;
-    c.diffs.push_back(std::move(d));
   }, options.ignore_texts);
   c.ok = walk.ok;
   c.error = walk.error;
@@ -343,15 +350,23 @@ CheckReport check_settings(std::string_view file) {
   if (!checksum_matches(file)) add_finding(report, "checksum", "checksum does not match: the file may be damaged", false);
 
   // Bytes no setting line carries, against the file the conversion writes
-  // from this one: where that file holds zero, this one should too.
-  const std::vector<bool> carried = carried_bytes(file);
-  const ExportResult text = export_settings(file);
-  const ImportResult back = text.ok ? import_own_layout(text.text) : ImportResult{};
-  if (back.ok) {
+  // from this one: where that file holds zero, this one should too. There,
+  // that file holds only what the writer puts of its own (the line ends of
+  // the header texts, the header tail that EXTIOFLAG chooses, the record
+  // keys, the trailer), so it is written from an image that holds no
+  // setting but the EXTIOFLAG text.
+  {
+    HeaderImage bare;
+    bare.texts[static_cast<size_t>(HeaderText::ExtIoFlag)] = std::string(v.ext);
+    std::string back = write_settings_file(bare, kBlankRecords, form);
+    // Where a line carries the byte, the file may hold anything: marked
+    // non-zero in `back` too, so that only the bytes the writer leaves zero
+    // and no line carries are counted.
+    const size_t end = std::min(file.size(), back.size());
+    mark_carried(v, reinterpret_cast<uint8_t*>(back.data()), end);
     size_t stray = 0;
-    const size_t end = std::min(file.size(), back.settings_file.size());
     for (size_t i = 0; i < end; ++i) {
-      if (!carried[i] && back.settings_file[i] == '\0' && file[i] != '\0') ++stray;
+      if (file[i] != '\0' && back[i] == '\0') ++stray;
     }
     if (stray != 0) {
       add_finding(report, "uncarried_bytes",

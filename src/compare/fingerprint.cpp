@@ -6,19 +6,25 @@
 
 namespace setxfer {
 
-std::string fingerprint_text(std::string_view settings_file, std::string& error) {
+namespace {
+
+// Hands the stable form to `sink` in pieces of a few KiB, in order; false
+// with `error` set for a file that is not exported.
+template <class Sink>
+bool stable_form(std::string_view settings_file, std::string& error, Sink&& sink) {
   walk::SettingsView v;
   walk::open(settings_file, v);
   if (!v.error.empty()) {
     error = std::move(v.error);
-    return {};
+    return false;
   }
   // A form A file's records are read into zero-filled form E images: walked
   // as form E, it writes the form E lines from those zeros.
   walk::Source s = v.source;
   s.form_e = true;
+  constexpr size_t kPiece = 4096;
   std::string text;
-  text.reserve(64 * 1024);
+  text.reserve(2 * kPiece);
   std::string long_value;
   walk::each_line(s, long_value, [&](const walk::WrittenLine& w) {
     if (w.l.bookkeeping || w.l.identification) return;
@@ -34,15 +40,29 @@ std::string fingerprint_text(std::string_view settings_file, std::string& error)
     text += "','";
     text += w.l.unit();
     text += "'\r\n";
+    if (text.size() >= kPiece) {
+      sink(std::string_view(text));
+      text.clear();
+    }
   });
+  sink(std::string_view(text));
+  return true;
+}
+
+}  // namespace
+
+std::string fingerprint_text(std::string_view settings_file, std::string& error) {
+  std::string text;
+  stable_form(settings_file, error, [&](std::string_view piece) { text += piece; });
   return text;
 }
 
 Fingerprint settings_fingerprint(std::string_view settings_file) {
   Fingerprint f;
-  const std::string text = fingerprint_text(settings_file, f.error);
-  if (!f.error.empty()) return f;
-  f.sha256 = sha256_hex(text);
+  // Hashed as it is made: the stable form is never held whole.
+  Sha256 h;
+  if (!stable_form(settings_file, f.error, [&](std::string_view piece) { h.add(piece); })) return f;
+  f.sha256 = h.hex();
   f.ok = true;
   return f;
 }

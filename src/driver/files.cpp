@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -106,7 +105,8 @@ struct TemporarySlot {
   std::atomic<bool> named{false};  // `name` holds a name that exists
   char name[4200];
 };
-TemporarySlot g_slots[8];
+// Constant-initialised, so that the start of a run touches none of it.
+constinit TemporarySlot g_slots[8];
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler reads the slots");
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -122,8 +122,7 @@ extern "C" void remove_temporaries_and_end(int sig) {
 // Installs the handler for the signals the run still takes by default (one
 // that is ignored, as under nohup, stays ignored).
 void install_handlers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static const bool installed = [] {
     for (const int sig : kSignals) {
       struct sigaction old {};
       if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
@@ -134,7 +133,9 @@ void install_handlers() {
       for (const int other : kSignals) sigaddset(&sa.sa_mask, other);
       ::sigaction(sig, &sa, nullptr);
     }
-  });
+    return true;
+  }();
+  (void)installed;
 }
 
 // The three signals blocked in this thread while it lives.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 namespace setxfer {
 namespace {
@@ -52,44 +53,102 @@ std::string temporary_name(std::string_view folder) {
   return std::string(folder) + own;
 }
 
+namespace {
+
+// Looks for a needle in a stream handed over piece by piece, from a given
+// byte of it on. Only the tail of what was seen that could start a match is
+// carried from one piece to the next; nothing else is copied.
+class StreamSearch {
+ public:
+  StreamSearch(size_t from, std::string_view needle) : from_(from), needle_(needle) {}
+
+  // The stream's next n bytes.
+  void feed(const char* p, size_t n) {
+    const size_t at = seen_;
+    seen_ += n;
+    if (found_ || needle_.empty() || seen_ <= from_) return;
+    if (at < from_) {
+      p += from_ - at;
+      n -= from_ - at;
+    }
+    const size_t carry = needle_.size() - 1;
+    const std::string_view piece(p, n);
+    if (!tail_.empty()) {
+      // A match that starts in the tail ends within the piece's first bytes.
+      tail_.append(piece.substr(0, carry));
+      found_ = tail_.find(needle_) != std::string::npos;
+    }
+    found_ = found_ || piece.find(needle_) != std::string_view::npos;
+    if (n >= carry) {
+      tail_.assign(piece.substr(n - carry));
+    } else if (tail_.size() > carry) {
+      tail_.erase(0, tail_.size() - carry);
+    } else if (tail_.empty()) {
+      tail_.assign(piece);
+    }
+  }
+  bool found() const { return found_; }
+
+ private:
+  size_t from_;
+  std::string_view needle_;
+  size_t seen_ = 0;
+  bool found_ = false;
+  std::string tail_;
+};
+
+}  // namespace
+
 InputRead read_all(const std::function<long long(char*, size_t)>& read, std::optional<size_t> size, size_t keep,
                    size_t from, std::string_view needle) {
   InputRead in;
   keep = std::min(keep, kInputLimit);
-  // A stream of unknown length gets room for all it may keep at once: pages
-  // not written to take no memory, and none is copied as the text grows.
-  in.bytes.reserve(size ? std::min(keep, *size) : keep);
-  // Chunks are searched after the tail of the one before that could start
-  // a match.
+  StreamSearch search(from, needle);
+  // The kept bytes are read straight into the string that keeps them. A
+  // file of known size gets room for all of it and one byte more, so that
+  // a file read whole takes one read and one that finds its end; a stream
+  // of unknown length gets room for all it may keep at once (pages not
+  // written to take no memory, and none is copied as it grows) and is read
+  // into it a piece at a time.
+  std::string& kept = in.bytes;
   constexpr size_t kChunk = size_t{1} << 16;
-  std::string buf(kChunk, '\0');
-  std::string window;
+  if (size) {
+    kept.resize(std::min(keep, *size + 1));
+  } else {
+    kept.reserve(keep);
+  }
+  // Bytes past what is kept are only counted and searched, in a buffer
+  // made when they come (one that only finds the end is read into a few
+  // bytes of the stack).
+  char end_probe[64];
+  std::unique_ptr<char[]> spill;
   size_t total = 0;
   while (true) {
-    const size_t want = std::min(kChunk, kInputLimit + 1 - total);
-    const long long got = read(buf.data(), want);
+    if (total == kept.size() && total < keep) kept.resize(std::min(keep, total + kChunk));
+    const bool keeping = total < kept.size();
+    char* into = keeping ? kept.data() + total : spill ? spill.get() : end_probe;
+    const size_t room = keeping ? kept.size() - total : spill ? kChunk : sizeof end_probe;
+    const size_t want = std::min(room, kInputLimit + 1 - total);
+    const long long got = read(into, want);
     if (got < 0) {
       in.state = InputRead::State::Unreadable;
-      in.bytes.clear();
+      kept.clear();
       return in;
     }
     if (got == 0) break;
     const auto n = static_cast<size_t>(got);
-    if (total < keep) in.bytes.append(buf.data(), std::min(n, keep - total));
-    if (!needle.empty() && !in.holds && total + n > from) {
-      const size_t start = total >= from ? 0 : from - total;
-      window.append(buf.data() + start, n - start);
-      in.holds = window.find(needle) != std::string::npos;
-      if (window.size() >= needle.size()) window.erase(0, window.size() - (needle.size() - 1));
-    }
+    search.feed(into, n);
     total += n;
+    if (!keeping && !spill) spill = std::make_unique_for_overwrite<char[]>(kChunk);
     if (total > kInputLimit) {
       in.state = InputRead::State::TooLarge;
-      in.bytes.clear();
-      in.bytes.shrink_to_fit();
+      kept.clear();
+      kept.shrink_to_fit();
       return in;
     }
   }
+  kept.resize(std::min(total, keep));
+  in.holds = search.found();
   in.state = InputRead::State::Read;
   return in;
 }

@@ -270,7 +270,7 @@ SettingsListing list_settings(std::string_view file) {
   std::string long_value;
   walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
     const cat::Line& l = w.l;
-    SettingRow r;
+    SettingRow& r = res.rows.emplace_back();
     r.id = cat::settings()[cat::setting_index(w.group, w.k, w.row)].id;
     walk::append_number(r.number, w);
     r.key = std::string(w.g.key);
@@ -280,7 +280,6 @@ SettingsListing list_settings(std::string_view file) {
     r.unit = std::string(l.unit());
     r.place = place_of(v, w);
     r.bookkeeping = l.bookkeeping;
-    res.rows.push_back(std::move(r));
   });
   res.ok = true;
   return res;
@@ -290,11 +289,21 @@ std::vector<bool> carried_bytes(std::string_view file) {
   walk::SettingsView v;
   walk::open(file, v);
   if (!v.error.empty()) return {};
+  const std::vector<uint8_t> mask = carried_mask(v, file.size());
+  return std::vector<bool>(mask.begin(), mask.end());
+}
+
+std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
+  std::vector<uint8_t> carried(size, 0);
+  mark_carried(v, carried.data(), size);
+  return carried;
+}
+
+void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
   const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
   const bool plain_tail = v.ext == "0000";
-  std::vector<bool> carried(file.size(), false);
   const auto mark = [&](size_t from, size_t width) {
-    for (size_t i = from; i < from + width && i < carried.size(); ++i) carried[i] = true;
+    for (size_t i = from; i < from + width && i < size; ++i) marks[i] = 1;
   };
   // Bytes `width` from offset `off` of record r, as far as the record form reaches.
   const auto mark_record = [&](int r, size_t off, size_t width) {
@@ -324,7 +333,6 @@ std::vector<bool> carried_bytes(std::string_view file) {
     if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
     if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
   });
-  return carried;
 }
 
 }  // namespace setxfer

@@ -11,6 +11,7 @@
 
 #include <setxfer/setxfer.h>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,5 +24,15 @@ namespace setxfer {
 // writer's header copies such as DEPARTMENT at 602). Empty when the file
 // does not export.
 std::vector<bool> carried_bytes(std::string_view file);
+
+namespace walk {
+struct SettingsView;
+}
+// The same for a file already opened for the walk (`size` bytes long), one
+// byte each: 1 where a line carries the file's byte, 0 elsewhere.
+std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size);
+// The same into `marks` (`size` bytes): 1 where a line carries the byte; the
+// other bytes are left as they are.
+void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size);
 
 }  // namespace setxfer

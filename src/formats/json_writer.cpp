@@ -1,13 +1,30 @@
 // The JSON writer; see json_writer.h.
 #include "formats/json_writer.h"
 
+#include <array>
+
 namespace setxfer {
+namespace {
+
+// The bytes written as they are: printable ASCII but '"' and '\\'.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int b = 0x20; b < 0x7F; ++b) plain[static_cast<size_t>(b)] = b != '"' && b != '\\';
+  return plain;
+}();
+
+}  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (const char c : s) {
-    const auto b = static_cast<unsigned char>(c);
+  // Runs of bytes written as they are go in one piece.
+  size_t run = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (kPlain[b]) continue;
+    out.append(s.data() + run, i - run);
+    run = i + 1;
     switch (b) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -16,16 +33,13 @@ void append_json_string(std::string& out, std::string_view s) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (b >= 0x20 && b < 0x7F) {
-          out += c;
-        } else {
-          out += "\\u00";
-          out += kHex[b >> 4];
-          out += kHex[b & 15];
-        }
+      default: {
+        const char u[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
+        out.append(u, sizeof u);
+      }
     }
   }
+  out.append(s.data() + run, s.size() - run);
   out += '"';
 }
 

@@ -6,15 +6,18 @@
 
 namespace setxfer {
 
-RecordImage blank_records() {
+constexpr RecordImage kBlankRecords = [] {
   RecordImage r{};
   for (size_t i = 0; i < kRecordCount; ++i) {
     const std::string_view key = kRecordIds[i].key;
     std::copy(key.begin(), key.end(), r[i].begin());
-    put16(&r[i][4], kRecordIds[i].instance);
+    r[i][kInstanceOffset] = static_cast<uint8_t>(kRecordIds[i].instance);
+    r[i][kInstanceOffset + 1] = static_cast<uint8_t>(kRecordIds[i].instance >> 8);
   }
   return r;
-}
+}();
+
+RecordImage blank_records() { return kBlankRecords; }
 
 uint8_t checksum_of(std::string_view file) {
   const size_t end = std::min<size_t>(file.size(), 5209);

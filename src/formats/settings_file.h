@@ -140,6 +140,8 @@ inline constexpr std::array<RecordId, kRecordCount> kRecordIds{{
 
 // A record image with every record zero but its key and instance number.
 RecordImage blank_records();
+// The same image, made when the program is compiled.
+extern const RecordImage kBlankRecords;
 
 // Little-endian access to record and header bytes.
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
