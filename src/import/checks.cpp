@@ -711,21 +711,22 @@ class RangeCache {
 };
 
 // The value of a number line that lies outside its range as neither the
-// number written nor the integer stored: the range, or nothing.
-std::optional<std::string_view> outside(const ReadLine& l, const Line& row, std::string_view range, RangeCache& cache) {
-  if (!l.stored) return std::nullopt;
+// number written nor the integer stored: the range, or nothing. `exact`:
+// the value is written as the exporter writes the integer stored.
+std::optional<std::string_view> outside(int64_t stored, bool exact, std::string_view value, const Line& row,
+                                        std::string_view range, RangeCache& cache) {
   const std::optional<FixedRange>& r = cache.of(range);
   if (!r || r->decimals >= 7) return std::nullopt;
-  const int64_t v = *l.stored * kTens[r->decimals];
+  const int64_t v = stored * kTens[r->decimals];
   if (v >= r->lo && v <= r->hi) return std::nullopt;
   const int scale = row.fmt == Fmt::Scaled ? row.scale : 0;
-  if (l.exact && scale >= 0 && scale < 7) {
+  if (exact && scale >= 0 && scale < 7) {
     // Written as the exporter writes it: the stored integer in the line's steps.
     if (v >= r->lo * kTens[scale] && v <= r->hi * kTens[scale]) return std::nullopt;
     return range;
   }
   const auto lohi = numeric_range(range);
-  const std::optional<Decimal> written = parse_decimal(trim_blanks(l.value));
+  const std::optional<Decimal> written = parse_decimal(trim_blanks(value));
   if (lohi && written && within(written->normal(), *lohi)) return std::nullopt;
   return range;
 }
@@ -835,37 +836,77 @@ bool within(const Decimal& v, const std::pair<Decimal, Decimal>& range) {
   return compare(range.first, v) <= 0 && compare(v, range.second) <= 0;
 }
 
-void Findings::warn(const ReadLine& l, Finding::Kind kind, std::string reason, std::string read_back) {
+void Findings::warn(const Noted& l, Finding::Kind kind, std::string reason, std::string read_back) {
   Finding f;
   f.kind = kind;
-  f.line = l.number;
-  f.setting = std::string(trim_blanks(l.name));
+  f.line = number_of(l);
+  f.setting = std::string(trim_blanks(name_of(l)));
   f.value = std::string(l.value);
   f.reason = std::move(reason);
   f.read_back = std::move(read_back);
   found_.push_back(std::move(f));
 }
 
+void Findings::note(const ReadLine& l) {
+  if (noted_.empty()) noted_.reserve(1024);  // more than the lines of any text
+  Noted& n = noted_.emplace_back();
+  n.value = l.value;
+  n.group = l.group;
+  n.row = l.row;
+  n.element = l.element;
+  n.flags = 0;
+  if (l.exact) {
+    n.flags |= kExact;
+    n.exact = *l.exact;
+  }
+  if (l.stored) {
+    n.flags |= kStored;
+    n.stored = *l.stored;
+  }
+  if (l.number <= UINT32_MAX && l.name.size() <= UINT32_MAX) [[likely]] {
+    n.number = static_cast<uint32_t>(l.number);
+    n.name = l.name.data();
+    n.name_size = static_cast<uint32_t>(l.name.size());
+  } else {
+    n.flags |= kWide;
+    n.number = static_cast<uint32_t>(wide_.size());
+    wide_.emplace_back(l.number, l.name);
+  }
+  if (l.number_line) {
+    n.flags |= kNumberLine;
+    const std::string_view given = trim_blanks(l.unit);
+    const std::string_view own = l.group->lines[l.row].unit().view();
+    if (given != own && !same_letters(given, trim_blanks(own))) {
+      n.flags |= kOtherUnit;
+      units_.emplace_back(noted_.size() - 1, given);
+    }
+  }
+}
+
 void Findings::read_back(std::string_view settings_file) {
+  if (pending_) note(current_);
+  pending_ = false;
   const ReadBack file(settings_file);
   if (!file.ok()) return;
   std::string out;
   RangeCache ranges;
-  for (const ReadLine& l : lines_) {
+  size_t unit = 0;
+  for (const Noted& l : noted_) {
     const cat::Line& row = l.group->lines[l.row];
     if (!row.recomputed) reads_back(file, l, out);
-    if (!l.number_line) continue;
+    if (!(l.flags & kNumberLine)) continue;
     const std::string_view value = trim_blanks(l.value);
     if (value.empty() || is_none(value)) {
       warn(l, Finding::Kind::Empty, "is empty: stored as 0");
-    } else if (!row.range_unchecked) {
-      if (const auto range = outside(l, row, file.range(*l.group, l.row, l.element), ranges)) {
+    } else if (!row.range_unchecked && (l.flags & kStored)) {
+      if (const auto range =
+              outside(l.stored, l.flags & kExact, l.value, row, file.range(*l.group, l.row, l.element), ranges)) {
         warn(l, Finding::Kind::OutsideRange, "is outside the range \"" + std::string(*range) + "\"");
       }
     }
-    const std::string_view own = trim_blanks(row.unit().view());
-    const std::string_view given = trim_blanks(l.unit);
-    if (given != own && !same_letters(given, own)) {
+    if (l.flags & kOtherUnit) {
+      const std::string_view given = units_[unit++].second;
+      const std::string_view own = trim_blanks(row.unit().view());
       std::string reason = "is given in \"" + shown(given) + "\": ";
       reason += own.empty() ? "the line has no unit" : "the line's unit is \"" + std::string(own) + "\"";
       warn(l, Finding::Kind::OtherUnit, std::move(reason));
@@ -873,9 +914,10 @@ void Findings::read_back(std::string_view settings_file) {
   }
 }
 
-void Findings::reads_back(const ReadBack& file, const ReadLine& l, std::string& out) {
+void Findings::reads_back(const ReadBack& file, const Noted& l, std::string& out) {
   out.clear();
-  ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out, l.exact);
+  const std::optional<int64_t> exact = l.flags & kExact ? std::optional<int64_t>(l.exact) : std::nullopt;
+  ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out, exact);
   if (m == ReadBack::Match::Same) return;
   const cat::Line* shown_row = &l.group->lines[l.row];
   if (m == ReadBack::Match::NoLine) {
