@@ -14,6 +14,7 @@
 #include "codecs/lists.h"
 #include "codecs/numfmt.h"
 #include "codecs/values.h"
+#include "compare/compare.h"
 #include "export/export.h"
 #include "export/read_back.h"
 #include "formats/settings_file.h"
@@ -702,6 +703,42 @@ TEST(ImportChecksProgram, CheckReadsEachFileAndWritesNothing) {
   size_t after = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path)) ++after;
   EXPECT_EQ(after, files) << "--check wrote a file";
+}
+
+// ---------------------------------------------------------------------------
+// How messages show what a text holds: a finding on one line, with its line
+// ends as \n and \r and its other control bytes as \xNN, cut after 80
+// characters; a compared value up to its first zero byte, every control
+// byte as \xNN.
+
+TEST(ImportChecks, MessagesShowControlBytesAsEscapes) {
+  struct Case {
+    std::string value;
+    std::string in_finding;
+    std::string compared;
+  };
+  const std::string long_value(90, 'a');
+  const std::vector<Case> cases = {
+      {"plain", "plain", "plain"},
+      {"a\r\nb", "a\\r\\nb", "a\\x0D\\x0Ab"},
+      {std::string("\x01\x1F\x7F", 3), "\\x01\\x1F\\x7F", "\\x01\\x1F\\x7F"},
+      {"\t", "\\x09", "\\x09"},
+      {"\xE9\x80 ~", "\xE9\x80 ~", "\xE9\x80 ~"},
+      {std::string("a\0b", 3), "a\\x00b", "a"},
+      {long_value, std::string(80, 'a') + "...", long_value},
+      {std::string(79, 'a') + "\n\n", std::string(79, 'a') + "\\n...", std::string(79, 'a') + "\\x0A\\x0A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_finding);
+    Finding f;
+    f.kind = Finding::Kind::Refused;
+    f.line = 7;
+    f.setting = "NAME";
+    f.value = c.value;
+    f.reason = "is not a number";
+    EXPECT_EQ(f.message(), "line 7: \"NAME\": \"" + c.in_finding + "\" is not a number");
+    EXPECT_EQ(shown_value(c.value), c.compared);
+  }
 }
 
 }  // namespace

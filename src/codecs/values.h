@@ -8,6 +8,8 @@
 // a value that does not parse gives the starting value 0.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +50,39 @@ struct Decimal {
   bool operator==(const Decimal&) const = default;
 };
 std::optional<Decimal> parse_decimal(std::string_view s);
+
+// The same reading for a number written plainly, as the exporter writes
+// numbers: an optional minus, digits with an optional decimal point, at most
+// 18 digits; nothing before or after it. Its value is digits x
+// 10^-decimals (digits negative after a minus); nothing for any other text,
+// which parse_decimal() reads.
+struct PlainNumber {
+  int64_t digits = 0;
+  int count = 0;      // digits written, leading and trailing zeros included
+  int decimals = 0;   // digits after the point
+  bool point = false;
+};
+constexpr std::optional<PlainNumber> read_plain_number(std::string_view s) {
+  const char* p = s.data();
+  const char* const e = p + s.size();
+  const bool negative = p != e && *p == '-';
+  p += negative ? 1 : 0;
+  uint64_t digits = 0;  // wraps only past the 18 digits refused below
+  const char* const first = p;
+  for (; p != e && static_cast<unsigned char>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  PlainNumber n;
+  n.count = static_cast<int>(std::min<ptrdiff_t>(p - first, 19));
+  if (p != e && *p == '.') {
+    n.point = true;
+    const char* const after = ++p;
+    for (; p != e && static_cast<unsigned char>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    n.decimals = static_cast<int>(std::min<ptrdiff_t>(p - after, 19));
+    n.count += n.decimals;
+  }
+  if (p != e || n.count == 0 || n.count > 18) return std::nullopt;
+  n.digits = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
+  return n;
+}
 
 // The scaled conversions, given the number already read in single precision.
 // scale is 1, 2 or 3 (tenths, hundredths, thousandths).

@@ -139,12 +139,12 @@ bool plain_fields(const char* b, const char* e, LineFields& f) {
   const char* const c3 = find_byte(c2 + 2, e, ',');
   if (e - c3 < 2 || c3[-1] != '\'' || c3 - 1 < c2 + 2 || c3[1] != '\'') return false;
   const char* const start = c3 + 2;
-  const char* last = e - 1;
-  while (*last != ',') --last;
-  if (last <= start || last[-1] != '\'' || e - last < 3 || last[1] != '\'') return false;
-  for (const char* u = last + 2; u < e - 1; ++u) {
-    if (*u == '\'') return false;
-  }
+  // The unit, looked through from its end: the first apostrophe or comma
+  // before its closing apostrophe is its opening one, after the last comma.
+  const char* open = e - 2;
+  while (*open != '\'' && *open != ',') --open;
+  const char* const last = open - 1;
+  if (*open != '\'' || *last != ',' || last <= start || last[-1] != '\'') return false;
   f.number = between(b, c1);
   f.key = between(c1 + 2, key_end);
   f.name = between(key_end + 3, c2 - 1);
@@ -291,6 +291,12 @@ void append_plain_line(std::string& out, std::string_view number, std::string_vi
   out += "','";
   out += unit;
   out += '\'';
+}
+
+void append_hex_byte(std::string& out, unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
 }
 
 std::string quoted_found_name(std::string_view name) {

@@ -109,6 +109,17 @@ inline void append_plain_line(std::string& out, const LineFields& f) {
   append_plain_line(out, f.number, f.key, f.name, f.range, f.value, f.unit);
 }
 
+// Bytes that a message cannot show as they stand: the control bytes (below
+// 0x20, and 0x7F).
+constexpr bool control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// A byte as two hexadecimal digits (capitals), and as the messages write a
+// byte they cannot show: \xNN.
+void append_hex_byte(std::string& out, unsigned char c);
+inline void append_byte_escape(std::string& out, unsigned char c) {
+  out += "\\x";
+  append_hex_byte(out, c);
+}
+
 // A name found in a text, for an error line: in double quotes, blanks at
 // either end dropped, cut to 60 characters and "..." when longer.
 std::string quoted_found_name(std::string_view name);

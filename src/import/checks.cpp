@@ -25,7 +25,6 @@ using cat::Test;
 // a value cut there.
 constexpr size_t kShown = 80;
 std::string shown(std::string_view v) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (size_t i = 0; i < v.size(); ++i) {
     if (out.size() >= kShown) {
@@ -37,10 +36,8 @@ std::string shown(std::string_view v) {
       out += "\\n";
     } else if (c == '\r') {
       out += "\\r";
-    } else if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+    } else if (control_byte(c)) {
+      append_byte_escape(out, c);
     } else {
       out += static_cast<char>(c);
     }
@@ -107,30 +104,26 @@ std::string does_not_fit(int64_t lo, int64_t hi, const Line& l) {
   return r;
 }
 
-// A plain whole number: an optional minus and at most 18 digits, nothing
-// else. The common case, read without the full grammar.
+// A whole number written plainly: an optional minus and at most 18 digits,
+// nothing else. The common case, read without the full grammar.
 [[gnu::always_inline]] inline std::optional<int64_t> plain_whole(std::string_view v) {
-  size_t p = v.size() > 1 && v[0] == '-' ? 1 : 0;
-  if (v.size() == p || v.size() - p > 18) return std::nullopt;
-  int64_t n = 0;
-  for (size_t i = p; i < v.size(); ++i) {
-    if (v[i] < '0' || v[i] > '9') return std::nullopt;
-    n = n * 10 + (v[i] - '0');
-  }
-  return p ? -n : n;
+  const std::optional<PlainNumber> n = read_plain_number(v);
+  if (!n || n->point) return std::nullopt;
+  return n->digits;
 }
 
-// Whether a plain whole number is written as the exporter writes it: no
-// leading zeros, no "-0".
-bool canonical_whole(std::string_view v) {
-  const size_t p = v[0] == '-' ? 1 : 0;
-  return v[p] != '0' || (p == 0 && v.size() == 1);
+// Whether a value is the text the exporter writes for the whole number n
+// (no leading zeros, no "-0"): the writer's own text, compared.
+bool writes_whole(std::string_view v, int64_t n) {
+  char buf[kMaxIntChars];
+  const char* const end = put_int(buf, n);
+  return v == std::string_view(buf, static_cast<size_t>(end - buf));
 }
 
 Verdict whole_number(const Line& l, std::string_view v) {
   if (v.empty() || is_none(v)) return stores(0);
   std::optional<int64_t> n = plain_whole(v);
-  const bool exact = n && canonical_whole(v);
+  const bool exact = n && writes_whole(v, *n);
   bool huge = false;
   if (!n) {
     std::optional<Decimal> d = parse_decimal(v);
@@ -152,42 +145,19 @@ Verdict whole_number(const Line& l, std::string_view v) {
   return stores(*n, exact ? n : std::nullopt);
 }
 
-// A plain decimal: an optional minus, digits, an optional point and digits.
-bool plain_decimal(std::string_view v) {
-  size_t p = !v.empty() && v[0] == '-' ? 1 : 0;
-  bool digits = false;
-  bool point = false;
-  for (; p < v.size(); ++p) {
-    if (v[p] >= '0' && v[p] <= '9') {
-      digits = true;
-    } else if (v[p] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digits;
-}
-
-// A scaled number exactly as the exporter writes it (append_scaled): an
-// optional minus, the whole part without leading zeros, a point and
-// `decimals` digits, those past the scale zeros; the stored integer, or
-// nothing.
+// A scaled number exactly as the exporter writes it for the integer it
+// stands for at the line's scale (the writer's own text, compared): that
+// integer, or nothing.
 std::optional<int64_t> exporter_scaled(std::string_view v, int scale, int decimals) {
-  if (scale < 1 || scale > 3 || decimals < scale) return std::nullopt;  // the scales append_scaled writes
-  const size_t sign = !v.empty() && v[0] == '-' ? 1 : 0;
-  const size_t point = v.size() - static_cast<size_t>(decimals) - 1;
-  if (v.size() < sign + static_cast<size_t>(decimals) + 2 || point - sign > 12 || v[point] != '.') return std::nullopt;
-  if (v[sign] == '0' && point - sign > 1) return std::nullopt;
-  int64_t n = 0;
-  for (size_t i = sign; i < v.size(); ++i) {
-    if (i == point) continue;
-    const unsigned d = static_cast<unsigned>(v[i] - '0');
-    if (d > 9 || (i > point + static_cast<size_t>(scale) && d != 0)) return std::nullopt;
-    if (i <= point + static_cast<size_t>(scale)) n = n * 10 + d;
-  }
-  if (sign && n == 0) return std::nullopt;  // "-0.0"
-  return sign ? -n : n;
+  if (scale < 1 || scale > 3 || decimals < scale || decimals > 8) return std::nullopt;  // the scales the writer takes
+  const std::optional<PlainNumber> p = read_plain_number(v);
+  if (!p || p->decimals != decimals) return std::nullopt;
+  int64_t n = p->digits;
+  for (int i = scale; i < decimals; ++i) n /= 10;  // digits past the scale: zeros, or the text below differs
+  char buf[kMaxIntChars + 10];
+  const char* const end = put_scaled(buf, n, scale, decimals);
+  if (v != std::string_view(buf, static_cast<size_t>(end - buf))) return std::nullopt;
+  return n;
 }
 
 Verdict scaled_number(const Line& l, std::string_view v, const Reading& r) {
@@ -201,7 +171,7 @@ Verdict scaled_number(const Line& l, std::string_view v, const Reading& r) {
     }
   }
   std::optional<Decimal> d;
-  if (!plain_decimal(v)) {
+  if (!read_plain_number(v)) {
     d = parse_decimal(v);
     if (!d) return refused("is not a number");
   }
@@ -658,23 +628,10 @@ struct FixedRange {
   int decimals;
 };
 bool fixed_number(std::string_view s, int64_t& mant, int& decimals) {
-  size_t p = !s.empty() && s[0] == '-' ? 1 : 0;
-  const bool negative = p == 1;
-  mant = 0;
-  decimals = -1;
-  size_t digits = 0;
-  for (; p < s.size(); ++p) {
-    if (s[p] == '.' && decimals < 0) {
-      decimals = 0;
-      continue;
-    }
-    if (s[p] < '0' || s[p] > '9' || ++digits > 15) return false;
-    mant = mant * 10 + (s[p] - '0');
-    if (decimals >= 0) ++decimals;
-  }
-  if (digits == 0) return false;
-  if (decimals < 0) decimals = 0;
-  if (negative) mant = -mant;
+  const std::optional<PlainNumber> n = read_plain_number(s);
+  if (!n || n->count > 15) return false;
+  mant = n->digits;
+  decimals = n->decimals;
   return true;
 }
 std::optional<FixedRange> fixed_range(std::string_view range) {
