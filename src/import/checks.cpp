@@ -850,7 +850,11 @@ void Findings::read_back(std::string_view settings_file) {
   size_t unit = 0;
   for (const Noted& l : noted_) {
     const cat::Line& row = l.group->lines[l.row];
-    if (!row.recomputed) reads_back(file, l, out);
+    // A value written as the exporter writes what the file holds comes back
+    // as it stands; any other is written out and compared.
+    if (!row.recomputed && !((l.flags & kExact) && file.holds_exactly(*l.group, l.row, l.element, l.exact))) {
+      reads_back(file, l, out);
+    }
     if (!(l.flags & kNumberLine)) continue;
     const std::string_view value = trim_blanks(l.value);
     if (value.empty() || is_none(value)) {
