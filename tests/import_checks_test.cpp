@@ -741,5 +741,38 @@ TEST(ImportChecks, MessagesShowControlBytesAsEscapes) {
   }
 }
 
+
+// A line noted with its verdict at once (read_noted) is read back as one
+// whose verdict is noted in the entry read() gives: the same findings, on
+// every checked row of every group's first element.
+TEST(ImportChecks, LinesNotedWithTheirVerdictGiveTheSameFindings) {
+  const std::string file = import_ok(base_text());
+  check::Findings entry;
+  check::Findings whole;
+  size_t number = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (size_t row = 0; row < g.lines.size(); ++row) {
+      const cat::Line& l = g.lines[row];
+      if (!check::checked_row(l) || l.recomputed) continue;
+      for (std::string_view value : {"1", "1.75", "None", "Enabled"}) {
+        const check::Verdict v = check::check_value(l, value);
+        if (!v.ok) continue;
+        const check::ReadLine line{++number, l.name().view(), value, &g, static_cast<uint16_t>(row), 0};
+        check::note_verdict(entry.read(line), l, v, number % 2 ? "Zz" : l.unit().view());
+        check::ReadLine noted = line;
+        check::note_verdict(noted, l, v, number % 2 ? "Zz" : l.unit().view());
+        whole.read_noted(noted);
+      }
+    }
+  }
+  entry.read_back(file);
+  whole.read_back(file);
+  const std::vector<Finding> a = entry.take();
+  const std::vector<Finding> b = whole.take();
+  ASSERT_GT(a.size(), 100U);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].message(), b[i].message());
+}
+
 }  // namespace
 }  // namespace setxfer::test

@@ -162,6 +162,13 @@ class Findings {
     pending_ = true;
     return current_ = l;
   }
+  // The same for a line whose verdict is noted already (note_verdict on
+  // the importer's own ReadLine): kept as it is, without the entry above.
+  void read_noted(const ReadLine& l) {
+    if (pending_) note(current_);
+    pending_ = false;
+    note(l);
+  }
   // A copy of a value that lives only as long as the importer's buffer (a
   // header text joined from several lines), for read().
   std::string_view keep(std::string_view s);
