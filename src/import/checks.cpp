@@ -472,8 +472,9 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r);
 
 Verdict check_value(const Line& l, std::string_view value, const Reading& r) {
   if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal) return Verdict{};  // read as they stand
-  const bool padded = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
-                                         value.back() == '\t');
+  // Blanks and tabs lie below '!': most values are tested by two compares.
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t'); };
+  const bool padded = !value.empty() && (blank(value.front()) || blank(value.back()));
   if (!padded) return checked_value(l, value, r);
   const std::string_view v = trim_blanks(value);
   Verdict verdict = checked_value(l, v, r);
@@ -805,7 +806,6 @@ void Findings::warn(const Noted& l, Finding::Kind kind, std::string reason, std:
 }
 
 void Findings::note(const ReadLine& l) {
-  if (noted_.empty()) noted_.reserve(1024);  // more than the lines of any text
   Noted& n = noted_.emplace_back();
   n.value = l.value;
   n.group = l.group;

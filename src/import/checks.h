@@ -149,6 +149,8 @@ class Findings {
  public:
   static constexpr size_t kMaxRefused = 100;
 
+  Findings() { noted_.reserve(1024); }  // more than the lines of any text
+
   // A refused value (ignored once the limit is reached).
   void refuse(size_t line, std::string_view name, std::string_view value, std::string reason);
   bool any_refused() const { return refused_ > 0; }
