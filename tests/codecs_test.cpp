@@ -335,6 +335,61 @@ TEST(ValueParse, NumberReaders) {
   EXPECT_FALSE(read_float("1e60"));
 }
 
+// The plain reader takes the numbers as the exporter writes them and gives
+// the value the full reader gives; it leaves every other text to that one.
+TEST(ValueParse, PlainNumbersReadAsTheFullReaderReadsThem) {
+  struct Case {
+    std::string_view text;
+    std::optional<int64_t> digits;  // nothing: not read here
+    int decimals;
+  };
+  const Case cases[] = {
+      {"0", 0, 0},
+      {"60", 60, 0},
+      {"-12", -12, 0},
+      {"120.50", 12050, 2},
+      {"-0.005", -5, 3},
+      {"007", 7, 0},
+      {"5.", 5, 0},
+      {".5", 5, 1},
+      {"-0", 0, 0},
+      {"123456789012345678", 123456789012345678, 0},
+      {"12345678901234567.8", 123456789012345678, 1},
+      {"1234567890123456789", std::nullopt, 0},
+      {"0.0000000000000000001", std::nullopt, 0},
+      {"+60", std::nullopt, 0},
+      {"6e1", std::nullopt, 0},
+      {"1.5.0", std::nullopt, 0},
+      {"1,5", std::nullopt, 0},
+      {" 60", std::nullopt, 0},
+      {"60 ", std::nullopt, 0},
+      {"-", std::nullopt, 0},
+      {".", std::nullopt, 0},
+      {"-.", std::nullopt, 0},
+      {"", std::nullopt, 0},
+      {"--1", std::nullopt, 0},
+      {"0x10", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    const std::optional<PlainNumber> n = read_plain_number(c.text);
+    ASSERT_EQ(n.has_value(), c.digits.has_value());
+    if (!n) continue;
+    EXPECT_EQ(n->digits, *c.digits);
+    EXPECT_EQ(n->decimals, c.decimals);
+    // The same number as the full reader reads it.
+    const std::optional<Decimal> full = parse_decimal(c.text);
+    ASSERT_TRUE(full);
+    Decimal plain;
+    plain.negative = n->digits < 0;
+    const uint64_t mag = n->digits < 0 ? 0 - static_cast<uint64_t>(n->digits) : static_cast<uint64_t>(n->digits);
+    plain.digits = mag == 0 ? "" : std::to_string(mag);
+    plain.exponent = -n->decimals;
+    if (mag == 0) plain = Decimal{};
+    EXPECT_EQ(plain.normal(), full->normal());
+  }
+}
+
 // An empty value, "None" or a line with fewer than three commas gives 0 to
 // every number parser.
 TEST(ValueParse, NumbersThatDoNotParseGiveZero) {

@@ -14,6 +14,7 @@
 #include "codecs/lists.h"
 #include "codecs/numfmt.h"
 #include "codecs/values.h"
+#include "compare/compare.h"
 #include "export/export.h"
 #include "export/read_back.h"
 #include "formats/settings_file.h"
@@ -697,6 +698,75 @@ TEST(ImportChecksProgram, CheckReadsEachFileAndWritesNothing) {
   size_t after = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path)) ++after;
   EXPECT_EQ(after, files) << "--check wrote a file";
+}
+
+// ---------------------------------------------------------------------------
+// How messages show what a text holds: a finding on one line, with its line
+// ends as \n and \r and its other control bytes as \xNN, cut after 80
+// characters; a compared value up to its first zero byte, every control
+// byte as \xNN.
+
+TEST(ImportChecks, MessagesShowControlBytesAsEscapes) {
+  struct Case {
+    std::string value;
+    std::string in_finding;
+    std::string compared;
+  };
+  const std::string long_value(90, 'a');
+  const std::vector<Case> cases = {
+      {"plain", "plain", "plain"},
+      {"a\r\nb", "a\\r\\nb", "a\\x0D\\x0Ab"},
+      {std::string("\x01\x1F\x7F", 3), "\\x01\\x1F\\x7F", "\\x01\\x1F\\x7F"},
+      {"\t", "\\x09", "\\x09"},
+      {"\xE9\x80 ~", "\xE9\x80 ~", "\xE9\x80 ~"},
+      {std::string("a\0b", 3), "a\\x00b", "a"},
+      {long_value, std::string(80, 'a') + "...", long_value},
+      {std::string(79, 'a') + "\n\n", std::string(79, 'a') + "\\n...", std::string(79, 'a') + "\\x0A\\x0A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_finding);
+    Finding f;
+    f.kind = Finding::Kind::Refused;
+    f.line = 7;
+    f.setting = "NAME";
+    f.value = c.value;
+    f.reason = "is not a number";
+    EXPECT_EQ(f.message(), "line 7: \"NAME\": \"" + c.in_finding + "\" is not a number");
+    EXPECT_EQ(shown_value(c.value), c.compared);
+  }
+}
+
+
+// A line noted with its verdict at once (read_noted) is read back as one
+// whose verdict is noted in the entry read() gives: the same findings, on
+// every checked row of every group's first element.
+TEST(ImportChecks, LinesNotedWithTheirVerdictGiveTheSameFindings) {
+  const std::string file = import_ok(base_text());
+  check::Findings entry;
+  check::Findings whole;
+  size_t number = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (size_t row = 0; row < g.lines.size(); ++row) {
+      const cat::Line& l = g.lines[row];
+      if (!check::checked_row(l) || l.recomputed) continue;
+      for (std::string_view value : {"1", "1.75", "None", "Enabled"}) {
+        const check::Verdict v = check::check_value(l, value);
+        if (!v.ok) continue;
+        const check::ReadLine line{++number, l.name().view(), value, &g, static_cast<uint16_t>(row), 0};
+        check::note_verdict(entry.read(line), l, v, number % 2 ? "Zz" : l.unit().view());
+        check::ReadLine noted = line;
+        check::note_verdict(noted, l, v, number % 2 ? "Zz" : l.unit().view());
+        whole.read_noted(noted);
+      }
+    }
+  }
+  entry.read_back(file);
+  whole.read_back(file);
+  const std::vector<Finding> a = entry.take();
+  const std::vector<Finding> b = whole.take();
+  ASSERT_GT(a.size(), 100U);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].message(), b[i].message());
 }
 
 }  // namespace

@@ -287,6 +287,13 @@ TEST(EngineersEdits, ValuesTheRelayMayNotTakeAreSaid) {
       {"a unit left out", edit("PHS DIST TIME DELAY 1", "60", ""), 0,
        {{"PHS DIST TIME DELAY 1", "\"PHS DIST TIME DELAY 1\": \"60\" is given in \"\": the line's unit is \"Cycles\""}},
        edit("PHS DIST TIME DELAY 1", "60")},
+      {"two lines in other units, a line between them in its own",
+       changed(edit("PHS DIST TIME DELAY 1", "-5", "Seconds"), "PHS DIST TIME DELAY 3",
+               [](const std::string& l) { return with_fields(l, "30", "Minutes"); }),
+       0,
+       {{"PHS DIST TIME DELAY 1", "\"PHS DIST TIME DELAY 1\": \"-5\" is outside the range \"1-8160\""},
+        {"PHS DIST TIME DELAY 1", "\"PHS DIST TIME DELAY 1\": \"-5\" is given in \"Seconds\": the line's unit is \"Cycles\""},
+        {"PHS DIST TIME DELAY 3", "\"PHS DIST TIME DELAY 3\": \"30\" is given in \"Minutes\": the line's unit is \"Cycles\""}}},
       // Lines that are no number lines take no such warning.
       {"a list without its unit", edit("PHS DIST OUTPUTS 1", "None", "Amps"), 0, {}, edit("PHS DIST OUTPUTS 1", "None")},
   };

@@ -226,6 +226,17 @@ TEST(TextLayout, LineFieldsAgreeWithTheFieldReaders) {
     const size_t start = value_start(l);
     EXPECT_EQ(f.opened, start != std::string_view::npos && l[start - 1] == '\'') << l;
     EXPECT_EQ(f.whole, whole_setting_line(l)) << l;
+    // A value found to hold no apostrophe ends where the full reading ends it.
+    LineFields quick = f;
+    LineFields full = f;
+    full.value_quotes = true;
+    end_value_at_apostrophe(quick, l);
+    end_value_at_apostrophe(full, l);
+    EXPECT_EQ(quick.value, full.value) << l;
+    EXPECT_EQ(quick.unit, full.unit) << l;
+    EXPECT_EQ(quick.after_unit, full.after_unit) << l;
+    EXPECT_EQ(quick.whole, full.whole) << l;
+    EXPECT_EQ(quick.plain, full.plain) << l;
     ++tried;
   };
   for (const std::string& line : lines) {

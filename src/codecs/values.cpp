@@ -105,11 +105,9 @@ std::string_view list_text(std::string_view line) {
 
 // Length of the longest prefix of s made of an optional sign and digits.
 size_t whole_prefix(std::string_view s) {
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const size_t digits = i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  return i == digits ? 0 : i;
+  const NumberText t = scan_number(s);
+  const size_t whole_end = t.point == std::string_view::npos ? t.end : t.point;
+  return t.end == 0 || whole_end == t.mantissa ? 0 : whole_end;
 }
 
 template <typename T>
@@ -180,34 +178,13 @@ std::optional<float> read_float(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && is_space(s[i])) ++i;
   s.remove_prefix(i);
-  // Longest prefix: [sign] digits [. digits] or [sign] . digits, then an
-  // exponent only when it has digits.
-  size_t p = 0;
-  bool negative = false;
-  if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
-    negative = s[p] == '-';
-    ++p;
-  }
-  const size_t mant = p;
-  size_t digits = 0;
-  while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p, ++digits;
-  if (p < s.size() && s[p] == '.') {
-    ++p;
-    while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  size_t end = p;
-  if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
-    size_t q = p + 1;
-    if (q < s.size() && (s[q] == '+' || s[q] == '-')) ++q;
-    const size_t exp_digits = q;
-    while (q < s.size() && s[q] >= '0' && s[q] <= '9') ++q;
-    if (q > exp_digits) end = q;
-  }
+  const NumberText t = scan_number(s);
+  if (t.end == 0) return std::nullopt;
   float v = 0.0f;
-  const auto r = std::from_chars(s.data() + mant, s.data() + end, v, std::chars_format::general);
+  const auto r =
+      std::from_chars(s.data() + t.mantissa, s.data() + exponent_end(s, t.end), v, std::chars_format::general);
   if (r.ec != std::errc{}) return std::nullopt;
-  return negative ? -v : v;
+  return t.sign == '-' ? -v : v;
 }
 
 double scaled_integer(float f, int scale, bool sgn) {
@@ -240,22 +217,14 @@ Decimal Decimal::normal() const {
 }
 
 std::optional<Decimal> parse_decimal(std::string_view s) {
+  const NumberText t = scan_number(s);
+  if (t.end == 0 || exponent_end(s, t.end) != s.size()) return std::nullopt;
   Decimal d;
-  size_t p = 0;
-  if (p < s.size() && (s[p] == '+' || s[p] == '-')) d.negative = s[p++] == '-';
-  size_t count = 0;
-  int64_t fraction = 0;
+  d.negative = t.sign == '-';
   int64_t zeros = 0;  // zeros after the last digit kept, kept only when a digit follows
-  bool point = false;
-  for (; p < s.size(); ++p) {
+  for (size_t p = t.mantissa; p < t.end; ++p) {
     const char c = s[p];
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (c < '0' || c > '9') break;
-    ++count;
-    if (point) ++fraction;
+    if (c == '.') continue;
     if (c == '0') {
       if (!d.digits.empty()) ++zeros;
       continue;
@@ -264,21 +233,17 @@ std::optional<Decimal> parse_decimal(std::string_view s) {
     zeros = 0;
     d.digits += c;
   }
-  if (count == 0) return std::nullopt;
   int64_t exp = 0;
-  if (p < s.size() && (s[p] == 'e' || s[p] == 'E')) {
-    ++p;
-    bool neg = false;
-    if (p < s.size() && (s[p] == '+' || s[p] == '-')) neg = s[p++] == '-';
-    const size_t from = p;
-    for (; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) {
+  if (t.end < s.size()) {  // an exponent: e, a sign or none, digits
+    size_t p = t.end + 1;
+    const bool negative = s[p] == '-';
+    if (s[p] == '+' || s[p] == '-') ++p;
+    for (; p < s.size(); ++p) {
       if (exp < 1000000000) exp = exp * 10 + (s[p] - '0');
     }
-    if (p == from) return std::nullopt;
-    if (neg) exp = -exp;
+    if (negative) exp = -exp;
   }
-  if (p != s.size()) return std::nullopt;
-  d.exponent = exp - fraction + zeros;
+  d.exponent = exp - static_cast<int64_t>(t.decimals) + zeros;
   if (d.digits.empty()) d = Decimal{};
   return d;
 }

@@ -8,6 +8,7 @@
 // a value that does not parse gives the starting value 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,75 @@ struct Decimal {
   bool operator==(const Decimal&) const = default;
 };
 std::optional<Decimal> parse_decimal(std::string_view s);
+
+// Where a decimal number's mantissa stands at the start of a text, as every
+// number reader here finds it: the longest prefix of the form [sign] digits
+// [. digits] (or [sign] . digits); `end` is 0 when no digit starts one.
+// `value` holds its digits as one integer while there are at most 19.
+struct NumberText {
+  char sign = 0;  // '+', '-' or none
+  uint8_t mantissa = 0;  // where it starts, after the sign
+  size_t point = std::string_view::npos;
+  size_t end = 0;
+  size_t digits = 0;
+  size_t decimals = 0;  // of the digits, those after the point
+  uint64_t value = 0;
+};
+constexpr NumberText scan_number(std::string_view s) {
+  NumberText n;
+  const char* const b = s.data();
+  const char* const e = b + s.size();
+  const char* p = b;
+  if (p != e && (*p == '+' || *p == '-')) n.sign = *p++;
+  n.mantissa = static_cast<uint8_t>(p - b);
+  uint64_t v = 0;  // wraps only past the 19 digits it holds
+  const char* const whole = p;
+  for (; p != e && static_cast<unsigned char>(*p - '0') < 10; ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
+  n.digits = static_cast<size_t>(p - whole);
+  if (p != e && *p == '.') {
+    n.point = static_cast<size_t>(p - b);
+    const char* const fraction = ++p;
+    for (; p != e && static_cast<unsigned char>(*p - '0') < 10; ++p) v = v * 10 + static_cast<unsigned>(*p - '0');
+    n.decimals = static_cast<size_t>(p - fraction);
+    n.digits += n.decimals;
+  }
+  n.value = v;
+  n.end = n.digits == 0 ? 0 : static_cast<size_t>(p - b);
+  return n;
+}
+
+// The end of an exponent, e or E, an optional sign and digits, that starts
+// at `from`; `from` when none does.
+constexpr size_t exponent_end(std::string_view s, size_t from) {
+  size_t q = from + 1;
+  if (from >= s.size() || (s[from] != 'e' && s[from] != 'E')) return from;
+  if (q < s.size() && (s[q] == '+' || s[q] == '-')) ++q;
+  const size_t digits = q;
+  while (q < s.size() && static_cast<unsigned char>(s[q] - '0') < 10) ++q;
+  return q == digits ? from : q;
+}
+
+// The same reading for a number written plainly, as the exporter writes
+// numbers: an optional minus, digits with an optional decimal point, at most
+// 18 digits; nothing before or after it. Its value is digits x
+// 10^-decimals (digits negative after a minus); nothing for any other text,
+// which parse_decimal() reads.
+struct PlainNumber {
+  int64_t digits = 0;
+  int count = 0;      // digits written, leading and trailing zeros included
+  int decimals = 0;   // digits after the point
+  bool point = false;
+};
+[[gnu::always_inline]] constexpr std::optional<PlainNumber> read_plain_number(std::string_view s) {
+  const NumberText t = scan_number(s);
+  if (t.end != s.size() || t.end == 0 || t.sign == '+' || t.digits > 18) return std::nullopt;
+  PlainNumber n;
+  n.digits = t.sign == '-' ? -static_cast<int64_t>(t.value) : static_cast<int64_t>(t.value);
+  n.count = static_cast<int>(t.digits);
+  n.decimals = static_cast<int>(t.decimals);
+  n.point = t.point != std::string_view::npos;
+  return n;
+}
 
 // The scaled conversions, given the number already read in single precision.
 // scale is 1, 2 or 3 (tenths, hundredths, thousandths).

@@ -14,29 +14,17 @@
 
 namespace setxfer {
 
-namespace {
-
-// A byte as \xNN.
-void append_hex(std::string& out, unsigned char u) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kHex[u >> 4];
-  out += kHex[u & 15];
-}
-
-}  // namespace
-
 std::string shown_value(std::string_view v) {
   const size_t nul = v.find('\0');
   if (nul != std::string_view::npos) v = v.substr(0, nul);
-  if (std::none_of(v.begin(), v.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+  if (std::none_of(v.begin(), v.end(), [](char c) { return control_byte(static_cast<unsigned char>(c)); })) {
     return std::string(v);
   }
   std::string out;
   for (char c : v) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      append_hex(out, u);
+    if (control_byte(u)) {
+      append_byte_escape(out, u);
     } else {
       out += c;
     }
@@ -55,7 +43,7 @@ std::string shown_key(std::string_view key) {
     if (u >= 0x20 && u < 0x7F) {
       out += c;
     } else {
-      append_hex(out, u);
+      append_byte_escape(out, u);
     }
   }
   return out + "\"";

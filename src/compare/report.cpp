@@ -14,14 +14,6 @@
 
 namespace setxfer {
 
-namespace {
-constexpr char kHex[] = "0123456789ABCDEF";
-void append_hex_byte(std::string& out, unsigned char u) {
-  out += kHex[u >> 4];
-  out += kHex[u & 15];
-}
-}  // namespace
-
 void append_html(std::string& out, std::string_view text) {
   for (char c : shown_value(text)) {
     const auto u = static_cast<unsigned char>(c);
@@ -47,8 +39,7 @@ void append_html(std::string& out, std::string_view text) {
           append_hex_byte(out, u);
           out += ';';
         } else if (u >= 0x80) {
-          out += "\\x";
-          append_hex_byte(out, u);
+          append_byte_escape(out, u);
         } else {
           out += c;
         }

@@ -22,16 +22,18 @@ std::string_view ReadBack::range(const cat::Group& g, size_t row, int k) const {
   return walk::range_at(file_->v.source, g.lines[row], g.first_record + k).view();
 }
 
-ReadBack::Match ReadBack::match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
-                                std::optional<int64_t> exact) const {
+bool ReadBack::holds_exactly(const cat::Group& g, size_t row, int k, int64_t exact) const {
   const walk::Source& s = file_->v.source;
   const cat::Line& l = g.lines[row];
   const int record = g.first_record + k;
+  return (l.cond == cat::Cond::Always || walk::written(s, l, record, k)) && walk::writes_exactly(s, l, record, k, exact);
+}
+
+ReadBack::Match ReadBack::match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
+                                std::optional<int64_t> exact) const {
   // A value the file holds exactly is found without writing it out.
-  if (exact && (l.cond == cat::Cond::Always || walk::written(s, l, record, k)) &&
-      walk::writes_exactly(s, l, record, k, *exact)) {
-    return Match::Same;
-  }
+  if (exact && holds_exactly(g, row, k, *exact)) return Match::Same;
+  const walk::Source& s = file_->v.source;
   Match m = Match::NoLine;
   // A long value is written to `out` on the way.
   walk::row_line(s, 0, g, row, k, out, [&](const walk::WrittenLine& w) {

@@ -38,6 +38,10 @@ class ReadBack {
   std::string_view range(const cat::Group& g, size_t row, int k) const;
   Match match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
               std::optional<int64_t> exact = std::nullopt) const;
+  // Whether the file holds exactly `exact` (as match() takes it) for row
+  // `row` of group g, element k, on a line it writes: match() would find
+  // the value the same without writing it out.
+  bool holds_exactly(const cat::Group& g, size_t row, int k, int64_t exact) const;
 
  private:
   struct File;

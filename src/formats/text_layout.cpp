@@ -139,12 +139,35 @@ bool plain_fields(const char* b, const char* e, LineFields& f) {
   const char* const c3 = find_byte(c2 + 2, e, ',');
   if (e - c3 < 2 || c3[-1] != '\'' || c3 - 1 < c2 + 2 || c3[1] != '\'') return false;
   const char* const start = c3 + 2;
-  const char* last = e - 1;
-  while (*last != ',') --last;
-  if (last <= start || last[-1] != '\'' || e - last < 3 || last[1] != '\'') return false;
-  for (const char* u = last + 2; u < e - 1; ++u) {
-    if (*u == '\'') return false;
+  if (start < e) {
+    // A value without apostrophes (every value but some header texts): the
+    // first apostrophe after it closes it; then ',' and the unit, which
+    // holds no apostrophe or comma, up to the line's last apostrophe.
+    const char* close = start;
+    while (*close != '\'') ++close;  // stops at e - 1 at the latest
+    if (e - close > 3 && close[1] == ',' && close[2] == '\'') {
+      const char* u = close + 3;
+      while (*u != '\'' && *u != ',') ++u;
+      if (u == e - 1) {
+        f.number = between(b, c1);
+        f.key = between(c1 + 2, key_end);
+        f.name = between(key_end + 3, c2 - 1);
+        f.range = between(c2 + 2, c3 - 1);
+        f.value = between(start, close);
+        f.unit = between(close + 3, e - 1);
+        f.opened = true;
+        f.whole = true;
+        f.value_quotes = false;
+        return true;
+      }
+    }
   }
+  // The unit, looked through from its end: the first apostrophe or comma
+  // before its closing apostrophe is its opening one, after the last comma.
+  const char* open = e - 2;
+  while (*open != '\'' && *open != ',') --open;
+  const char* const last = open - 1;
+  if (*open != '\'' || *last != ',' || last <= start || last[-1] != '\'') return false;
   f.number = between(b, c1);
   f.key = between(c1 + 2, key_end);
   f.name = between(key_end + 3, c2 - 1);
@@ -242,7 +265,7 @@ LineFields line_fields(std::string_view line) {
   return f;
 }
 
-void end_value_at_apostrophe(LineFields& f, std::string_view line) {
+void end_value_at_apostrophe_in(LineFields& f, std::string_view line) {
   if (!f.opened) return;
   size_t q = 0;  // values of these lines are short: looked through here
   while (q < f.value.size() && f.value[q] != '\'') ++q;
@@ -291,6 +314,12 @@ void append_plain_line(std::string& out, std::string_view number, std::string_vi
   out += "','";
   out += unit;
   out += '\'';
+}
+
+void append_hex_byte(std::string& out, unsigned char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += kHex[c >> 4];
+  out += kHex[c & 15];
 }
 
 std::string quoted_found_name(std::string_view name) {

@@ -76,6 +76,8 @@ bool whole_setting_line(std::string_view line);
 // next lines. `after_unit`: what follows the unit field's closing
 // apostrophe (a whole line has nothing there). `plain`: the line has no
 // blanks outside its apostrophes, as the exporter writes it.
+// `value_quotes`: the value may hold an apostrophe (false when the line was
+// found to hold none there).
 struct LineFields {
   std::string_view number;
   std::string_view key;
@@ -87,6 +89,7 @@ struct LineFields {
   bool opened = false;
   bool whole = false;
   bool plain = true;
+  bool value_quotes = true;
 };
 LineFields line_fields(std::string_view line);
 
@@ -94,7 +97,10 @@ LineFields line_fields(std::string_view line);
 // header text's): the value ends at its first apostrophe, and the unit
 // field follows it, so that what stands after the unit field is found as
 // such even when it holds commas or apostrophes.
-void end_value_at_apostrophe(LineFields& f, std::string_view line);
+void end_value_at_apostrophe_in(LineFields& f, std::string_view line);
+inline void end_value_at_apostrophe(LineFields& f, std::string_view line) {
+  if (f.opened && f.value_quotes) end_value_at_apostrophe_in(f, line);
+}
 
 // Whether a line ends as a setting line does: an apostrophe, a comma and a
 // unit field in apostrophes (blanks around them aside). The line of a header
@@ -107,6 +113,17 @@ void append_plain_line(std::string& out, std::string_view number, std::string_vi
                        std::string_view range, std::string_view value, std::string_view unit);
 inline void append_plain_line(std::string& out, const LineFields& f) {
   append_plain_line(out, f.number, f.key, f.name, f.range, f.value, f.unit);
+}
+
+// Bytes that a message cannot show as they stand: the control bytes (below
+// 0x20, and 0x7F).
+constexpr bool control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+// A byte as two hexadecimal digits (capitals), and as the messages write a
+// byte they cannot show: \xNN.
+void append_hex_byte(std::string& out, unsigned char c);
+inline void append_byte_escape(std::string& out, unsigned char c) {
+  out += "\\x";
+  append_hex_byte(out, c);
 }
 
 // A name found in a text, for an error line: in double quotes, blanks at

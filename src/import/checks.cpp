@@ -25,7 +25,6 @@ using cat::Test;
 // a value cut there.
 constexpr size_t kShown = 80;
 std::string shown(std::string_view v) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (size_t i = 0; i < v.size(); ++i) {
     if (out.size() >= kShown) {
@@ -37,10 +36,8 @@ std::string shown(std::string_view v) {
       out += "\\n";
     } else if (c == '\r') {
       out += "\\r";
-    } else if (c < 0x20 || c == 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+    } else if (control_byte(c)) {
+      append_byte_escape(out, c);
     } else {
       out += static_cast<char>(c);
     }
@@ -107,30 +104,26 @@ std::string does_not_fit(int64_t lo, int64_t hi, const Line& l) {
   return r;
 }
 
-// A plain whole number: an optional minus and at most 18 digits, nothing
-// else. The common case, read without the full grammar.
+// A whole number written plainly: an optional minus and at most 18 digits,
+// nothing else. The common case, read without the full grammar.
 [[gnu::always_inline]] inline std::optional<int64_t> plain_whole(std::string_view v) {
-  size_t p = v.size() > 1 && v[0] == '-' ? 1 : 0;
-  if (v.size() == p || v.size() - p > 18) return std::nullopt;
-  int64_t n = 0;
-  for (size_t i = p; i < v.size(); ++i) {
-    if (v[i] < '0' || v[i] > '9') return std::nullopt;
-    n = n * 10 + (v[i] - '0');
-  }
-  return p ? -n : n;
+  const std::optional<PlainNumber> n = read_plain_number(v);
+  if (!n || n->point) return std::nullopt;
+  return n->digits;
 }
 
-// Whether a plain whole number is written as the exporter writes it: no
-// leading zeros, no "-0".
-bool canonical_whole(std::string_view v) {
-  const size_t p = v[0] == '-' ? 1 : 0;
-  return v[p] != '0' || (p == 0 && v.size() == 1);
+// Whether a value is the text the exporter writes for the whole number n
+// (no leading zeros, no "-0"): the writer's own text, compared.
+bool writes_whole(std::string_view v, int64_t n) {
+  char buf[kMaxIntChars];
+  const char* const end = put_int(buf, n);
+  return v == std::string_view(buf, static_cast<size_t>(end - buf));
 }
 
 Verdict whole_number(const Line& l, std::string_view v) {
   if (v.empty() || is_none(v)) return stores(0);
   std::optional<int64_t> n = plain_whole(v);
-  const bool exact = n && canonical_whole(v);
+  const bool exact = n && writes_whole(v, *n);
   bool huge = false;
   if (!n) {
     std::optional<Decimal> d = parse_decimal(v);
@@ -152,42 +145,19 @@ Verdict whole_number(const Line& l, std::string_view v) {
   return stores(*n, exact ? n : std::nullopt);
 }
 
-// A plain decimal: an optional minus, digits, an optional point and digits.
-bool plain_decimal(std::string_view v) {
-  size_t p = !v.empty() && v[0] == '-' ? 1 : 0;
-  bool digits = false;
-  bool point = false;
-  for (; p < v.size(); ++p) {
-    if (v[p] >= '0' && v[p] <= '9') {
-      digits = true;
-    } else if (v[p] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digits;
-}
-
-// A scaled number exactly as the exporter writes it (append_scaled): an
-// optional minus, the whole part without leading zeros, a point and
-// `decimals` digits, those past the scale zeros; the stored integer, or
-// nothing.
+// A scaled number exactly as the exporter writes it for the integer it
+// stands for at the line's scale (the writer's own text, compared): that
+// integer, or nothing.
 std::optional<int64_t> exporter_scaled(std::string_view v, int scale, int decimals) {
-  if (scale < 1 || scale > 3 || decimals < scale) return std::nullopt;  // the scales append_scaled writes
-  const size_t sign = !v.empty() && v[0] == '-' ? 1 : 0;
-  const size_t point = v.size() - static_cast<size_t>(decimals) - 1;
-  if (v.size() < sign + static_cast<size_t>(decimals) + 2 || point - sign > 12 || v[point] != '.') return std::nullopt;
-  if (v[sign] == '0' && point - sign > 1) return std::nullopt;
-  int64_t n = 0;
-  for (size_t i = sign; i < v.size(); ++i) {
-    if (i == point) continue;
-    const unsigned d = static_cast<unsigned>(v[i] - '0');
-    if (d > 9 || (i > point + static_cast<size_t>(scale) && d != 0)) return std::nullopt;
-    if (i <= point + static_cast<size_t>(scale)) n = n * 10 + d;
-  }
-  if (sign && n == 0) return std::nullopt;  // "-0.0"
-  return sign ? -n : n;
+  if (scale < 1 || scale > 3 || decimals < scale || decimals > 8) return std::nullopt;  // the scales the writer takes
+  const std::optional<PlainNumber> p = read_plain_number(v);
+  if (!p || p->decimals != decimals) return std::nullopt;
+  int64_t n = p->digits;
+  for (int i = scale; i < decimals; ++i) n /= 10;  // digits past the scale: zeros, or the text below differs
+  char buf[kMaxIntChars + 10];
+  const char* const end = put_scaled(buf, n, scale, decimals);
+  if (v != std::string_view(buf, static_cast<size_t>(end - buf))) return std::nullopt;
+  return n;
 }
 
 Verdict scaled_number(const Line& l, std::string_view v) {
@@ -201,7 +171,7 @@ Verdict scaled_number(const Line& l, std::string_view v) {
     }
   }
   std::optional<Decimal> d;
-  if (!plain_decimal(v)) {
+  if (!read_plain_number(v)) {
     d = parse_decimal(v);
     if (!d) return refused("is not a number");
   }
@@ -501,8 +471,9 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r);
 
 Verdict check_value(const Line& l, std::string_view value, const Reading& r) {
   if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal) return Verdict{};  // read as they stand
-  const bool padded = !value.empty() && (value.front() == ' ' || value.front() == '\t' || value.back() == ' ' ||
-                                         value.back() == '\t');
+  // Blanks and tabs lie below '!': most values are tested by two compares.
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t'); };
+  const bool padded = !value.empty() && (blank(value.front()) || blank(value.back()));
   if (!padded) return checked_value(l, value, r);
   const std::string_view v = trim_blanks(value);
   Verdict verdict = checked_value(l, v, r);
@@ -657,23 +628,10 @@ struct FixedRange {
   int decimals;
 };
 bool fixed_number(std::string_view s, int64_t& mant, int& decimals) {
-  size_t p = !s.empty() && s[0] == '-' ? 1 : 0;
-  const bool negative = p == 1;
-  mant = 0;
-  decimals = -1;
-  size_t digits = 0;
-  for (; p < s.size(); ++p) {
-    if (s[p] == '.' && decimals < 0) {
-      decimals = 0;
-      continue;
-    }
-    if (s[p] < '0' || s[p] > '9' || ++digits > 15) return false;
-    mant = mant * 10 + (s[p] - '0');
-    if (decimals >= 0) ++decimals;
-  }
-  if (digits == 0) return false;
-  if (decimals < 0) decimals = 0;
-  if (negative) mant = -mant;
+  const std::optional<PlainNumber> n = read_plain_number(s);
+  if (!n || n->count > 15) return false;
+  mant = n->digits;
+  decimals = n->decimals;
   return true;
 }
 std::optional<FixedRange> fixed_range(std::string_view range) {
@@ -710,21 +668,22 @@ class RangeCache {
 };
 
 // The value of a number line that lies outside its range as neither the
-// number written nor the integer stored: the range, or nothing.
-std::optional<std::string_view> outside(const ReadLine& l, const Line& row, std::string_view range, RangeCache& cache) {
-  if (!l.stored) return std::nullopt;
+// number written nor the integer stored: the range, or nothing. `exact`:
+// the value is written as the exporter writes the integer stored.
+std::optional<std::string_view> outside(int64_t stored, bool exact, std::string_view value, const Line& row,
+                                        std::string_view range, RangeCache& cache) {
   const std::optional<FixedRange>& r = cache.of(range);
   if (!r || r->decimals >= 7) return std::nullopt;
-  const int64_t v = *l.stored * kTens[r->decimals];
+  const int64_t v = stored * kTens[r->decimals];
   if (v >= r->lo && v <= r->hi) return std::nullopt;
   const int scale = row.fmt == Fmt::Scaled ? row.scale : 0;
-  if (l.exact && scale >= 0 && scale < 7) {
+  if (exact && scale >= 0 && scale < 7) {
     // Written as the exporter writes it: the stored integer in the line's steps.
     if (v >= r->lo * kTens[scale] && v <= r->hi * kTens[scale]) return std::nullopt;
     return range;
   }
   const auto lohi = numeric_range(range);
-  const std::optional<Decimal> written = parse_decimal(trim_blanks(l.value));
+  const std::optional<Decimal> written = parse_decimal(trim_blanks(value));
   if (lohi && written && within(written->normal(), *lohi)) return std::nullopt;
   return range;
 }
@@ -834,37 +793,80 @@ bool within(const Decimal& v, const std::pair<Decimal, Decimal>& range) {
   return compare(range.first, v) <= 0 && compare(v, range.second) <= 0;
 }
 
-void Findings::warn(const ReadLine& l, Finding::Kind kind, std::string reason, std::string read_back) {
+void Findings::warn(const Noted& l, Finding::Kind kind, std::string reason, std::string read_back) {
   Finding f;
   f.kind = kind;
-  f.line = l.number;
-  f.setting = std::string(trim_blanks(l.name));
+  f.line = number_of(l);
+  f.setting = std::string(trim_blanks(name_of(l)));
   f.value = std::string(l.value);
   f.reason = std::move(reason);
   f.read_back = std::move(read_back);
   found_.push_back(std::move(f));
 }
 
+void Findings::note(const ReadLine& l) {
+  Noted& n = noted_.emplace_back();
+  n.value = l.value;
+  n.group = l.group;
+  n.row = l.row;
+  n.element = l.element;
+  n.flags = 0;
+  if (l.exact) {
+    n.flags |= kExact;
+    n.exact = *l.exact;
+  }
+  if (l.stored) {
+    n.flags |= kStored;
+    n.stored = *l.stored;
+  }
+  if (l.number <= UINT32_MAX && l.name.size() <= UINT32_MAX) [[likely]] {
+    n.number = static_cast<uint32_t>(l.number);
+    n.name = l.name.data();
+    n.name_size = static_cast<uint32_t>(l.name.size());
+  } else {
+    n.flags |= kWide;
+    n.number = static_cast<uint32_t>(wide_.size());
+    wide_.emplace_back(l.number, l.name);
+  }
+  if (l.number_line) {
+    n.flags |= kNumberLine;
+    const std::string_view given = trim_blanks(l.unit);
+    const std::string_view own = l.group->lines[l.row].unit().view();
+    if (given != own && !same_letters(given, trim_blanks(own))) {
+      n.flags |= kOtherUnit;
+      units_.emplace_back(noted_.size() - 1, given);
+    }
+  }
+}
+
 void Findings::read_back(std::string_view settings_file) {
+  if (pending_) note(current_);
+  pending_ = false;
   const ReadBack file(settings_file);
   if (!file.ok()) return;
   std::string out;
   RangeCache ranges;
-  for (const ReadLine& l : lines_) {
+  size_t unit = 0;
+  for (const Noted& l : noted_) {
     const cat::Line& row = l.group->lines[l.row];
-    if (!row.recomputed) reads_back(file, l, out);
-    if (!l.number_line) continue;
+    // A value written as the exporter writes what the file holds comes back
+    // as it stands; any other is written out and compared.
+    if (!row.recomputed && !((l.flags & kExact) && file.holds_exactly(*l.group, l.row, l.element, l.exact))) {
+      reads_back(file, l, out);
+    }
+    if (!(l.flags & kNumberLine)) continue;
     const std::string_view value = trim_blanks(l.value);
     if (value.empty() || is_none(value)) {
       warn(l, Finding::Kind::Empty, "is empty: stored as 0");
-    } else if (!row.range_unchecked) {
-      if (const auto range = outside(l, row, file.range(*l.group, l.row, l.element), ranges)) {
+    } else if (!row.range_unchecked && (l.flags & kStored)) {
+      if (const auto range =
+              outside(l.stored, l.flags & kExact, l.value, row, file.range(*l.group, l.row, l.element), ranges)) {
         warn(l, Finding::Kind::OutsideRange, "is outside the range \"" + std::string(*range) + "\"");
       }
     }
-    const std::string_view own = trim_blanks(row.unit().view());
-    const std::string_view given = trim_blanks(l.unit);
-    if (given != own && !same_letters(given, own)) {
+    if (l.flags & kOtherUnit) {
+      const std::string_view given = units_[unit++].second;
+      const std::string_view own = trim_blanks(row.unit().view());
       std::string reason = "is given in \"" + shown(given) + "\": ";
       reason += own.empty() ? "the line has no unit" : "the line's unit is \"" + std::string(own) + "\"";
       warn(l, Finding::Kind::OtherUnit, std::move(reason));
@@ -872,9 +874,10 @@ void Findings::read_back(std::string_view settings_file) {
   }
 }
 
-void Findings::reads_back(const ReadBack& file, const ReadLine& l, std::string& out) {
+void Findings::reads_back(const ReadBack& file, const Noted& l, std::string& out) {
   out.clear();
-  ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out, l.exact);
+  const std::optional<int64_t> exact = l.flags & kExact ? std::optional<int64_t>(l.exact) : std::nullopt;
+  ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out, exact);
   if (m == ReadBack::Match::Same) return;
   const cat::Line* shown_row = &l.group->lines[l.row];
   if (m == ReadBack::Match::NoLine) {

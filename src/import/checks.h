@@ -147,15 +147,28 @@ class Findings {
  public:
   static constexpr size_t kMaxRefused = 100;
 
-  Findings() { lines_.reserve(1024); }  // more than the lines of any text
+  Findings() { noted_.reserve(1024); }  // more than the lines of any text
 
   // A refused value (ignored once the limit is reached).
   void refuse(size_t line, std::string_view name, std::string_view value, std::string reason);
   bool any_refused() const { return refused_ > 0; }
   bool full() const { return refused_ >= kMaxRefused; }
 
-  // A line read; its entry stays valid until the next line is read.
-  ReadLine& read(const ReadLine& l) { return lines_.emplace_back(l); }
+  // A line read; its entry stays valid until the next line is read (or the
+  // read-back), which keeps of it only what the read-back and its findings
+  // need.
+  ReadLine& read(const ReadLine& l) {
+    if (pending_) note(current_);
+    pending_ = true;
+    return current_ = l;
+  }
+  // The same for a line whose verdict is noted already (note_verdict on
+  // the importer's own ReadLine): kept as it is, without the entry above.
+  void read_noted(const ReadLine& l) {
+    if (pending_) note(current_);
+    pending_ = false;
+    note(l);
+  }
   // A copy of a value that lives only as long as the importer's buffer (a
   // header text joined from several lines), for read().
   std::string_view keep(std::string_view s);
@@ -167,11 +180,37 @@ class Findings {
   std::vector<Finding> take() { return std::move(found_); }
 
  private:
-  void warn(const ReadLine& l, Finding::Kind kind, std::string reason, std::string read_back = {});
-  void reads_back(const ReadBack& file, const ReadLine& l, std::string& out);
+  // What is kept of a line read: its value, where its name stands, its
+  // catalogue place and the check's numbers. A line number or name too
+  // large for the fields here is kept in wide_ (the `wide` index).
+  struct Noted {
+    std::string_view value;
+    const char* name;
+    const cat::Group* group;
+    int64_t exact;
+    int64_t stored;
+    uint32_t number;  // or the index in wide_
+    uint32_t name_size;
+    uint16_t row;
+    int16_t element;
+    uint8_t flags;
+  };
+  enum : uint8_t { kExact = 1, kStored = 2, kNumberLine = 4, kOtherUnit = 8, kWide = 16 };
+
+  void note(const ReadLine& l);
+  size_t number_of(const Noted& n) const { return n.flags & kWide ? wide_[n.number].first : n.number; }
+  std::string_view name_of(const Noted& n) const {
+    return n.flags & kWide ? wide_[n.number].second : std::string_view(n.name, n.name_size);
+  }
+  void warn(const Noted& l, Finding::Kind kind, std::string reason, std::string read_back = {});
+  void reads_back(const ReadBack& file, const Noted& l, std::string& out);
 
   std::vector<Finding> found_;
-  std::vector<ReadLine> lines_;
+  ReadLine current_{};
+  bool pending_ = false;
+  std::vector<Noted> noted_;
+  std::vector<std::pair<size_t, std::string_view>> units_;  // by index in noted_
+  std::vector<std::pair<size_t, std::string_view>> wide_;   // line numbers and names
   std::deque<std::string> kept_;
   size_t refused_ = 0;
 };
