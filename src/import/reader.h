@@ -74,7 +74,8 @@ class Lines {
   }
 
  private:
-  void load(size_t from);
+  friend class Reader;  // reads a line's fields where they stand
+  inline void load(size_t from);
 
   std::string_view text_;
   std::string_view line_;
@@ -83,6 +84,23 @@ class Lines {
   size_t count_ = 0;   // lines found so far
   bool end_ = false;
 };
+
+inline void Lines::load(size_t from) {
+  if (from >= text_.size()) {
+    end_ = true;
+    line_ = {};
+    fields_ = {};
+    return;
+  }
+  const char* start = text_.data() + from;
+  const void* lf = std::memchr(start, '\n', text_.size() - from);
+  size_t len = lf == nullptr ? text_.size() - from : static_cast<size_t>(static_cast<const char*>(lf) - start);
+  next_ = from + len + 1;
+  if (lf != nullptr && len > 0 && start[len - 1] == '\r') --len;
+  line_ = std::string_view(start, len);
+  fields_ = line_fields(line_);
+  ++count_;
+}
 
 // The number of element k of a group, as its numbered lines end (none in
 // groups that do not number their lines).
@@ -239,15 +257,23 @@ class Reader {
   std::string_view line = lines.line();
   const size_t number = lines.number();
   const std::string_view found_name = lines.name();  // in the text, also when the value is joined
-  LineFields fields = lines.fields();
-  lines.next();
   const bool text = l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw;
-  const bool cut_short = text && joined(p, next, line, fields);
-  if (unterminated_ && ends_inside_joined_text && lines.at_end() && !fields.whole) {
-    fail(lines.number() - 1, name, "the text ends inside the line of ", "");
-    return Outcome::Stop;
+  // A header text may run on over the lines after it, so its fields are
+  // taken before the cursor moves on; any other line's fields are used where
+  // the cursor found them, and the cursor moves on once they are read.
+  LineFields text_fields;
+  LineFields& fields = text ? (text_fields = lines.fields()) : lines.fields_;
+  bool cut_short = false;
+  if (text) {
+    lines.next();
+    cut_short = joined(p, next, line, fields);
+    if (unterminated_ && ends_inside_joined_text && lines.at_end() && !fields.whole) {
+      fail(lines.number() - 1, name, "the text ends inside the line of ", "");
+      return Outcome::Stop;
+    }
+  } else {
+    end_value_at_apostrophe(fields, line);
   }
-  if (!text) end_value_at_apostrophe(fields, line);
   if (!fields.whole && !fields.after_unit.empty()) {
     fail(number, name, "the line of ", " has text after its unit field: " + quoted_found_name(fields.after_unit));
     return Outcome::Stop;
@@ -263,6 +289,8 @@ class Reader {
     line = keep(std::move(plain));
   }
   const std::string_view value = fields.value;
+  const std::string_view unit = fields.unit;
+  if (!text) lines.next();
   check::ReadLine* noted = nullptr;
   if (!l.recomputed) {  // the checksum byte changes with every edit
     const bool in_joined =
@@ -290,11 +318,11 @@ class Reader {
     return findings.full() ? Outcome::Stop : Outcome::Refused;
   }
   if (noted != nullptr) {
-    check::note_verdict(*noted, l, v, fields.unit);
+    check::note_verdict(*noted, l, v, unit);
     if (how.number_line) {
       noted->number_line = true;
       noted->stored = v.number;
-      noted->unit = fields.unit;
+      noted->unit = unit;
     }
   }
   out.number = v.number;

@@ -98,19 +98,17 @@ class Trelay {
 // holding "NLOCKED".
 bool Trelay::heading() {
   import::Lines& lines = rd_.lines;
+  const auto fail = [&](const std::string& what) {
+    rd_.error = "line " + std::to_string(lines.number()) + ": " + what;
+    return false;
+  };
   for (size_t i = 0; i < kHeadingLines; ++i) {
-    const std::string at = "line " + std::to_string(lines.number()) + ": ";
-    if (lines.at_end()) {
-      rd_.error = at + "the text ends inside the TRELAY heading, which has thirteen lines";
-      return false;
-    }
+    if (lines.at_end()) return fail("the text ends inside the TRELAY heading, which has thirteen lines");
     if (i != 0 && starts_setting_line(lines.line())) {
-      rd_.error = at + "the TRELAY heading has thirteen lines; this is a setting line";
-      return false;
+      return fail("the TRELAY heading has thirteen lines; this is a setting line");
     }
     if (i == 6 && lines.line().find("NLOCKED") == std::string_view::npos) {
-      rd_.error = at + "the seventh line of a TRELAY heading holds \"NLOCKED\"; found " + quoted_found_name(lines.line());
-      return false;
+      return fail("the seventh line of a TRELAY heading holds \"NLOCKED\"; found " + quoted_found_name(lines.line()));
     }
     lines.next();
   }
@@ -145,11 +143,11 @@ bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count)
   if ((group[first].flags & kFormEOnly) != 0 && !form_e_) return true;
   if (!rd_.wanted(p0)) return true;
   // A header text ends before the line of the step after these.
-  std::optional<Place> next;
+  Place next;
   const Place* after = nullptr;
   const cat::Fmt fmt = p0.line().fmt;
   if ((fmt == cat::Fmt::Text || fmt == cat::Fmt::Raw) && first + count < group.size()) {
-    after = &next.emplace(place_of(group[first + count]));
+    after = &(next = place_of(group[first + count]));
   }
   uint32_t done = 0;  // bit j: the line of step first + j has been read
   for (size_t i = 0; i < count; ++i) {
@@ -187,16 +185,7 @@ bool Trelay::read_step(const Step& step, const Place& p, const Place* next) {
   how.number_line = h == Handling::RelayType;
   how.check = how.number_line ||
               (h != Handling::Skip && h != Handling::Text && h != Handling::Comment && check::checked_row(l));
-  std::array<std::string_view, 4> texts;
-  if (h == Handling::Choice || h == Handling::MaskBit || h == Handling::VcEnable) {
-    size_t n = 0;
-    for (const ChoiceText& c : choice_tables()[step.choice].texts) {
-      std::string_view t = c.text();
-      if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
-      if (!t.empty()) texts[n++] = t;
-    }
-    how.texts = std::span<const std::string_view>(texts.data(), n);
-  }
+  if (h == Handling::Choice || h == Handling::MaskBit || h == Handling::VcEnable) how.texts = value_texts(step.choice);
   import::ReadLine& r = read_;
   switch (rd_.read(p, next, how, r)) {
     case import::Reader::Outcome::Stop:
