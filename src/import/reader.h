@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,7 +99,8 @@ inline void Lines::load(size_t from) {
   next_ = from + len + 1;
   if (lf != nullptr && len > 0 && start[len - 1] == '\r') --len;
   line_ = std::string_view(start, len);
-  fields_ = line_fields(line_);
+  // Made in place: the fields are found straight into the cursor's own.
+  ::new (static_cast<void*>(&fields_)) LineFields(line_fields(line_));
   ++count_;
 }
 
@@ -261,8 +263,8 @@ class Reader {
   // A header text may run on over the lines after it, so its fields are
   // taken before the cursor moves on; any other line's fields are used where
   // the cursor found them, and the cursor moves on once they are read.
-  LineFields text_fields;
-  LineFields& fields = text ? (text_fields = lines.fields()) : lines.fields_;
+  std::optional<LineFields> text_fields;
+  LineFields& fields = text ? text_fields.emplace(lines.fields()) : lines.fields_;
   bool cut_short = false;
   if (text) {
     lines.next();
