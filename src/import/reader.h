@@ -128,9 +128,11 @@ class Expected {
     if (digits_ == 0) {
       return (found.size() == n && std::memcmp(found.data(), piece_.data(), n) == 0) || same_name(found, piece_);
     }
-    if (found.size() == n + 1 + digits_ && std::memcmp(found.data(), piece_.data(), n) == 0 && found[n] == ' ' &&
-        std::memcmp(found.data() + n + 1, number_, digits_) == 0) {
-      return true;
+    if (found.size() == n + 1 + digits_ && std::memcmp(found.data(), piece_.data(), n) == 0 && found[n] == ' ') {
+      // The number's few digits compared in place.
+      size_t i = 0;
+      while (i < digits_ && found[n + 1 + i] == number_[i]) ++i;
+      if (i == digits_) return true;
     }
     return same_name(found, text());
   }
@@ -218,7 +220,7 @@ class Reader {
  private:
   bool condition(const Place& p, cat::Cond c);
   // The element number of p, written once for all rows of an element.
-  const ElementNumber& number_of(const Place& p) {
+  const ElementNumber& number_of(const Place& p) const {
     if (p.g != numbered_group_ || p.k != numbered_k_) {
       number_ = ElementNumber(*p.g, p.k);
       numbered_group_ = p.g;
@@ -233,10 +235,11 @@ class Reader {
 
   bool unterminated_;  // the text ends without a line end
   std::string joined_;  // a header text that spans several lines
+  LineFields text_fields_;  // of the header text read last
   std::deque<std::string> kept_;
-  ElementNumber number_{};
-  const cat::Group* numbered_group_ = nullptr;
-  int numbered_k_ = 0;
+  mutable ElementNumber number_{};
+  mutable const cat::Group* numbered_group_ = nullptr;
+  mutable int numbered_k_ = 0;
 };
 
 // Inline in each layout's loop, as every line of a text is read through it.
@@ -263,8 +266,7 @@ class Reader {
   // A header text may run on over the lines after it, so its fields are
   // taken before the cursor moves on; any other line's fields are used where
   // the cursor found them, and the cursor moves on once they are read.
-  std::optional<LineFields> text_fields;
-  LineFields& fields = text ? text_fields.emplace(lines.fields()) : lines.fields_;
+  LineFields& fields = text ? (text_fields_ = lines.fields()) : lines.fields_;
   bool cut_short = false;
   if (text) {
     lines.next();

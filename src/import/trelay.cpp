@@ -89,6 +89,7 @@ class Trelay {
   const std::span<const cat::Group> groups_ = cat::export_groups();
   import::Reader rd_;
   import::ReadLine read_;  // the line read last
+  Place text_end_;         // where the header text read last ends
   bool form_e_ = false;
   std::vector<Kept> kept_;
   size_t zone_checks_ = 0;
@@ -139,36 +140,33 @@ ImportResult Trelay::run() {
 // Reads the lines of `count` steps from `first`: one line, or a pair whose
 // lines may stand in either order.
 bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count) {
-  const Place p0 = place_of(group[first]);
   if ((group[first].flags & kFormEOnly) != 0 && !form_e_) return true;
+  const Place p0 = place_of(group[first]);
   if (!rd_.wanted(p0)) return true;
   // A header text ends before the line of the step after these.
-  Place next;
   const Place* after = nullptr;
   const cat::Fmt fmt = p0.line().fmt;
   if ((fmt == cat::Fmt::Text || fmt == cat::Fmt::Raw) && first + count < group.size()) {
-    after = &(next = place_of(group[first + count]));
+    after = &(text_end_ = place_of(group[first + count]));
   }
+  if (count == 1) return read_step(group[first], p0, after);
   uint32_t done = 0;  // bit j: the line of step first + j has been read
   for (size_t i = 0; i < count; ++i) {
-    size_t which = i;
-    if (count > 1) {
-      which = count;
-      for (size_t j = 0; j < count; ++j) {
-        if (!(done & (1U << j)) && rd_.next_is(place_of(group[first + j]))) {
-          which = j;
-          break;
-        }
+    size_t which = count;
+    for (size_t j = 0; j < count; ++j) {
+      if (!(done & (1U << j)) && rd_.next_is(place_of(group[first + j]))) {
+        which = j;
+        break;
       }
-      if (which == count) {
-        // None of them: out of step at the first one not read.
-        for (size_t j = 0; j < count; ++j) {
-          if (!(done & (1U << j))) which = j;
-          if (which != count) break;
-        }
-      }
-      done |= 1U << which;
     }
+    if (which == count) {
+      // None of them: out of step at the first one not read.
+      for (size_t j = 0; j < count; ++j) {
+        if (!(done & (1U << j))) which = j;
+        if (which != count) break;
+      }
+    }
+    done |= 1U << which;
     const Step& step = group[first + which];
     if (!read_step(step, place_of(step), after)) return false;
   }
