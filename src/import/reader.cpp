@@ -16,6 +16,17 @@ std::string Expected::text() const {
   return t;
 }
 
+bool Expected::matches_otherwise(std::string_view found) const {
+  // Put together on the stack: names are short.
+  char name[96];
+  const size_t n = piece_.size() + 1 + digits_;
+  if (n > sizeof name) return same_name(found, text());
+  std::memcpy(name, piece_.data(), piece_.size());
+  name[piece_.size()] = ' ';
+  std::memcpy(name + piece_.size() + 1, number_, digits_);
+  return same_name(found, std::string_view(name, n));
+}
+
 bool Reader::next_is(const Place& p) const {
   return !lines.at_end() && Expected(p.line(), number_of(p)).matches(lines.name());
 }

@@ -134,11 +134,14 @@ class Expected {
       while (i < digits_ && found[n + 1 + i] == number_[i]) ++i;
       if (i == digits_) return true;
     }
-    return same_name(found, text());
+    return matches_otherwise(found);
   }
   std::string text() const;
 
  private:
+  // The name with its number, letter case and blanks at either end aside.
+  bool matches_otherwise(std::string_view found) const;
+
   std::string_view piece_;
   const char* number_;  // the element's number, digits_ long
   size_t digits_;       // 0: no number

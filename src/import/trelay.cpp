@@ -173,7 +173,8 @@ bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count)
   return true;
 }
 
-bool Trelay::read_step(const Step& step, const Place& p, const Place* next) {
+// Inline in the loop over the steps, as every line is read through it.
+[[gnu::always_inline]] inline bool Trelay::read_step(const Step& step, const Place& p, const Place* next) {
   const cat::Line& l = p.line();
   if (cat::written_for_some_values(l) && !rd_.next_is(p)) return true;  // left out for its stored value
   const Handling h = step.handling;
