@@ -28,7 +28,7 @@ bool Expected::matches_otherwise(std::string_view found) const {
 }
 
 bool Reader::next_is(const Place& p) const {
-  return !lines.at_end() && Expected(p.line(), number_of(p)).matches(lines.name());
+  return !lines.at_end() && Expected(p.line(), ElementNumber(*p.g, p.k)).matches(lines.name());
 }
 
 bool Reader::condition(const Place& p, cat::Cond c) {

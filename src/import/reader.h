@@ -107,10 +107,23 @@ inline void Lines::load(size_t from) {
 // The number of element k of a group, as its numbered lines end (none in
 // groups that do not number their lines).
 struct ElementNumber {
-  ElementNumber() = default;
-  ElementNumber(const cat::Group& g, int k)
-      : digits(g.numbered ? static_cast<size_t>(put_int(text, g.first_number + k) - text) : 0) {}
-  char text[kMaxIntChars] = {};
+  ElementNumber(const cat::Group& g, int k) {
+    if (!g.numbered) return;
+    // Elements are numbered from a small first number: one or two digits
+    // written here, any other number as put_int writes it.
+    const int n = g.first_number + k;
+    if (n >= 0 && n < 10) {
+      text[0] = static_cast<char>('0' + n);
+      digits = 1;
+    } else if (n >= 10 && n < 100) {
+      text[0] = static_cast<char>('0' + n / 10);
+      text[1] = static_cast<char>('0' + n % 10);
+      digits = 2;
+    } else {
+      digits = static_cast<size_t>(put_int(text, n) - text);
+    }
+  }
+  char text[kMaxIntChars];
   size_t digits = 0;  // 0: no number
 };
 
@@ -222,15 +235,6 @@ class Reader {
 
  private:
   bool condition(const Place& p, cat::Cond c);
-  // The element number of p, written once for all rows of an element.
-  const ElementNumber& number_of(const Place& p) const {
-    if (p.g != numbered_group_ || p.k != numbered_k_) {
-      number_ = ElementNumber(*p.g, p.k);
-      numbered_group_ = p.g;
-      numbered_k_ = p.k;
-    }
-    return number_;
-  }
   static std::string quoted_name(std::string_view s);
   bool joined(const Place& p, const Place* next, std::string_view& line, LineFields& fields);
   // The error "line N: WHAT \"NAME\"AFTER".
@@ -240,15 +244,13 @@ class Reader {
   std::string joined_;  // a header text that spans several lines
   LineFields text_fields_;  // of the header text read last
   std::deque<std::string> kept_;
-  mutable ElementNumber number_{};
-  mutable const cat::Group* numbered_group_ = nullptr;
-  mutable int numbered_k_ = 0;
 };
 
 // Inline in each layout's loop, as every line of a text is read through it.
 [[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out) {
   const cat::Line& l = p.line();
-  const Expected name(l, number_of(p));
+  const ElementNumber element(*p.g, p.k);
+  const Expected name(l, element);
   if (lines.at_end()) {
     fail(lines.number(), name, "expected ", ", found the end of the text");
     return Outcome::Stop;
