@@ -243,6 +243,7 @@ class Reader {
   bool unterminated_;  // the text ends without a line end
   std::string joined_;  // a header text that spans several lines
   LineFields text_fields_;  // of the header text read last
+  check::ReadLine note_{};  // the place of the line read last, for the findings
   std::deque<std::string> kept_;
 };
 
@@ -304,8 +305,15 @@ class Reader {
   if (!l.recomputed) {  // the checksum byte changes with every edit
     const bool in_joined =
         !joined_.empty() && value.data() >= joined_.data() && value.data() <= joined_.data() + joined_.size();
-    noted = &findings.read({number, found_name, in_joined ? findings.keep(value) : value, p.g,
-                            static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k)});
+    // Noted from the reader's own record, of which only the place changes
+    // from line to line (the rest is the verdict's, noted on the copy).
+    note_.number = number;
+    note_.name = found_name;
+    note_.value = in_joined ? findings.keep(value) : value;
+    note_.group = p.g;
+    note_.row = static_cast<uint16_t>(p.row);
+    note_.element = static_cast<int16_t>(p.k);
+    noted = &findings.read(note_);
   }
   out.line = line;
   out.value = value;

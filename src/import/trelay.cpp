@@ -201,7 +201,8 @@ bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count)
 // Stores a line read: a checked number as the check found it; an inputs
 // list kept for the zone-check line in the form the exporter writes it (as
 // it stands when written so); other values from the line.
-void Trelay::store(const Step& step, const Place& p, const import::ReadLine& r) {
+// Inline in read_step, as every line read is stored through it.
+[[gnu::always_inline]] inline void Trelay::store(const Step& step, const Place& p, const import::ReadLine& r) {
   const Handling h = step.handling;
   const bool number = h == Handling::Number || h == Handling::Curve || h == Handling::Profile ||
                       h == Handling::Choice || h == Handling::RelayType;
