@@ -200,6 +200,49 @@ TEST(EngineersEdits, BlanksAroundTheFieldsAreNotPartOfThem) {
   }
 }
 
+// A setting name is the one expected at its place whatever its letter case
+// and the blanks at either end of it; a name with another element number is
+// out of step.
+TEST(EngineersEdits, SettingNamesAreMatchedWithoutLetterCaseOrBlanksAtTheirEnds) {
+  const std::string& t = base_text();
+  auto renamed = [&](std::string_view name, std::string_view to) {
+    return changed(t, name, [&](const std::string& l) {
+      const LineFields f = line_fields(l);
+      return std::string(f.number) + ",'" + std::string(f.key) + "'='" + std::string(to) + "','" + std::string(f.range) +
+             "','" + std::string(f.value) + "','" + std::string(f.unit) + "'";
+    });
+  };
+  // Blanks before a name move its line in the TRELAY order (sorted by the
+  // name as it stands), so those cases are for the own layout.
+  const struct {
+    const char* what;
+    const char* name;
+    const char* to;
+    bool own_layout_only;
+  } same_cases[] = {
+      {"a numbered name in lower case", "PHS DIST OUTPUTS 1", "phs dist outputs 1", false},
+      {"a numbered name in mixed case with blanks after it", "DEF.TIME PICKUP 1", "Def.Time Pickup 1 \t", false},
+      {"a numbered name with blanks at its ends", "DEF.TIME PICKUP 1", "  Def.Time Pickup 1\t", true},
+      {"a later element's name in lower case with blanks at its ends", "PHS DIST OUTPUTS 2", " phs dist outputs 2 ",
+       true},
+      {"a name without a number in lower case", "AUTHOR", "author", false},
+      {"a name without a number with blanks at its ends", "RELAYType", " RELAYType  ", true},
+  };
+  std::vector<Case> cases;
+  for (const auto& c : same_cases) cases.push_back({c.what, renamed(c.name, c.to), 0, {}, t, c.own_layout_only});
+  cases.push_back({"a name with the next element's number", renamed("PHS DIST OUTPUTS 1", "phs dist outputs 2"), 255,
+                   {{"phs dist outputs 2", "expected \"PHS DIST OUTPUTS 1\", found \"phs dist outputs 2\""}}, {}, true});
+  cases.push_back({"a name as written with the next element's number", renamed("PHS DIST OUTPUTS 1", "PHS DIST OUTPUTS 2"),
+                   255, {{"PHS DIST OUTPUTS 2", "expected \"PHS DIST OUTPUTS 1\", found \"PHS DIST OUTPUTS 2\""}}, {}, true});
+  cases.push_back({"a name whose number has a digit more", renamed("DEF.TIME PICKUP 1", "DEF.TIME PICKUP 12"), 255,
+                   {{"DEF.TIME PICKUP 12", "expected \"DEF.TIME PICKUP 1\", found \"DEF.TIME PICKUP 12\""}}, {}, true});
+  for (const Case& c : cases) {
+    for (Layout layout : kLayouts) {
+      if (!c.own_layout_only || layout == Layout::Own) run_case(c, layout);
+    }
+  }
+}
+
 TEST(EngineersEdits, RelayTypeIsAOneByteNumberLine) {
   const std::string& t = base_text();
   auto relay_type = [&](std::string_view v) {

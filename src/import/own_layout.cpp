@@ -117,8 +117,9 @@ void read_key_number(Own& st, std::string_view line, int record, int64_t instanc
   put16(&r[4], static_cast<uint16_t>(instance));
 }
 
-// Stores a number as the check found it.
-void store_number(Own& st, const Place& p, int64_t number) {
+// Stores a number as the check found it (inline: every number line is
+// stored through it).
+[[gnu::always_inline]] inline void store_number(Own& st, const Place& p, int64_t number) {
   const Line& l = p.line();
   uint32_t v = static_cast<uint32_t>(number);
   if (l.fmt == Fmt::Inputs) {

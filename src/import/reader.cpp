@@ -7,23 +7,6 @@ namespace setxfer::import {
 
 std::string Reader::quoted_name(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-void Lines::load(size_t from) {
-  if (from >= text_.size()) {
-    end_ = true;
-    line_ = {};
-    fields_ = {};
-    return;
-  }
-  const char* start = text_.data() + from;
-  const void* lf = std::memchr(start, '\n', text_.size() - from);
-  size_t len = lf == nullptr ? text_.size() - from : static_cast<size_t>(static_cast<const char*>(lf) - start);
-  next_ = from + len + 1;
-  if (lf != nullptr && len > 0 && start[len - 1] == '\r') --len;
-  line_ = std::string_view(start, len);
-  fields_ = line_fields(line_);
-  ++count_;
-}
-
 std::string Expected::text() const {
   std::string t(piece_);
   if (digits_ != 0) {
@@ -31,6 +14,17 @@ std::string Expected::text() const {
     t.append(number_, digits_);
   }
   return t;
+}
+
+bool Expected::matches_otherwise(std::string_view found) const {
+  // Put together on the stack: names are short.
+  char name[96];
+  const size_t n = piece_.size() + 1 + digits_;
+  if (n > sizeof name) return same_name(found, text());
+  std::memcpy(name, piece_.data(), piece_.size());
+  name[piece_.size()] = ' ';
+  std::memcpy(name + piece_.size() + 1, number_, digits_);
+  return same_name(found, std::string_view(name, n));
 }
 
 bool Reader::next_is(const Place& p) const {

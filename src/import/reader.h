@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,7 +75,8 @@ class Lines {
   }
 
  private:
-  void load(size_t from);
+  friend class Reader;  // reads a line's fields where they stand
+  inline void load(size_t from);
 
   std::string_view text_;
   std::string_view line_;
@@ -84,13 +86,44 @@ class Lines {
   bool end_ = false;
 };
 
+inline void Lines::load(size_t from) {
+  if (from >= text_.size()) {
+    end_ = true;
+    line_ = {};
+    fields_ = {};
+    return;
+  }
+  const char* start = text_.data() + from;
+  const void* lf = std::memchr(start, '\n', text_.size() - from);
+  size_t len = lf == nullptr ? text_.size() - from : static_cast<size_t>(static_cast<const char*>(lf) - start);
+  next_ = from + len + 1;
+  if (lf != nullptr && len > 0 && start[len - 1] == '\r') --len;
+  line_ = std::string_view(start, len);
+  // Made in place: the fields are found straight into the cursor's own.
+  ::new (static_cast<void*>(&fields_)) LineFields(line_fields(line_));
+  ++count_;
+}
+
 // The number of element k of a group, as its numbered lines end (none in
 // groups that do not number their lines).
 struct ElementNumber {
-  ElementNumber() = default;
-  ElementNumber(const cat::Group& g, int k)
-      : digits(g.numbered ? static_cast<size_t>(put_int(text, g.first_number + k) - text) : 0) {}
-  char text[kMaxIntChars] = {};
+  ElementNumber(const cat::Group& g, int k) {
+    if (!g.numbered) return;
+    // Elements are numbered from a small first number: one or two digits
+    // written here, any other number as put_int writes it.
+    const int n = g.first_number + k;
+    if (n >= 0 && n < 10) {
+      text[0] = static_cast<char>('0' + n);
+      digits = 1;
+    } else if (n >= 10 && n < 100) {
+      text[0] = static_cast<char>('0' + n / 10);
+      text[1] = static_cast<char>('0' + n % 10);
+      digits = 2;
+    } else {
+      digits = static_cast<size_t>(put_int(text, n) - text);
+    }
+  }
+  char text[kMaxIntChars];
   size_t digits = 0;  // 0: no number
 };
 
@@ -108,15 +141,20 @@ class Expected {
     if (digits_ == 0) {
       return (found.size() == n && std::memcmp(found.data(), piece_.data(), n) == 0) || same_name(found, piece_);
     }
-    if (found.size() == n + 1 + digits_ && std::memcmp(found.data(), piece_.data(), n) == 0 && found[n] == ' ' &&
-        std::memcmp(found.data() + n + 1, number_, digits_) == 0) {
-      return true;
+    if (found.size() == n + 1 + digits_ && std::memcmp(found.data(), piece_.data(), n) == 0 && found[n] == ' ') {
+      // The number's few digits compared in place.
+      size_t i = 0;
+      while (i < digits_ && found[n + 1 + i] == number_[i]) ++i;
+      if (i == digits_) return true;
     }
-    return same_name(found, text());
+    return matches_otherwise(found);
   }
   std::string text() const;
 
  private:
+  // The name with its number, letter case and blanks at either end aside.
+  bool matches_otherwise(std::string_view found) const;
+
   std::string_view piece_;
   const char* number_;  // the element's number, digits_ long
   size_t digits_;       // 0: no number
@@ -197,15 +235,6 @@ class Reader {
 
  private:
   bool condition(const Place& p, cat::Cond c);
-  // The element number of p, written once for all rows of an element.
-  const ElementNumber& number_of(const Place& p) {
-    if (p.g != numbered_group_ || p.k != numbered_k_) {
-      number_ = ElementNumber(*p.g, p.k);
-      numbered_group_ = p.g;
-      numbered_k_ = p.k;
-    }
-    return number_;
-  }
   static std::string quoted_name(std::string_view s);
   bool joined(const Place& p, const Place* next, std::string_view& line, LineFields& fields);
   // The error "line N: WHAT \"NAME\"AFTER".
@@ -213,16 +242,16 @@ class Reader {
 
   bool unterminated_;  // the text ends without a line end
   std::string joined_;  // a header text that spans several lines
+  LineFields text_fields_;  // of the header text read last
+  check::ReadLine note_{};  // the place of the line read last, for the findings
   std::deque<std::string> kept_;
-  ElementNumber number_{};
-  const cat::Group* numbered_group_ = nullptr;
-  int numbered_k_ = 0;
 };
 
 // Inline in each layout's loop, as every line of a text is read through it.
 [[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out) {
   const cat::Line& l = p.line();
-  const Expected name(l, number_of(p));
+  const ElementNumber element(*p.g, p.k);
+  const Expected name(l, element);
   if (lines.at_end()) {
     fail(lines.number(), name, "expected ", ", found the end of the text");
     return Outcome::Stop;
@@ -239,15 +268,22 @@ class Reader {
   std::string_view line = lines.line();
   const size_t number = lines.number();
   const std::string_view found_name = lines.name();  // in the text, also when the value is joined
-  LineFields fields = lines.fields();
-  lines.next();
   const bool text = l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw;
-  const bool cut_short = text && joined(p, next, line, fields);
-  if (unterminated_ && ends_inside_joined_text && lines.at_end() && !fields.whole) {
-    fail(lines.number() - 1, name, "the text ends inside the line of ", "");
-    return Outcome::Stop;
+  // A header text may run on over the lines after it, so its fields are
+  // taken before the cursor moves on; any other line's fields are used where
+  // the cursor found them, and the cursor moves on once they are read.
+  LineFields& fields = text ? (text_fields_ = lines.fields()) : lines.fields_;
+  bool cut_short = false;
+  if (text) {
+    lines.next();
+    cut_short = joined(p, next, line, fields);
+    if (unterminated_ && ends_inside_joined_text && lines.at_end() && !fields.whole) {
+      fail(lines.number() - 1, name, "the text ends inside the line of ", "");
+      return Outcome::Stop;
+    }
+  } else {
+    end_value_at_apostrophe(fields, line);
   }
-  if (!text) end_value_at_apostrophe(fields, line);
   if (!fields.whole && !fields.after_unit.empty()) {
     fail(number, name, "the line of ", " has text after its unit field: " + quoted_found_name(fields.after_unit));
     return Outcome::Stop;
@@ -263,12 +299,21 @@ class Reader {
     line = keep(std::move(plain));
   }
   const std::string_view value = fields.value;
+  const std::string_view unit = fields.unit;
+  if (!text) lines.next();
   check::ReadLine* noted = nullptr;
   if (!l.recomputed) {  // the checksum byte changes with every edit
     const bool in_joined =
         !joined_.empty() && value.data() >= joined_.data() && value.data() <= joined_.data() + joined_.size();
-    noted = &findings.read({number, found_name, in_joined ? findings.keep(value) : value, p.g,
-                            static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k)});
+    // Noted from the reader's own record, of which only the place changes
+    // from line to line (the rest is the verdict's, noted on the copy).
+    note_.number = number;
+    note_.name = found_name;
+    note_.value = in_joined ? findings.keep(value) : value;
+    note_.group = p.g;
+    note_.row = static_cast<uint16_t>(p.row);
+    note_.element = static_cast<int16_t>(p.k);
+    noted = &findings.read(note_);
   }
   out.line = line;
   out.value = value;
@@ -290,11 +335,11 @@ class Reader {
     return findings.full() ? Outcome::Stop : Outcome::Refused;
   }
   if (noted != nullptr) {
-    check::note_verdict(*noted, l, v, fields.unit);
+    check::note_verdict(*noted, l, v, unit);
     if (how.number_line) {
       noted->number_line = true;
       noted->stored = v.number;
-      noted->unit = fields.unit;
+      noted->unit = unit;
     }
   }
   out.number = v.number;

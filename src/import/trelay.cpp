@@ -89,6 +89,7 @@ class Trelay {
   const std::span<const cat::Group> groups_ = cat::export_groups();
   import::Reader rd_;
   import::ReadLine read_;  // the line read last
+  Place text_end_;         // where the header text read last ends
   bool form_e_ = false;
   std::vector<Kept> kept_;
   size_t zone_checks_ = 0;
@@ -98,19 +99,17 @@ class Trelay {
 // holding "NLOCKED".
 bool Trelay::heading() {
   import::Lines& lines = rd_.lines;
+  const auto fail = [&](const std::string& what) {
+    rd_.error = "line " + std::to_string(lines.number()) + ": " + what;
+    return false;
+  };
   for (size_t i = 0; i < kHeadingLines; ++i) {
-    const std::string at = "line " + std::to_string(lines.number()) + ": ";
-    if (lines.at_end()) {
-      rd_.error = at + "the text ends inside the TRELAY heading, which has thirteen lines";
-      return false;
-    }
+    if (lines.at_end()) return fail("the text ends inside the TRELAY heading, which has thirteen lines");
     if (i != 0 && starts_setting_line(lines.line())) {
-      rd_.error = at + "the TRELAY heading has thirteen lines; this is a setting line";
-      return false;
+      return fail("the TRELAY heading has thirteen lines; this is a setting line");
     }
     if (i == 6 && lines.line().find("NLOCKED") == std::string_view::npos) {
-      rd_.error = at + "the seventh line of a TRELAY heading holds \"NLOCKED\"; found " + quoted_found_name(lines.line());
-      return false;
+      return fail("the seventh line of a TRELAY heading holds \"NLOCKED\"; found " + quoted_found_name(lines.line()));
     }
     lines.next();
   }
@@ -141,43 +140,41 @@ ImportResult Trelay::run() {
 // Reads the lines of `count` steps from `first`: one line, or a pair whose
 // lines may stand in either order.
 bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count) {
-  const Place p0 = place_of(group[first]);
   if ((group[first].flags & kFormEOnly) != 0 && !form_e_) return true;
+  const Place p0 = place_of(group[first]);
   if (!rd_.wanted(p0)) return true;
   // A header text ends before the line of the step after these.
-  std::optional<Place> next;
   const Place* after = nullptr;
   const cat::Fmt fmt = p0.line().fmt;
   if ((fmt == cat::Fmt::Text || fmt == cat::Fmt::Raw) && first + count < group.size()) {
-    after = &next.emplace(place_of(group[first + count]));
+    after = &(text_end_ = place_of(group[first + count]));
   }
+  if (count == 1) return read_step(group[first], p0, after);
   uint32_t done = 0;  // bit j: the line of step first + j has been read
   for (size_t i = 0; i < count; ++i) {
-    size_t which = i;
-    if (count > 1) {
-      which = count;
-      for (size_t j = 0; j < count; ++j) {
-        if (!(done & (1U << j)) && rd_.next_is(place_of(group[first + j]))) {
-          which = j;
-          break;
-        }
+    size_t which = count;
+    for (size_t j = 0; j < count; ++j) {
+      if (!(done & (1U << j)) && rd_.next_is(place_of(group[first + j]))) {
+        which = j;
+        break;
       }
-      if (which == count) {
-        // None of them: out of step at the first one not read.
-        for (size_t j = 0; j < count; ++j) {
-          if (!(done & (1U << j))) which = j;
-          if (which != count) break;
-        }
-      }
-      done |= 1U << which;
     }
+    if (which == count) {
+      // None of them: out of step at the first one not read.
+      for (size_t j = 0; j < count; ++j) {
+        if (!(done & (1U << j))) which = j;
+        if (which != count) break;
+      }
+    }
+    done |= 1U << which;
     const Step& step = group[first + which];
     if (!read_step(step, place_of(step), after)) return false;
   }
   return true;
 }
 
-bool Trelay::read_step(const Step& step, const Place& p, const Place* next) {
+// Inline in the loop over the steps, as every line is read through it.
+[[gnu::always_inline]] inline bool Trelay::read_step(const Step& step, const Place& p, const Place* next) {
   const cat::Line& l = p.line();
   if (cat::written_for_some_values(l) && !rd_.next_is(p)) return true;  // left out for its stored value
   const Handling h = step.handling;
@@ -187,16 +184,7 @@ bool Trelay::read_step(const Step& step, const Place& p, const Place* next) {
   how.number_line = h == Handling::RelayType;
   how.check = how.number_line ||
               (h != Handling::Skip && h != Handling::Text && h != Handling::Comment && check::checked_row(l));
-  std::array<std::string_view, 4> texts;
-  if (h == Handling::Choice || h == Handling::MaskBit || h == Handling::VcEnable) {
-    size_t n = 0;
-    for (const ChoiceText& c : choice_tables()[step.choice].texts) {
-      std::string_view t = c.text();
-      if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') t = t.substr(1, t.size() - 2);
-      if (!t.empty()) texts[n++] = t;
-    }
-    how.texts = std::span<const std::string_view>(texts.data(), n);
-  }
+  if (h == Handling::Choice || h == Handling::MaskBit || h == Handling::VcEnable) how.texts = value_texts(step.choice);
   import::ReadLine& r = read_;
   switch (rd_.read(p, next, how, r)) {
     case import::Reader::Outcome::Stop:
@@ -213,7 +201,8 @@ bool Trelay::read_step(const Step& step, const Place& p, const Place* next) {
 // Stores a line read: a checked number as the check found it; an inputs
 // list kept for the zone-check line in the form the exporter writes it (as
 // it stands when written so); other values from the line.
-void Trelay::store(const Step& step, const Place& p, const import::ReadLine& r) {
+// Inline in read_step, as every line read is stored through it.
+[[gnu::always_inline]] inline void Trelay::store(const Step& step, const Place& p, const import::ReadLine& r) {
   const Handling h = step.handling;
   const bool number = h == Handling::Number || h == Handling::Curve || h == Handling::Profile ||
                       h == Handling::Choice || h == Handling::RelayType;

@@ -304,7 +304,30 @@ constexpr Order kOrder = [] {
   return out;
 }();
 
+// Each choice table's texts as a value is matched on them: without their
+// apostrophes, the empty ones left out.
+struct ValueTexts {
+  std::array<std::string_view, 4> texts{};
+  size_t count = 0;
+};
+const auto kValueTexts = [] {
+  std::array<ValueTexts, kChoiceCount> out{};
+  for (size_t t = 0; t < kChoiceCount; ++t) {
+    for (size_t i = 0; i < kChoices[t].texts.size(); ++i) {
+      std::string_view v = kChoices[t].texts[i].text();
+      if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'') v = v.substr(1, v.size() - 2);
+      if (!v.empty()) out[t].texts[out[t].count++] = v;
+    }
+  }
+  return out;
+}();
+
 }  // namespace
+
+std::span<const std::string_view> value_texts(uint8_t table) {
+  const ValueTexts& v = kValueTexts[table];
+  return {v.texts.data(), v.count};
+}
 
 std::span<const Step> steps() { return kOrder.steps; }
 std::span<const StepGroup> step_groups() { return kOrder.groups; }

@@ -65,7 +65,7 @@ struct ChoiceText {
     if (t.size() > chars.size()) throw "a choice text is longer than its place";
     for (size_t i = 0; i < t.size(); ++i) chars[i] = t[i];
   }
-  std::string_view text() const { return {chars.data(), len}; }
+  constexpr std::string_view text() const { return {chars.data(), len}; }
 };
 
 struct ChoiceTable {
@@ -104,6 +104,9 @@ struct StepGroup {
 std::span<const Step> steps();
 std::span<const StepGroup> step_groups();
 std::span<const ChoiceTable> choice_tables();
+// The texts of a choice table as the check matches a value on them: without
+// their apostrophes, the empty ones left out.
+std::span<const std::string_view> value_texts(uint8_t table);
 
 // The setting names the importer expects, in reading order, for a text of
 // the given form with or without the extended system lines (heading not
