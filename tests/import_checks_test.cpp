@@ -16,7 +16,7 @@
 #include "codecs/values.h"
 #include "compare/compare.h"
 #include "export/export.h"
-#include "export/read_back.h"
+#include "import/read_back.h"
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "gen/generator.h"

@@ -32,11 +32,8 @@ void append_line(std::string& out, const SettingRow& r, std::string_view value) 
 // setting line.
 size_t opening_block_end(std::string_view text) {
   size_t at = 0;
-  for (int i = 0; i < 6 && at != std::string_view::npos; ++i) {
-    at = text.find('\n', at);
-    if (at != std::string_view::npos) ++at;
-  }
-  return at == std::string_view::npos ? text.size() : at;
+  for (int i = 0; i < 6 && at < text.size(); ++i) at = text_line_at(text, at).next;
+  return at;
 }
 
 SetResult failed(ErrorKind kind, std::string error) {

@@ -127,13 +127,10 @@ LineHead head_of(std::string_view line) {
 // the one of the same place among them.
 void place_findings(std::string_view text, Side& s) {
   std::vector<std::string_view> lines;
-  for (size_t from = 0; from <= text.size();) {
-    const size_t lf = text.find('\n', from);
-    std::string_view line = text.substr(from, lf == std::string_view::npos ? std::string_view::npos : lf - from);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (lf == std::string_view::npos) break;
-    from = lf + 1;
+  for (size_t from = 0; from < text.size();) {
+    const TextLine at = text_line_at(text, from);
+    lines.push_back(at.line);
+    from = at.next;
   }
   for (const Finding& f : s.findings) {
     Entry* at = nullptr;

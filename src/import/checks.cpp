@@ -9,7 +9,7 @@
 #include "codecs/lists.h"
 #include "codecs/numfmt.h"
 #include "codecs/values.h"
-#include "export/read_back.h"
+#include "import/read_back.h"
 #include "formats/text_layout.h"
 
 namespace setxfer::check {

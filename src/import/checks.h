@@ -34,7 +34,7 @@
 #include "catalogue/catalogue.h"
 #include "codecs/values.h"
 #include "formats/text_layout.h"
-#include "export/read_back.h"
+#include "import/read_back.h"
 #include "import/import.h"
 
 namespace setxfer::check {

@@ -93,12 +93,9 @@ inline void Lines::load(size_t from) {
     fields_ = {};
     return;
   }
-  const char* start = text_.data() + from;
-  const void* lf = std::memchr(start, '\n', text_.size() - from);
-  size_t len = lf == nullptr ? text_.size() - from : static_cast<size_t>(static_cast<const char*>(lf) - start);
-  next_ = from + len + 1;
-  if (lf != nullptr && len > 0 && start[len - 1] == '\r') --len;
-  line_ = std::string_view(start, len);
+  const TextLine at = text_line_at(text_, from);
+  line_ = at.line;
+  next_ = at.next;
   // Made in place: the fields are found straight into the cursor's own.
   ::new (static_cast<void*>(&fields_)) LineFields(line_fields(line_));
   ++count_;

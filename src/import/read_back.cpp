@@ -1,5 +1,5 @@
 // The read-back of a settings file; see read_back.h.
-#include "export/read_back.h"
+#include "import/read_back.h"
 
 #include <cstring>
 
