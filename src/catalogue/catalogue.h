@@ -503,6 +503,15 @@ constexpr std::array<GroupIndexEntry, kGroupCount> group_index() {
 }
 inline constexpr std::array<GroupIndexEntry, kGroupCount> kGroupIndex = group_index();
 
+// The most setting lines a text can hold: every row once for each element
+// of its group (rows read for some elements only counted for all). An
+// importer notes at most one line for each.
+inline constexpr size_t kMostSettingLines = [] {
+  size_t n = 0;
+  for (const RowPlace& p : kRowPlaces) n += static_cast<size_t>(kGroupIndex[p.group].columns.count);
+  return n;
+}();
+
 // The row of an identity and its group.
 const Line& row_of(Id id);
 const Group& group_of(Id id);

@@ -147,7 +147,7 @@ class Findings {
  public:
   static constexpr size_t kMaxRefused = 100;
 
-  Findings() { noted_.reserve(1024); }  // more than the lines of any text
+  Findings() { noted_.reserve(cat::kMostSettingLines); }  // room for every line a text can hold
 
   // A refused value (ignored once the limit is reached).
   void refuse(size_t line, std::string_view name, std::string_view value, std::string reason);
