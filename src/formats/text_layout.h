@@ -28,11 +28,13 @@ struct TextLine {
   size_t next;
 };
 constexpr TextLine text_line_at(std::string_view text, size_t from) {
-  const size_t lf = text.find('\n', from);
-  if (lf == std::string_view::npos) return {text.substr(from), text.size()};
-  std::string_view line = text.substr(from, lf - from);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return {line, lf + 1};
+  const char* const start = text.data() + from;
+  const size_t left = text.size() - from;
+  const char* const lf = std::char_traits<char>::find(start, left, '\n');
+  if (lf == nullptr) return {std::string_view(start, left), text.size()};
+  size_t len = static_cast<size_t>(lf - start);
+  if (len > 0 && start[len - 1] == '\r') --len;
+  return {std::string_view(start, len), static_cast<size_t>(lf - text.data()) + 1};
 }
 
 // A text without the UTF-8 byte-order mark an editor may have put before its
