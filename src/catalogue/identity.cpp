@@ -23,6 +23,7 @@ struct Draft {
   uint8_t group = 0;
   uint8_t element = 0;
   uint8_t row = 0;
+  uint8_t run = 0;  // which run of groups of one key
   std::string_view key;
   std::string_view name;
   std::string_view alt;
@@ -91,20 +92,43 @@ constexpr bool same_letters_ct(std::string_view a, std::string_view b) {
 constexpr std::array<Draft, kSettingCount> kDrafts = [] {
   std::array<Draft, kSettingCount> out{};
   size_t n = 0;
-  each_row([&](size_t, const Draft* d, bool) {
-    if (d) out[n++] = *d;
-  });
+  std::array<uint8_t, kGroupCount> run{};
   for (size_t i = 1; i < kGroupDefs.size(); ++i) {
+    const bool same_key = kGroupDefs[i - 1].key == kGroupDefs[i].key;
+    run[i] = static_cast<uint8_t>(run[i - 1] + (same_key ? 0 : 1));
+    if (same_key) continue;
     for (size_t j = 0; j + 1 < i; ++j) {
-      if (kGroupDefs[j].key == kGroupDefs[i].key && kGroupDefs[i - 1].key != kGroupDefs[i].key) {
-        throw "identity: the groups of a key follow each other";
-      }
+      if (kGroupDefs[j].key == kGroupDefs[i].key) throw "identity: the groups of a key follow each other";
     }
   }
+  each_row([&](size_t, const Draft* d, bool) {
+    if (!d) return;
+    out[n] = *d;
+    out[n++].run = run[d->group];
+  });
+  // The last setting of each name so far, by a hash of the key's run, the
+  // element number and the name without regard to letter case (open
+  // addressing).
+  constexpr size_t kSlots = [] {
+    size_t slots = 1;
+    while (slots < 2 * kSettingCount) slots *= 2;
+    return slots;
+  }();
+  std::array<uint16_t, kSlots> last{};  // setting + 1; 0: free
   for (size_t i = 0; i < out.size(); ++i) {
-    for (size_t j = i; j-- > 0 && out[j].key == out[i].key;) {
-      if (out[j].number == out[i].number && same_letters_ct(out[j].name, out[i].name)) {
-        out[i].times = out[j].times + 1;
+    Draft& d = out[i];
+    uint32_t h = (2166136261U ^ d.run) * 16777619U;
+    h = (h ^ static_cast<uint32_t>(d.number + 1)) * 16777619U;
+    for (char c : d.name) h = (h ^ (static_cast<uint8_t>(c) | 0x20U)) * 16777619U;
+    for (size_t at = h & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
+      if (last[at] == 0) {
+        last[at] = static_cast<uint16_t>(i + 1);
+        break;
+      }
+      const Draft& e = out[last[at] - 1U];
+      if (e.run == d.run && e.number == d.number && same_letters_ct(e.name, d.name)) {
+        d.times = e.times + 1;
+        last[at] = static_cast<uint16_t>(i + 1);
         break;
       }
     }
