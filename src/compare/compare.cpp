@@ -136,13 +136,16 @@ struct Side {
     };
     return walk::row_line(v.source, group, g, static_cast<size_t>(row), k, long_value, keep);
   }
-  // The line taken, as the setting of row `first`.
-  SettingLine setting_line(size_t first) {
+  // The line taken, as the setting of row `first`; its number and name
+  // written out only when `named`.
+  SettingLine setting_line(size_t first, bool named) {
     const walk::WrittenLine& w = *line;
     number.clear();
-    walk::append_number(number, w);
     name.clear();
-    walk::append_name(name, w);
+    if (named) {
+      walk::append_number(number, w);
+      walk::append_name(name, w);
+    }
     return SettingLine{w.group, w.k, first, number, w.g.key, name, walk::range_of(v.source, w), value, w.l.unit()};
   }
 };
@@ -198,8 +201,8 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         if (in_a && in_b && compared(sa.value) == compared(sb.value)) continue;
         SettingLine line_a{};
         SettingLine line_b{};
-        if (in_a) line_a = sa.setting_line(first);
-        if (in_b) line_b = sb.setting_line(first);
+        if (in_a) line_a = sa.setting_line(first, true);
+        if (in_b) line_b = sb.setting_line(first, !in_a);
         differs(in_a ? &line_a : nullptr, in_b ? &line_b : nullptr);
       }
     }
