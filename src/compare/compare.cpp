@@ -15,17 +15,13 @@
 
 namespace setxfer {
 
-namespace {
-
-// shown_value() into `out`, which it replaces.
-void assign_shown(std::string& out, std::string_view v) {
+std::string shown_value(std::string_view v) {
   const size_t nul = v.find('\0');
   if (nul != std::string_view::npos) v = v.substr(0, nul);
   if (std::none_of(v.begin(), v.end(), [](char c) { return control_byte(static_cast<unsigned char>(c)); })) {
-    out.assign(v);
-    return;
+    return std::string(v);
   }
-  out.clear();
+  std::string out;
   for (char c : v) {
     const auto u = static_cast<unsigned char>(c);
     if (control_byte(u)) {
@@ -34,13 +30,6 @@ void assign_shown(std::string& out, std::string_view v) {
       out += c;
     }
   }
-}
-
-}  // namespace
-
-std::string shown_value(std::string_view v) {
-  std::string out;
-  assign_shown(out, v);
   return out;
 }
 
@@ -224,18 +213,18 @@ Comparison compare_settings(std::string_view a, std::string_view b, const Compar
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
     const SettingLine& l = la ? *la : *lb;
     SettingDiff& d = c.diffs.emplace_back();
-    d.id.assign(cat::settings()[cat::setting_index(l.group, l.element, l.row)].id.view());
-    d.number.assign(l.number);
-    d.key.assign(l.key);
-    d.name.assign(trim_blanks(l.name));
-    d.unit.assign(l.unit);
+    d.id = std::string(cat::settings()[cat::setting_index(l.group, l.element, l.row)].id.view());
+    d.number = std::string(l.number);
+    d.key = std::string(l.key);
+    d.name = std::string(trim_blanks(l.name));
+    d.unit = std::string(l.unit);
     if (la) {
-      d.text_a.assign(la->value);
-      assign_shown(d.value_a, la->value);
+      d.text_a = std::string(la->value);
+      d.value_a = shown_value(la->value);
     }
     if (lb) {
-      d.text_b.assign(lb->value);
-      assign_shown(d.value_b, lb->value);
+      d.text_b = std::string(lb->value);
+      d.value_b = shown_value(lb->value);
     }
     d.only_a = lb == nullptr;
     d.only_b = la == nullptr;
@@ -269,9 +258,9 @@ std::string format_comparison(const Comparison& c, std::string_view name_a, std:
   for (size_t w : width) line_room += w + 2;
   std::string out;
   if (!c.diffs.empty()) {
-    // Each row written in place, padded to its columns, without the blanks
-    // at its end.
-    out.resize(rows * line_room);
+    // Each row written in place over blanks, padded to its columns, without
+    // the blanks at its end.
+    out.assign(rows * line_room, ' ');
     char* const begin = out.data();
     char* p = begin;
     for (const Cells& row : cells) {
@@ -279,11 +268,7 @@ std::string format_comparison(const Comparison& c, std::string_view name_a, std:
       for (size_t i = 0; i < row.size(); ++i) {
         if (!row[i].empty()) std::memcpy(p, row[i].data(), row[i].size());
         p += row[i].size();
-        if (i + 1 < row.size()) {
-          const size_t pad = width[i] - row[i].size() + 2;
-          std::memset(p, ' ', pad);
-          p += pad;
-        }
+        if (i + 1 < row.size()) p += width[i] - row[i].size() + 2;
       }
       while (p > line && p[-1] == ' ') --p;
       *p++ = '\n';
