@@ -140,6 +140,49 @@ TEST(Compare, ReportAlignsColumnsAndCounts) {
             (std::vector<std::string>{"0 of " + std::to_string(c.settings) + " settings differ.", "1" + bytes_line}));
 }
 
+// The report's rows to the byte: columns as wide as their widest cell and
+// two blanks, the side that lacks a setting "(not carried)", no blanks at a
+// row's end (a value's own trailing blanks included).
+TEST(Compare, ReportRowsAreWrittenToTheByte) {
+  Comparison c;
+  c.ok = true;
+  c.settings = 9;
+  c.unlisted_bytes = 3;
+  c.unlisted_differ = 1;
+  const auto diff = [](const char* number, const char* key, const char* name, const char* a, const char* b,
+                       const char* unit, bool only_a, bool only_b) {
+    SettingDiff d;
+    d.number = number;
+    d.key = key;
+    d.name = name;
+    d.value_a = a;
+    d.value_b = b;
+    d.unit = unit;
+    d.only_a = only_a;
+    d.only_b = only_b;
+    return d;
+  };
+  c.diffs = {diff("5.1", "SS", "FREQUENCY", "50", "60", "Hz", false, false),
+             diff("12", "21", "PHS DIST INPUTS 1", "\"IN1, IN2\"", "", "", true, false),
+             diff("7", "SS", "COMMENT", "ab  ", "x  ", "", false, false),
+             diff("9", "BM", "X", "", "1", "Cycles", false, true)};
+  EXPECT_EQ(format_comparison(c, "a.dat", "b.dat"),
+            "number  key  setting            a.dat          b.dat          unit\n"
+            "5.1     SS   FREQUENCY          50             60             Hz\n"
+            "12      21   PHS DIST INPUTS 1  \"IN1, IN2\"     (not carried)\n"
+            "7       SS   COMMENT            ab             x\n"
+            "9       BM   X                  (not carried)  1              Cycles\n"
+            "4 of 9 settings differ.\n"
+            "1 of 3 bytes that no setting carries differ.\n");
+  // Names of the files wider than every value widen their columns.
+  c.diffs.resize(1);
+  EXPECT_EQ(format_comparison(c, "first-relay.dat", "b"),
+            "number  key  setting    first-relay.dat  b   unit\n"
+            "5.1     SS   FREQUENCY  50               60  Hz\n"
+            "1 of 9 settings differ.\n"
+            "1 of 3 bytes that no setting carries differ.\n");
+}
+
 // Every byte of a file, changed alone, either changes a setting or is
 // counted as a byte that no setting carries, never both: the count misses no
 // byte a setting is read from and counts each other byte once.

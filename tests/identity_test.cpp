@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/identity.h"
 #include "support/cli_fixture.h"
+#include "support/identity_reference.h"
 #include "support/program.h"
 #include "support/support.h"
 
@@ -46,6 +49,51 @@ TEST(Identity, EverySettingHasOneOfItsOwnThatStaysFromVersionToVersion) {
                          "XPRL:INITIATING FUNCTION PICKUP 3"}) {
     EXPECT_EQ(ids.count(lower(id)), 1u) << id;
   }
+}
+
+// The table the program is built with holds what the catalogue's rows give
+// when it is made the plain way: every identity, name, other name and
+// place, every row's setting, and each identity found by itself.
+TEST(Identity, CompiledTableIsTheOneTheRowsGive) {
+  const ReferenceIdentities ref = reference_identities();
+  const auto all = cat::settings();
+  std::map<std::string, size_t> by_id;
+  for (size_t i = 0; i < ref.all.size(); ++i) by_id.emplace(ref.all[i].id, i);
+  const auto expected = [&](const std::string& id) {
+    const auto it = by_id.find(id);
+    return it == by_id.end() ? std::string_view::npos : it->second;
+  };
+  ASSERT_EQ(all.size(), ref.all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    const cat::Setting& s = all[i];
+    const ReferenceSetting& r = ref.all[i];
+    SCOPED_TRACE(r.id);
+    EXPECT_EQ(s.id.view(), r.id);
+    EXPECT_EQ(s.name.view(), r.name);
+    EXPECT_EQ(s.alt.view(), r.alt);
+    EXPECT_EQ(std::tuple(s.group, s.element, s.row), std::tuple(r.group, r.element, r.row));
+    EXPECT_EQ(cat::setting_with_id(r.id), i);
+    // Another letter case, a part or a blank more is another identity.
+    for (const std::string& other : {lower(r.id), r.id.substr(0, r.id.size() - 1), r.id + " ", " " + r.id}) {
+      EXPECT_EQ(cat::setting_with_id(other), expected(other)) << other;
+    }
+  }
+  const auto groups = cat::export_groups();
+  ASSERT_EQ(groups.size(), ref.group_start.size());
+  for (size_t g = 0; g < groups.size(); ++g) {
+    for (int k = 0; k < groups[g].count; ++k) {
+      for (size_t row = 0; row < groups[g].lines.size(); ++row) {
+        const size_t flat = ref.group_start[g] + static_cast<size_t>(k) * groups[g].lines.size() + row;
+        EXPECT_EQ(cat::setting_index(g, k, row), ref.of_flat[flat]) << g << " " << k << " " << row;
+      }
+    }
+  }
+  // The repeated names the catalogue has, numbered.
+  size_t repeated = 0;
+  for (const ReferenceSetting& r : ref.all) repeated += r.id.find('#') != std::string::npos;
+  EXPECT_GE(repeated, 3u);
+  EXPECT_EQ(cat::setting_with_id(""), std::string_view::npos);
+  EXPECT_EQ(cat::setting_with_id(":"), std::string_view::npos);
 }
 
 // Each form of a setting's name that an importer takes for it.

@@ -1,180 +1,287 @@
 // Settings by one identity; see identity.h.
 //
-// The table is made once, on first use, in three passes over the catalogue:
-// each setting's name pieces, then the count of repeated names, then every
-// text written into one block.
+// The table is worked out from the catalogue's rows when the program is
+// compiled, in three passes: each setting's name pieces, then the count of
+// repeated names, then every text written into one character array. Its
+// rows hold places in that array, not pointers, so that they stay shared,
+// read-only pages of the program that no process has to fill.
 #include "catalogue/identity.h"
 
-#include <algorithm>
+#include <array>
 
 #include "catalogue/catalogue.h"
-#include "codecs/numfmt.h"
+#include "catalogue/definitions.h"
 #include "formats/text_layout.h"
 
 namespace setxfer::cat {
 namespace {
 
 // A setting before its texts are written: its place, its name pieces (blanks
-// at either end left out) and the element number that follows them (0:
+// at either end left out) and the element number that follows them (-1:
 // none).
 struct Draft {
-  uint8_t group;
-  uint8_t element;
-  uint8_t row;
+  uint8_t group = 0;
+  uint8_t element = 0;
+  uint8_t row = 0;
+  uint8_t run = 0;  // which run of groups of one key
   std::string_view key;
   std::string_view name;
   std::string_view alt;
-  int number;
-  uint64_t hash = 0;  // of the key and the name, letter case not counted (nor bit 5 of any byte)
-  int times = 1;      // this name's place among the key's settings of that name
+  int number = -1;
+  int times = 1;  // this name's place among the key's settings of that name
 };
 
-uint64_t hash_of(const Draft& d) {
-  uint64_t h = 1469598103934665603ULL;
-  const auto add = [&](char c) { h = (h ^ (static_cast<uint8_t>(c) | 0x20U)) * 1099511628211ULL; };
-  for (char c : d.key) add(c);
-  add('\0');
-  for (char c : d.name) add(c);
-  add('\0');
-  h ^= static_cast<uint64_t>(d.number + 1);
+// Calls visit(flat, draft) for each row of each element in export order,
+// flat counting them from 0; draft is null for a row that is no setting of
+// its own: the second row of a pair (second_of_pair), a row the element
+// does not have.
+template <class F>
+constexpr void each_row(F&& visit) {
+  size_t flat = 0;
+  for (size_t gi = 0; gi < kGroupDefs.size(); ++gi) {
+    const GroupDef& g = kGroupDefs[gi];
+    for (int k = 0; k < g.count; ++k) {
+      for (size_t row = 0; row < g.lines.size(); ++row, ++flat) {
+        const LineDef& l = g.lines[row];
+        // The second row of a pair is the first's setting; rows for the
+        // first element alone, or for all but the first, are no setting of
+        // the others.
+        const bool own = l.alternative >= 0 && !(l.cond == Cond::First && k > 0) && !(l.cond == Cond::Later && k == 0);
+        if (!own) {
+          visit(flat, static_cast<const Draft*>(nullptr), l.alternative < 0);
+          continue;
+        }
+        Draft d;
+        d.group = static_cast<uint8_t>(gi);
+        d.element = static_cast<uint8_t>(k);
+        d.row = static_cast<uint8_t>(row);
+        d.key = g.key;
+        d.name = trim_blanks(l.texts[LineDef::kName]);
+        d.alt = trim_blanks(l.texts[LineDef::kAltName]);
+        d.number = takes_element_number(g, l) ? element_number(g, k) : -1;
+        visit(flat, &d, false);
+      }
+    }
+  }
+}
+
+constexpr size_t kFlatRows = [] {
+  size_t n = 0;
+  each_row([&n](size_t, const Draft*, bool) { ++n; });
+  return n;
+}();
+constexpr size_t kSettingCount = [] {
+  size_t n = 0;
+  each_row([&n](size_t, const Draft* d, bool) { n += d ? 1 : 0; });
+  return n;
+}();
+
+constexpr bool same_letters_ct(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Every setting's draft, with the count of names that stand more than once
+// in a key. The groups of a key follow each other, so the earlier settings
+// of a name are looked for among the key's own.
+constexpr std::array<Draft, kSettingCount> kDrafts = [] {
+  std::array<Draft, kSettingCount> out{};
+  size_t n = 0;
+  std::array<uint8_t, kGroupCount> run{};
+  for (size_t i = 1; i < kGroupDefs.size(); ++i) {
+    const bool same_key = kGroupDefs[i - 1].key == kGroupDefs[i].key;
+    run[i] = static_cast<uint8_t>(run[i - 1] + (same_key ? 0 : 1));
+    if (same_key) continue;
+    for (size_t j = 0; j + 1 < i; ++j) {
+      if (kGroupDefs[j].key == kGroupDefs[i].key) throw "identity: the groups of a key follow each other";
+    }
+  }
+  each_row([&](size_t, const Draft* d, bool) {
+    if (!d) return;
+    out[n] = *d;
+    out[n++].run = run[d->group];
+  });
+  // The last setting of each name so far, by a hash of the key's run, the
+  // element number and the name without regard to letter case (open
+  // addressing).
+  constexpr size_t kSlots = [] {
+    size_t slots = 1;
+    while (slots < 2 * kSettingCount) slots *= 2;
+    return slots;
+  }();
+  std::array<uint16_t, kSlots> last{};  // setting + 1; 0: free
+  for (size_t i = 0; i < out.size(); ++i) {
+    Draft& d = out[i];
+    uint32_t h = (2166136261U ^ d.run) * 16777619U;
+    h = (h ^ static_cast<uint32_t>(d.number + 1)) * 16777619U;
+    for (char c : d.name) h = (h ^ (static_cast<uint8_t>(c) | 0x20U)) * 16777619U;
+    for (size_t at = h & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
+      if (last[at] == 0) {
+        last[at] = static_cast<uint16_t>(i + 1);
+        break;
+      }
+      const Draft& e = out[last[at] - 1U];
+      if (e.run == d.run && e.number == d.number && same_letters_ct(e.name, d.name)) {
+        d.times = e.times + 1;
+        last[at] = static_cast<uint16_t>(i + 1);
+        break;
+      }
+    }
+  }
+  return out;
+}();
+
+// The decimal digits of a number from 0.
+constexpr size_t digits(int v) {
+  size_t n = 1;
+  while (v >= 10) v /= 10, ++n;
+  return n;
+}
+
+// The characters of every setting's texts: its identity (its name within
+// it) and, where it has one, the other forms' name.
+constexpr size_t kIdentityChars = [] {
+  size_t n = 0;
+  for (const Draft& d : kDrafts) {
+    const size_t number = d.number >= 0 ? 1 + digits(d.number) : 0;
+    n += d.key.size() + 1 + d.name.size() + number + (d.times > 1 ? 1 + digits(d.times) : 0);
+    if (!d.alt.empty()) n += d.alt.size() + number;
+  }
+  return n;
+}();
+
+// The hash of an identity, for the table of identities below.
+constexpr uint32_t id_hash(std::string_view id) {
+  uint32_t h = 2166136261U;
+  for (char c : id) h = (h ^ static_cast<uint8_t>(c)) * 16777619U;
   return h;
 }
 
-bool same_draft_name(const Draft& a, const Draft& b) {
-  return a.key == b.key && a.number == b.number && same_letters(a.name, b.name);
-}
+constexpr size_t kIdSlots = [] {
+  size_t slots = 1;
+  while (slots < 2 * kSettingCount) slots *= 2;
+  return slots;
+}();
+constexpr uint16_t kFreeSlot = UINT16_MAX;
 
 struct Index {
-  std::string texts;                // every id, name and alt, one after another
-  std::vector<Setting> all;
-  std::vector<size_t> group_start;  // flat row index of each group's first element
-  std::vector<uint16_t> of_flat;    // flat (group, element, row) -> setting
+  std::array<char, kIdentityChars> chars{};
+  std::array<Setting, kSettingCount> all{};
+  std::array<uint16_t, kGroupCount> group_start{};  // flat row index of each group's first element
+  std::array<uint16_t, kFlatRows> of_flat{};        // flat (group, element, row) -> setting
+  std::array<uint16_t, kIdSlots> by_id{};           // settings by the hash of their identity (open addressing)
 };
 
-// Made once and kept to the end of the process (not taken apart at exit).
-const Index& index() {
-  static const Index& ix = *[] {
-    auto* made = new Index;
-    Index& x = *made;
-    const std::span<const Group> groups = export_groups();
-    size_t flat = 0;
-    for (const Group& g : groups) {
-      x.group_start.push_back(flat);
-      flat += static_cast<size_t>(g.count) * g.lines.size();
+constexpr Index make_index() {
+  static_assert(kSettingCount < kFreeSlot && kFlatRows <= UINT16_MAX && kIdentityChars <= UINT16_MAX);
+  Index x;
+  size_t used = 0;
+  const auto put = [&](std::string_view s) {
+    for (char c : s) x.chars[used++] = c;
+  };
+  const auto put_number = [&](int v) {
+    char buf[12]{};
+    size_t n = 0;
+    do {
+      buf[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v > 0);
+    while (n > 0) x.chars[used++] = buf[--n];
+  };
+  const auto text = [&](size_t from, size_t to) {
+    Text t;
+    t.pool = PoolId::Identity;
+    if (to == from) return t;
+    if (to - from > 255) throw "identity: a text does not fit";
+    t.off = static_cast<uint16_t>(from);
+    t.len = static_cast<uint8_t>(to - from);
+    return t;
+  };
+  const auto name_of = [&](std::string_view piece, int number) {
+    put(piece);
+    if (number >= 0) {
+      x.chars[used++] = ' ';
+      put_number(number);
     }
-    x.of_flat.assign(flat, 0);
-    std::vector<Draft> drafts;
-    drafts.reserve(flat);
-    for (size_t gi = 0; gi < groups.size(); ++gi) {
-      const Group& g = groups[gi];
-      for (int k = 0; k < g.count; ++k) {
-        for (size_t row = 0; row < g.lines.size(); ++row) {
-          const size_t at = x.group_start[gi] + static_cast<size_t>(k) * g.lines.size() + row;
-          const Line& l = g.lines[row];
-          if (l.alternative < 0) {  // the second row of a pair: the first's setting
-            x.of_flat[at] = x.of_flat[at - 1];
-            continue;
-          }
-          // Rows for the first element alone, or for all but the first, are
-          // no setting of the others.
-          if ((l.cond == Cond::First && k > 0) || (l.cond == Cond::Later && k == 0)) continue;
-          x.of_flat[at] = static_cast<uint16_t>(drafts.size());
-          drafts.push_back(Draft{static_cast<uint8_t>(gi), static_cast<uint8_t>(k), static_cast<uint8_t>(row),
-                                 g.key.view(), trim_blanks(l.name().view()), trim_blanks(l.alt_name().view()),
-                                 g.numbered && l.suffix ? g.first_number + k : -1});
-          drafts.back().hash = hash_of(drafts.back());
-        }
+  };
+  for (size_t i = 0; i < kDrafts.size(); ++i) {
+    const Draft& d = kDrafts[i];
+    Setting& s = x.all[i];
+    s.group = d.group;
+    s.element = d.element;
+    s.row = d.row;
+    const size_t from = used;
+    put(d.key);
+    x.chars[used++] = ':';
+    const size_t name_from = used;
+    name_of(d.name, d.number);
+    s.name = text(name_from, used);
+    if (d.times > 1) {
+      x.chars[used++] = '#';
+      put_number(d.times);
+    }
+    s.id = text(from, used);
+    const std::string_view id(x.chars.data() + from, used - from);
+    for (size_t at = id_hash(id) & (kIdSlots - 1);; at = (at + 1) & (kIdSlots - 1)) {
+      if (x.by_id[at] == 0) {
+        x.by_id[at] = static_cast<uint16_t>(i + 1);  // 0 marks a free slot while the table is filled
+        break;
       }
     }
-    // Names that stand more than once in a key: the later ones counted, by
-    // a table of the last setting of each name (open addressing on the hash).
-    size_t slots = 1;
-    while (slots < 2 * drafts.size()) slots *= 2;
-    constexpr uint16_t kFree = UINT16_MAX;
-    std::vector<uint16_t> last(slots, kFree);
-    for (size_t i = 0; i < drafts.size(); ++i) {
-      Draft& d = drafts[i];
-      for (size_t at = d.hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
-        if (last[at] == kFree) {
-          last[at] = static_cast<uint16_t>(i);
-          break;
-        }
-        if (same_draft_name(drafts[last[at]], d)) {
-          d.times = drafts[last[at]].times + 1;
-          last[at] = static_cast<uint16_t>(i);
-          break;
-        }
-      }
+    if (!d.alt.empty()) {
+      const size_t alt_from = used;
+      name_of(d.alt, d.number);
+      s.alt = text(alt_from, used);
     }
-    // The texts, in one block that is not moved once written.
-    size_t room = 0;
-    for (const Draft& d : drafts) room += 2 * d.key.size() + 3 * d.name.size() + d.alt.size() + 32;
-    x.texts.reserve(room);
-    const auto name_of = [&](std::string_view piece, int number) {
-      x.texts += piece;
-      if (number >= 0) {
-        x.texts += ' ';
-        append_int(x.texts, number);
-      }
-    };
-    x.all.reserve(drafts.size());
-    for (const Draft& d : drafts) {
-      const size_t from = x.texts.size();
-      x.texts += d.key;
-      x.texts += ':';
-      name_of(d.name, d.number);
-      const size_t name_end = x.texts.size();
-      if (d.times > 1) {
-        x.texts += '#';
-        append_int(x.texts, d.times);
-      }
-      const std::string_view all(x.texts);
-      Setting s{d.group, d.element, d.row, all.substr(from, x.texts.size() - from),
-                all.substr(from + d.key.size() + 1, name_end - from - d.key.size() - 1), {}};
-      if (!d.alt.empty()) {
-        const size_t alt_from = x.texts.size();
-        name_of(d.alt, d.number);
-        s.alt = std::string_view(x.texts).substr(alt_from);
-      }
-      x.all.push_back(s);
+  }
+  if (used != kIdentityChars) throw "identity: the texts do not fill their array";
+  for (uint16_t& slot : x.by_id) slot = slot == 0 ? kFreeSlot : static_cast<uint16_t>(slot - 1);
+  size_t flat = 0;
+  for (size_t gi = 0; gi < kGroupDefs.size(); ++gi) {
+    x.group_start[gi] = static_cast<uint16_t>(flat);
+    flat += static_cast<size_t>(kGroupDefs[gi].count) * kGroupDefs[gi].lines.size();
+  }
+  size_t setting = 0;
+  each_row([&](size_t at, const Draft* d, bool second_of_pair) {
+    if (d) {
+      x.of_flat[at] = static_cast<uint16_t>(setting++);
+    } else if (second_of_pair) {
+      x.of_flat[at] = x.of_flat[at - 1];
     }
-    return made;
-  }();
-  return ix;
+  });
+  return x;
 }
+
+constexpr Index kIndex = make_index();
 
 std::string_view id_name(std::string_view id) { return id.substr(id.find(':') + 1); }
 
 }  // namespace
 
-std::span<const Setting> settings() { return index().all; }
+std::span<const Setting> settings() { return kIndex.all; }
 
 size_t setting_index(size_t group, int k, size_t row) {
-  const Index& x = index();
-  return x.of_flat[x.group_start[group] + static_cast<size_t>(k) * export_groups()[group].lines.size() + row];
+  return kIndex.of_flat[kIndex.group_start[group] + static_cast<size_t>(k) * export_groups()[group].lines.size() + row];
 }
 
 size_t setting_with_id(std::string_view id) {
-  // The identities in order, made when first asked for.
-  static const std::vector<std::pair<std::string_view, size_t>> by_id = [] {
-    const std::span<const Setting> all = settings();
-    std::vector<std::pair<std::string_view, size_t>> v;
-    v.reserve(all.size());
-    for (size_t i = 0; i < all.size(); ++i) v.emplace_back(all[i].id, i);
-    std::sort(v.begin(), v.end());
-    return v;
-  }();
-  const auto it = std::lower_bound(by_id.begin(), by_id.end(), id,
-                                   [](const std::pair<std::string_view, size_t>& e, std::string_view v) { return e.first < v; });
-  return it == by_id.end() || it->first != id ? std::string_view::npos : it->second;
+  for (size_t at = id_hash(id) & (kIdSlots - 1);; at = (at + 1) & (kIdSlots - 1)) {
+    const uint16_t s = kIndex.by_id[at];
+    if (s == kFreeSlot) return std::string_view::npos;
+    if (kIndex.all[s].id.view() == id) return s;
+  }
 }
 
 std::vector<size_t> settings_named(std::string_view key, std::string_view name) {
-  const Index& x = index();
   const std::span<const Group> groups = export_groups();
   std::vector<size_t> found;
-  for (size_t i = 0; i < x.all.size(); ++i) {
-    const Setting& s = x.all[i];
+  for (size_t i = 0; i < kIndex.all.size(); ++i) {
+    const Setting& s = kIndex.all[i];
     if (!same_name(groups[s.group].key.view(), key)) continue;
     if (same_name(name, s.name) || (!s.alt.empty() && same_name(name, s.alt)) || same_name(name, id_name(s.id))) {
       found.push_back(i);
@@ -182,10 +289,12 @@ std::vector<size_t> settings_named(std::string_view key, std::string_view name) 
   }
   // A name that is also an identity's own ("...#2") names that one alone.
   for (size_t i : found) {
-    const std::string_view id = x.all[i].id;
+    const std::string_view id = kIndex.all[i].id;
     if (id.find('#') != std::string_view::npos && same_name(name, id_name(id))) return {i};
   }
   return found;
 }
 
 }  // namespace setxfer::cat
+
+const char* const setxfer::kPoolCharsIdentity = setxfer::cat::kIndex.chars.data();

@@ -23,18 +23,23 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/text_pool.h"
+
 namespace setxfer::cat {
 
+// The texts are places in a character array worked out when the program is
+// compiled (catalogue/text_pool.h), read like string views.
 struct Setting {
-  uint8_t group;          // in export_groups()
-  uint8_t element;        // k, from 0
-  uint8_t row;            // the setting's (first) row
-  std::string_view id;    // "KEY:NAME", "#n" after a repeated name
-  std::string_view name;  // the row's own name for the element, blanks at either end left out
-  std::string_view alt;   // the other forms' name for the element, or empty
+  uint8_t group = 0;    // in export_groups()
+  uint8_t element = 0;  // k, from 0
+  uint8_t row = 0;      // the setting's (first) row
+  Text id;              // "KEY:NAME", "#n" after a repeated name
+  Text name;            // the row's own name for the element, blanks at either end left out
+  Text alt;             // the other forms' name for the element, or empty
 };
 
-// Every setting, in export order.
+// Every setting, in export order: a table of the program, made when it is
+// compiled.
 std::span<const Setting> settings();
 
 // The index in settings() of the setting that row `row` of group `group`

@@ -5,6 +5,7 @@ namespace setxfer {
 
 const char* const* const kPoolText[static_cast<size_t>(PoolId::Count)] = {
     &kPoolCharsCatalogue,
+    &kPoolCharsIdentity,
 };
 
 }  // namespace setxfer

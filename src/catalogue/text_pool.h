@@ -23,11 +23,13 @@ namespace setxfer {
 // The compiled sets of tables, each with its character array.
 enum class PoolId : uint8_t {
   Catalogue,
+  Identity,  // the settings' identities and names (catalogue/identity.cpp)
   Count,
 };
 
 // Each set's array, defined where the set is compiled.
 extern const char* const kPoolCharsCatalogue;
+extern const char* const kPoolCharsIdentity;
 
 // The arrays by PoolId (text_pool.cpp).
 extern const char* const* const kPoolText[static_cast<size_t>(PoolId::Count)];
@@ -47,9 +49,16 @@ struct Text {
   size_t size() const { return len; }
   const char* data() const { return view().data(); }
   size_t find(char c) const { return view().find(c); }
+  char front() const { return view().front(); }
+  char back() const { return view().back(); }
   std::string_view substr(size_t from, size_t n = std::string_view::npos) const { return view().substr(from, n); }
   friend bool operator==(Text a, std::string_view b) { return a.view() == b; }
   friend bool operator==(Text a, Text b) { return a.view() == b.view(); }
+  // Written to a stream as the text itself.
+  template <class Os>
+  friend auto operator<<(Os& os, Text t) -> decltype(os << std::string_view()) {
+    return os << t.view();
+  }
 };
 
 // The character array of one set of tables, filled while they are compiled.

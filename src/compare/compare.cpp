@@ -2,6 +2,7 @@
 #include "compare/compare.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -124,13 +125,16 @@ struct Side {
     };
     return walk::row_line(v.source, group, g, static_cast<size_t>(row), k, long_value, keep);
   }
-  // The line taken, as the setting of row `first`.
-  SettingLine setting_line(size_t first) {
+  // The line taken, as the setting of row `first`; its number and name
+  // written out only when `named`.
+  SettingLine setting_line(size_t first, bool named) {
     const walk::WrittenLine& w = *line;
     number.clear();
-    walk::append_number(number, w);
     name.clear();
-    walk::append_name(name, w);
+    if (named) {
+      walk::append_number(number, w);
+      walk::append_name(name, w);
+    }
     return SettingLine{w.group, w.k, first, number, w.g.key, name, walk::range_of(v.source, w), value, w.l.unit()};
   }
 };
@@ -186,8 +190,8 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         if (in_a && in_b && compared(sa.value) == compared(sb.value)) continue;
         SettingLine line_a{};
         SettingLine line_b{};
-        if (in_a) line_a = sa.setting_line(first);
-        if (in_b) line_b = sb.setting_line(first);
+        if (in_a) line_a = sa.setting_line(first, true);
+        if (in_b) line_b = sb.setting_line(first, !in_a);
         differs(in_a ? &line_a : nullptr, in_b ? &line_b : nullptr);
       }
     }
@@ -209,7 +213,7 @@ Comparison compare_settings(std::string_view a, std::string_view b, const Compar
   const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
     const SettingLine& l = la ? *la : *lb;
     SettingDiff& d = c.diffs.emplace_back();
-    d.id = cat::settings()[cat::setting_index(l.group, l.element, l.row)].id;
+    d.id = std::string(cat::settings()[cat::setting_index(l.group, l.element, l.row)].id.view());
     d.number = std::string(l.number);
     d.key = std::string(l.key);
     d.name = std::string(trim_blanks(l.name));
@@ -235,48 +239,41 @@ Comparison compare_settings(std::string_view a, std::string_view b, const Compar
 }
 
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b) {
-  // The table's cells of the heading (row 0) and of each difference.
-  const auto cell = [&](size_t row, int i) -> std::string_view {
-    if (row == 0) {
-      constexpr std::string_view kHeading[6] = {"number", "key", "setting", {}, {}, "unit"};
-      return i == 3 ? name_a : i == 4 ? name_b : kHeading[i];
-    }
-    const SettingDiff& d = c.diffs[row - 1];
-    switch (i) {
-      case 0:
-        return d.number;
-      case 1:
-        return d.key;
-      case 2:
-        return d.name;
-      case 3:
-        return d.only_b ? "(not carried)" : std::string_view(d.value_a);
-      case 4:
-        return d.only_a ? "(not carried)" : std::string_view(d.value_b);
-      default:
-        return d.unit;
-    }
-  };
+  // The table's cells, the heading's first, each row's found once.
+  using Cells = std::array<std::string_view, 6>;
   const size_t rows = c.diffs.size() + 1;
-  size_t width[6] = {};
-  size_t total = 0;
-  for (size_t r = 0; r < rows; ++r) {
-    for (int i = 0; i < 6; ++i) width[i] = std::max(width[i], cell(r, i).size());
+  std::vector<Cells> cells;
+  cells.reserve(rows);
+  cells.push_back(Cells{"number", "key", "setting", name_a, name_b, "unit"});
+  constexpr std::string_view kNotCarried = "(not carried)";
+  for (const SettingDiff& d : c.diffs) {
+    cells.push_back(Cells{d.number, d.key, d.name, d.only_b ? kNotCarried : std::string_view(d.value_a),
+                          d.only_a ? kNotCarried : std::string_view(d.value_b), d.unit});
   }
-  for (size_t w : width) total += w + 2;
+  std::array<size_t, 6> width{};
+  for (const Cells& row : cells) {
+    for (size_t i = 0; i < width.size(); ++i) width[i] = std::max(width[i], row[i].size());
+  }
+  size_t line_room = 1;  // the line feed
+  for (size_t w : width) line_room += w + 2;
   std::string out;
   if (!c.diffs.empty()) {
-    out.reserve(rows * total + 128);
-    for (size_t r = 0; r < rows; ++r) {
-      const size_t line = out.size();
-      for (int i = 0; i < 6; ++i) {
-        const std::string_view v = cell(r, i);
-        out += v;
-        if (i < 5) out.append(width[i] - v.size() + 2, ' ');
+    // Each row written in place over blanks, padded to its columns, without
+    // the blanks at its end.
+    out.assign(rows * line_room, ' ');
+    char* const begin = out.data();
+    char* p = begin;
+    for (const Cells& row : cells) {
+      char* const line = p;
+      for (size_t i = 0; i < row.size(); ++i) {
+        if (!row[i].empty()) std::memcpy(p, row[i].data(), row[i].size());
+        p += row[i].size();
+        if (i + 1 < row.size()) p += width[i] - row[i].size() + 2;
       }
-      while (out.size() > line && out.back() == ' ') out.pop_back();
-      out += '\n';
+      while (p > line && p[-1] == ' ') --p;
+      *p++ = '\n';
     }
+    out.resize(static_cast<size_t>(p - begin));
   }
   out += std::to_string(c.diffs.size()) + " of " + std::to_string(c.settings) + " settings differ.\n";
   out += std::to_string(c.unlisted_differ) + " of " + std::to_string(c.unlisted_bytes) +

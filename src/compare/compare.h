@@ -49,7 +49,8 @@ struct SettingsComparison {
 // writer sets itself (checksums, file format, relay type, transformer
 // connection) are not settings, and with `ignore_texts` the identification
 // texts are left out too. Rows whose stored bytes are the same in both files
-// are not written out.
+// are not written out. Of two lines given, the second's number and name are
+// left empty (the first's stand for both).
 SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
                                          const std::function<void(const SettingLine*, const SettingLine*)>& differs,
                                          bool ignore_texts = false);
