@@ -447,6 +447,34 @@ TEST(ValueParse, InputsEnable) {
   EXPECT_EQ(value_inputs_enable(line_with("\"1,6\""), zone_none), 0x21);
   // "Disabled" found after "Enabled" wins.
   EXPECT_EQ(value_inputs_enable(line_with("None"), "'Enabled','Disabled'"), 0);
+  // Either word counts wherever it stands in the line, in its own letter
+  // case only, also where it overlaps other text; "Disabled" anywhere wins.
+  struct Case {
+    std::string_view zone;
+    uint16_t bit;
+  };
+  const Case cases[] = {
+      {"Enabled", 0x80},
+      {"Disabled", 0},
+      {"'Disabled','Enabled'", 0},
+      {"xEnabledx", 0x80},
+      {"abled", 0},
+      {"nabled", 0},
+      {"isabled", 0},
+      {"ENABLED", 0},
+      {"enabled", 0},
+      {"Enable", 0},
+      {"EnEnabled", 0x80},
+      {"DisEnabled", 0x80},  // holds "Enabled" and no "Disabled"
+      {"EnDisabled", 0},
+      {"Disaabled Enabled", 0x80},
+      {"aaaaEnabled", 0x80},
+      {"Enabled" "Disabl", 0x80},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(value_inputs_enable(line_with("None"), c.zone), c.bit) << c.zone;
+  }
 }
 
 TEST(ValueParse, ValueField) {

@@ -224,17 +224,6 @@ void append_element_list(std::string& out, const std::array<uint16_t, 5>& words)
   out.back() = '"';
 }
 
-std::optional<std::pair<std::string_view, std::string_view>> range_ends(std::string_view range) {
-  size_t sep = range.find(" to ");
-  size_t skip = 4;
-  if (sep == std::string_view::npos) {
-    sep = range.find('-', 1);  // after a sign of LO
-    skip = 1;
-  }
-  if (sep == std::string_view::npos) return std::nullopt;
-  return std::pair{range.substr(0, sep), range.substr(sep + skip)};
-}
-
 bool range_numbers(std::string_view r, double& lo, double& hi) {
   const auto ends = range_ends(r);
   if (!ends) return false;

@@ -582,7 +582,16 @@ constexpr const auto* alternative_of(const G& g, size_t row) {
 
 // The two ends of a range text of two numbers, "LO-HI" or "LO to HI" (a sign
 // may stand before LO), as texts; nothing for any other range text.
-std::optional<std::pair<std::string_view, std::string_view>> range_ends(std::string_view range);
+constexpr std::optional<std::pair<std::string_view, std::string_view>> range_ends(std::string_view range) {
+  size_t sep = range.find(" to ");
+  size_t skip = 4;
+  if (sep == std::string_view::npos) {
+    sep = range.find('-', 1);  // after a sign of LO
+    skip = 1;
+  }
+  if (sep == std::string_view::npos) return std::nullopt;
+  return std::pair{range.substr(0, sep), range.substr(sep + skip)};
+}
 
 // The two numbers of a numeric range text, "LO-HI" or "LO to HI" ("50-140",
 // "0.5-6", "-2500 to 2500"), LO not above HI; false for any other range text

@@ -253,10 +253,33 @@ uint16_t value_ext_inputs(std::string_view line) { return parse_ext_inputs(list_
 uint16_t value_ext_outputs(std::string_view line) { return parse_ext_outputs(list_text(line)); }
 uint16_t value_initiate_inputs(std::string_view line) { return parse_initiate_inputs(list_text(line)); }
 
+namespace {
+
+// Whether a line holds "Enabled" and whether it holds "Disabled", anywhere:
+// both end in "abled", whose 'a' is rare in a setting line, so only the
+// places of that word are looked at.
+struct EnableWords {
+  bool enabled = false;
+  bool disabled = false;
+};
+EnableWords enable_words(std::string_view line) {
+  EnableWords w;
+  constexpr std::string_view kTail = "abled";
+  for (size_t at = line.find('a'); at != std::string_view::npos; at = line.find('a', at + 1)) {
+    if (line.compare(at, kTail.size(), kTail) != 0) continue;
+    if (at >= 2 && line.compare(at - 2, 2, "En") == 0) w.enabled = true;
+    if (at >= 3 && line.compare(at - 3, 3, "Dis") == 0) w.disabled = true;
+  }
+  return w;
+}
+
+}  // namespace
+
 uint16_t value_inputs_enable(std::string_view inputs_line, std::string_view zone_check_line) {
   std::string_view enable;
-  if (zone_check_line.find("Enabled") != std::string_view::npos) enable = "Enabled";
-  if (zone_check_line.find("Disabled") != std::string_view::npos) enable = "Disabled";
+  const EnableWords words = enable_words(zone_check_line);
+  if (words.enabled) enable = "Enabled";
+  if (words.disabled) enable = "Disabled";
   LineStream ls(inputs_line);
   ls.getline(',');
   ls.getline(',');

@@ -9,6 +9,7 @@
 #include "codecs/lists.h"
 #include "codecs/numfmt.h"
 #include "codecs/values.h"
+#include "catalogue/definitions.h"
 #include "import/read_back.h"
 #include "formats/text_layout.h"
 
@@ -627,14 +628,14 @@ struct FixedRange {
   int64_t hi;
   int decimals;
 };
-bool fixed_number(std::string_view s, int64_t& mant, int& decimals) {
+constexpr bool fixed_number(std::string_view s, int64_t& mant, int& decimals) {
   const std::optional<PlainNumber> n = read_plain_number(s);
   if (!n || n->count > 15) return false;
   mant = n->digits;
   decimals = n->decimals;
   return true;
 }
-std::optional<FixedRange> fixed_range(std::string_view range) {
+constexpr std::optional<FixedRange> fixed_range(std::string_view range) {
   const auto ends = cat::range_ends(range);
   if (!ends) return std::nullopt;
   FixedRange r{};
@@ -650,9 +651,52 @@ std::optional<FixedRange> fixed_range(std::string_view range) {
 }
 constexpr int64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
+// The numbers of every row's three range texts, worked out when the program
+// is compiled: each distinct FixedRange held once ([0]: a text of no two
+// such numbers), and for each row (by its Id) the index of each of its
+// ranges' numbers.
+struct RowRanges {
+  std::array<FixedRange, 256> distinct{};
+  std::array<std::array<uint8_t, 3>, std::size(cat::kLineDefs)> of{};
+};
+constexpr RowRanges kRowRanges = [] {
+  RowRanges t;
+  size_t count = 1;
+  for (size_t i = 0; i < std::size(cat::kLineDefs); ++i) {
+    if (static_cast<size_t>(cat::kLineDefs[i].id) != i) throw "rows are not in the order of their Ids";
+    for (size_t j = 0; j < 3; ++j) {
+      const std::optional<FixedRange> r = fixed_range(cat::kLineDefs[i].ranges()[j]);
+      if (!r) continue;
+      size_t at = 1;
+      while (at < count && !(t.distinct[at].lo == r->lo && t.distinct[at].hi == r->hi &&
+                             t.distinct[at].decimals == r->decimals)) {
+        ++at;
+      }
+      if (at == count) {
+        if (count == t.distinct.size()) throw "too many distinct ranges";
+        t.distinct[count++] = *r;
+      }
+      t.of[i][j] = static_cast<uint8_t>(at);
+    }
+  }
+  return t;
+}();
+
 // The ranges read last, by where their text stands: rows share range texts.
+// A range text of the row's own is looked up in kRowRanges.
 class RangeCache {
  public:
+  const std::optional<FixedRange>& of(std::string_view range, const Line& row) {
+    const auto own = row.ranges();
+    for (size_t j = 0; j < 3; ++j) {
+      if (own[j].data() == range.data() && own[j].size() == range.size()) {
+        const uint8_t at = kRowRanges.of[static_cast<size_t>(row.id)][j];
+        found_ = at == 0 ? std::nullopt : std::optional<FixedRange>(kRowRanges.distinct[at]);
+        return found_;
+      }
+    }
+    return of(range);
+  }
   const std::optional<FixedRange>& of(std::string_view range) {
     Entry& e = entries_[(reinterpret_cast<uintptr_t>(range.data()) >> 3) % entries_.size()];
     if (e.text.data() != range.data() || e.text.size() != range.size()) e = {range, fixed_range(range)};
@@ -665,6 +709,7 @@ class RangeCache {
     std::optional<FixedRange> range;
   };
   std::array<Entry, 64> entries_{};
+  std::optional<FixedRange> found_;
 };
 
 // The value of a number line that lies outside its range as neither the
@@ -672,7 +717,7 @@ class RangeCache {
 // the value is written as the exporter writes the integer stored.
 std::optional<std::string_view> outside(int64_t stored, bool exact, std::string_view value, const Line& row,
                                         std::string_view range, RangeCache& cache) {
-  const std::optional<FixedRange>& r = cache.of(range);
+  const std::optional<FixedRange>& r = cache.of(range, row);
   if (!r || r->decimals >= 7) return std::nullopt;
   const int64_t v = stored * kTens[r->decimals];
   if (v >= r->lo && v <= r->hi) return std::nullopt;
