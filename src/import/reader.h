@@ -240,7 +240,7 @@ class Reader {
   bool unterminated_;  // the text ends without a line end
   std::string joined_;  // a header text that spans several lines
   LineFields text_fields_;  // of the header text read last
-  check::ReadLine note_{};  // the place of the line read last, for the findings
+  check::ReadLine note_{};  // the line read last, as noted for the findings
   std::deque<std::string> kept_;
 };
 
@@ -302,22 +302,21 @@ class Reader {
   if (!l.recomputed) {  // the checksum byte changes with every edit
     const bool in_joined =
         !joined_.empty() && value.data() >= joined_.data() && value.data() <= joined_.data() + joined_.size();
-    // Noted from the reader's own record, of which only the place changes
-    // from line to line (the rest is the verdict's, noted on the copy).
-    note_.number = number;
-    note_.name = found_name;
-    note_.value = in_joined ? findings.keep(value) : value;
-    note_.group = p.g;
-    note_.row = static_cast<uint16_t>(p.row);
-    note_.element = static_cast<int16_t>(p.k);
-    noted = &findings.read(note_);
+    // Noted from the reader's own record: its place, then the verdict, and
+    // handed to the findings once the line is checked.
+    note_ = {number, found_name, in_joined ? findings.keep(value) : value, p.g, static_cast<uint16_t>(p.row),
+             static_cast<int16_t>(p.k)};
+    noted = &note_;
   }
   out.line = line;
   out.value = value;
   out.rewritten = false;
   out.number.reset();
   out.exact.reset();
-  if (!how.check) return Outcome::Read;
+  if (!how.check) {
+    if (noted != nullptr) findings.read_noted(*noted);
+    return Outcome::Read;
+  }
   check::Reading reading;
   reading.pair = cat::alternative_of(*p.g, p.row);
   check::Verdict v = check::check_value(l, value, reading);
@@ -328,6 +327,7 @@ class Reader {
     v = check::check_value(l, value, reading);
   }
   if (!v.ok) {
+    if (noted != nullptr) findings.read_noted(*noted);
     findings.refuse(number, found_name, value, std::move(v.reason));
     return findings.full() ? Outcome::Stop : Outcome::Refused;
   }
@@ -338,6 +338,7 @@ class Reader {
       noted->stored = v.number;
       noted->unit = unit;
     }
+    findings.read_noted(*noted);
   }
   out.number = v.number;
   out.exact = v.exact;
