@@ -51,12 +51,6 @@ bool stable_form(std::string_view settings_file, std::string& error, Sink&& sink
 
 }  // namespace
 
-std::string fingerprint_text(std::string_view settings_file, std::string& error) {
-  std::string text;
-  stable_form(settings_file, error, [&](std::string_view piece) { text += piece; });
-  return text;
-}
-
 Fingerprint settings_fingerprint(std::string_view settings_file) {
   Fingerprint f;
   // Hashed as it is made: the stable form is never held whole.

@@ -16,14 +16,4 @@
 
 #include <setxfer/setxfer.h>
 
-#include <string>
-#include <string_view>
-
 // Fingerprint and settings_fingerprint() are declared in the public header.
-namespace setxfer {
-
-// The stable form itself (what the fingerprint is the SHA-256 of), or empty
-// with `error` set for a file that is not exported.
-std::string fingerprint_text(std::string_view settings_file, std::string& error);
-
-}  // namespace setxfer
