@@ -13,6 +13,10 @@
 
 namespace setxfer {
 
+namespace walk {
+struct Source;
+}
+
 class ReadBack {
  public:
   // A complete settings file (as the writer makes them); ok() is false for
@@ -23,6 +27,8 @@ class ReadBack {
   ReadBack& operator=(const ReadBack&) = delete;
 
   bool ok() const;
+  // The file as the catalogue walk reads it (valid while ok()).
+  const walk::Source& source() const;
 
   // How the value that row `row` of group g writes for element k compares
   // with `value`: the same bytes, other ones (then in `out`), or no line.
