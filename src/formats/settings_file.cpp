@@ -21,20 +21,30 @@ RecordImage blank_records() { return kBlankRecords; }
 
 uint8_t checksum_of(std::string_view file) {
   const size_t end = std::min<size_t>(file.size(), 5209);
-  // Eight bytes at a time, as four 16-bit sums of byte pairs; each sum is
-  // taken out before it could carry into the next (128 words add at most
-  // 128 x 510). Only the low byte of the total counts.
+  // Sixteen bytes at a time, as two sets of four 16-bit sums (the low and
+  // the high bytes of each byte pair); each sum is taken out before it could
+  // carry into the next (128 rounds add at most 128 x 510). Only the low byte
+  // of the total counts.
   constexpr uint64_t kLanes = 0x00FF00FF00FF00FFULL;
   unsigned sum = 0;
   size_t i = kCommentOffset;
-  while (end > i && end - i >= 8) {
-    uint64_t lanes = 0;
-    for (int n = 0; n < 128 && end - i >= 8; ++n, i += 8) {
-      uint64_t w;
-      std::memcpy(&w, file.data() + i, 8);
-      lanes += (w & kLanes) + ((w >> 8) & kLanes);
+  while (end > i && end - i >= 16) {
+    const size_t rounds = std::min<size_t>((end - i) / 16, 128);
+    const char* p = file.data() + i;
+    uint64_t low = 0;
+    uint64_t high = 0;
+    for (size_t n = 0; n < rounds; ++n, p += 16) {
+      uint64_t a;
+      uint64_t b;
+      std::memcpy(&a, p, 8);
+      std::memcpy(&b, p + 8, 8);
+      low += (a & kLanes) + (b & kLanes);
+      high += ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
     }
-    for (int lane = 0; lane < 4; ++lane) sum += static_cast<unsigned>((lanes >> (16 * lane)) & 0xFFFFU);
+    i += 16 * rounds;
+    for (int lane = 0; lane < 4; ++lane) {
+      sum += static_cast<unsigned>((low >> (16 * lane)) & 0xFFFFU) + static_cast<unsigned>((high >> (16 * lane)) & 0xFFFFU);
+    }
   }
   for (; i < end; ++i) sum += static_cast<uint8_t>(file[i]);
   return static_cast<uint8_t>((256U - (sum & 0xFFU)) & 0xFFU);

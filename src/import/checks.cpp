@@ -814,14 +814,15 @@ bool within(const Decimal& v, const std::pair<Decimal, Decimal>& range) {
 }
 
 void Findings::warn(const Noted& l, Finding::Kind kind, std::string reason, std::string read_back) {
-  Finding f;
+  // Room for a few at once: a text with findings often has many.
+  if (found_.size() == found_.capacity()) found_.reserve(std::max<size_t>(16, 2 * found_.size()));
+  Finding& f = found_.emplace_back();
   f.kind = kind;
   f.line = number_of(l);
-  f.setting = std::string(trim_blanks(name_of(l)));
-  f.value = std::string(l.value);
+  f.setting = trim_blanks(name_of(l));
+  f.value = l.value;
   f.reason = std::move(reason);
   f.read_back = std::move(read_back);
-  found_.push_back(std::move(f));
 }
 
 void Findings::note(const ReadLine& l) {
@@ -885,7 +886,13 @@ void Findings::read_back(std::string_view settings_file) {
       const size_t j = walk::range_index(s, row, record);
       const uint8_t at = kRowRanges.of[static_cast<size_t>(row.id)][j];
       if (at != 0 && outside(l.stored, exact, l.value, row, row.ranges()[j], at)) {
-        warn(l, Finding::Kind::OutsideRange, "is outside the range \"" + std::string(row.ranges()[j].view()) + "\"");
+        const std::string_view range = row.ranges()[j].view();
+        std::string reason;
+        reason.reserve(22 + range.size());
+        reason += "is outside the range \"";
+        reason += range;
+        reason += '"';
+        warn(l, Finding::Kind::OutsideRange, std::move(reason));
       }
     }
     if (l.flags & kOtherUnit) {
