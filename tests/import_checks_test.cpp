@@ -769,5 +769,68 @@ TEST(ImportChecks, LinesNotedWithTheirVerdictGiveTheSameFindings) {
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].message(), b[i].message());
 }
 
+
+// A long value (header texts, COMMENT, initiating-function lists), compared
+// in place, reads back as its text does: the text the file writes is the
+// same, and every text near it is another one, given as the file writes it.
+TEST(ImportChecks, ALongValueReadsBackAsItsWrittenTextDoes) {
+  size_t compared = 0;
+  std::vector<std::string> files{canonical_file(Form::E, "0001"), canonical_file(Form::A, "0000", 11)};
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    gen::Options o;
+    o.seed = seed;
+    o.form = seed % 2 ? Form::E : Form::A;
+    o.values = seed % 3 ? gen::Values::Random : gen::Values::Edge;
+    files.push_back(gen::make_settings_file(o));
+  }
+  // Header texts and COMMENT of several lines.
+  std::string lines = files[0];
+  for (const HeaderText t : {HeaderText::Author, HeaderText::Department}) {
+    const TextField& f = kTextFields[static_cast<size_t>(t)];
+    lines.replace(f.offset, 8, "ab\ncd\n\nz");
+  }
+  lines.replace(kCommentOffset + 3, 5, "\nx\ny\n");
+  files.push_back(lines);
+  for (const std::string& file : files) {
+    const ReadBack back(file);
+    ASSERT_TRUE(back.ok());
+    for (const cat::Group& g : cat::export_groups()) {
+      for (int k = 0; k < g.count; ++k) {
+        for (size_t row = 0; row < g.lines.size(); ++row) {
+          const cat::Fmt f = g.lines[row].fmt;
+          if (f != cat::Fmt::Text && f != cat::Fmt::Raw && f != cat::Fmt::InitFunc) continue;
+          std::string written;
+          if (back.match(g, row, k, "\x01", written) != ReadBack::Match::Other) continue;
+          std::vector<std::string> near{"", "None", "\"\"", written + "x", written + ",", " " + written};
+          if (!written.empty()) {
+            near.push_back(written.substr(0, written.size() - 1));
+            near.push_back(written.substr(1));
+            std::string changed = written;
+            changed[changed.size() / 2] = changed[changed.size() / 2] == 'A' ? 'B' : 'A';
+            near.push_back(changed);
+          }
+          if (const size_t crlf = written.find("\r\n"); crlf != std::string::npos) {
+            near.push_back(std::string(written).erase(crlf, 1));
+          }
+          if (const size_t comma = written.find(','); comma != std::string::npos) {
+            near.push_back(std::string(written).erase(comma, 1));
+            near.push_back(std::string(written).replace(comma, 1, "\""));
+          }
+          std::string out;
+          EXPECT_EQ(back.match(g, row, k, written, out), ReadBack::Match::Same) << g.lines[row].name().view();
+          for (const std::string& v : near) {
+            if (v == written) continue;
+            ++compared;
+            out.clear();
+            EXPECT_EQ(back.match(g, row, k, v, out), ReadBack::Match::Other) << g.lines[row].name().view() << " '" << v << "'";
+            EXPECT_EQ(out, written) << g.lines[row].name().view() << " '" << v << "'";
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000U);
+}
+
 }  // namespace
 }  // namespace setxfer::test
