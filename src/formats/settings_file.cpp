@@ -21,30 +21,26 @@ RecordImage blank_records() { return kBlankRecords; }
 
 uint8_t checksum_of(std::string_view file) {
   const size_t end = std::min<size_t>(file.size(), 5209);
-  // Sixteen bytes at a time, as two sets of four 16-bit sums (the low and
-  // the high bytes of each byte pair); each sum is taken out before it could
-  // carry into the next (128 rounds add at most 128 x 510). Only the low byte
-  // of the total counts.
-  constexpr uint64_t kLanes = 0x00FF00FF00FF00FFULL;
+  // Sixteen bytes at a time, as eight 16-bit sums of the low and eight of
+  // the high bytes of byte pairs; each sum is taken out before it could
+  // overflow (256 rounds add at most 256 x 255). Only the low byte of the
+  // total counts.
+  using Pairs = uint16_t __attribute__((vector_size(16)));
   unsigned sum = 0;
   size_t i = kCommentOffset;
   while (end > i && end - i >= 16) {
-    const size_t rounds = std::min<size_t>((end - i) / 16, 128);
+    const size_t rounds = std::min<size_t>((end - i) / 16, 256);
     const char* p = file.data() + i;
-    uint64_t low = 0;
-    uint64_t high = 0;
+    Pairs low{};
+    Pairs high{};
     for (size_t n = 0; n < rounds; ++n, p += 16) {
-      uint64_t a;
-      uint64_t b;
-      std::memcpy(&a, p, 8);
-      std::memcpy(&b, p + 8, 8);
-      low += (a & kLanes) + (b & kLanes);
-      high += ((a >> 8) & kLanes) + ((b >> 8) & kLanes);
+      Pairs w;
+      std::memcpy(&w, p, 16);
+      low += w & 0xFF;
+      high += w >> 8;
     }
     i += 16 * rounds;
-    for (int lane = 0; lane < 4; ++lane) {
-      sum += static_cast<unsigned>((low >> (16 * lane)) & 0xFFFFU) + static_cast<unsigned>((high >> (16 * lane)) & 0xFFFFU);
-    }
+    for (int lane = 0; lane < 8; ++lane) sum += static_cast<unsigned>(low[lane]) + static_cast<unsigned>(high[lane]);
   }
   for (; i < end; ++i) sum += static_cast<uint8_t>(file[i]);
   return static_cast<uint8_t>((256U - (sum & 0xFFU)) & 0xFFU);
