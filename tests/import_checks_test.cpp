@@ -832,5 +832,22 @@ TEST(ImportChecks, ALongValueReadsBackAsItsWrittenTextDoes) {
   EXPECT_GT(compared, 1000U);
 }
 
+// No empty value and no "None" on a number line is taken as written exactly
+// as the exporter writes a number: the read-back says such a value is empty
+// only where it is not.
+TEST(ImportChecks, AnEmptyNumberIsNeverAnExactOne) {
+  size_t rows = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (!check::stores_number(l)) continue;
+      ++rows;
+      for (const char* v : {"", " ", "None", "none", "NONE", " None "}) {
+        EXPECT_FALSE(check::check_value(l, v).exact) << l.name().view() << " '" << v << "'";
+      }
+    }
+  }
+  EXPECT_GT(rows, 150U);
+}
+
 }  // namespace
 }  // namespace setxfer::test
