@@ -108,7 +108,12 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
 
   // Records, then the trailer.
   const size_t rs = record_size(form);
-  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(f.data() + kHeaderSize + r * rs, records[r].data(), rs);
+  static_assert(sizeof(RecordImage) == kRecordCount * kRecordSizeE, "records of the image follow each other");
+  if (rs == kRecordSizeE) {
+    std::memcpy(f.data() + kHeaderSize, records.data(), kRecordCount * rs);  // the image's layout
+  } else {
+    for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(f.data() + kHeaderSize + r * rs, records[r].data(), rs);
+  }
   const size_t trailer = kHeaderSize + kRecordCount * rs;
   f.replace(trailer, 4, plain ? "Exp0" : "Exp1");
 

@@ -874,7 +874,7 @@ void Findings::read_back(std::string_view settings_file) {
     const bool exact = (l.flags & kExact) != 0;
     // A value written as the exporter writes what the file holds comes back
     // as it stands; any other is written out and compared.
-    if (!row.recomputed && !(exact && walk::holds_exactly(s, row, record, l.element, l.exact))) {
+    if (!(exact && walk::holds_exactly(s, row, record, l.element, l.exact)) && !row.recomputed) {
       reads_back(file, l, out);
     }
     if (!(l.flags & kNumberLine)) continue;

@@ -38,7 +38,12 @@ void open(std::string_view file, SettingsView& v) {
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   const size_t rs = record_size(form);
-  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(v.records[r].data(), bytes + kHeaderSize + r * rs, rs);
+  static_assert(sizeof(RecordImage) == kRecordCount * kRecordSizeE, "records of the image follow each other");
+  if (rs == kRecordSizeE) {
+    std::memcpy(v.records.data(), bytes + kHeaderSize, kRecordCount * rs);  // the image's layout
+  } else {
+    for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(v.records[r].data(), bytes + kHeaderSize + r * rs, rs);
+  }
   // A header text as the file stores it: up to its first zero byte.
   auto stored_text = [&](HeaderText t) {
     const TextField& f = kTextFields[static_cast<size_t>(t)];
