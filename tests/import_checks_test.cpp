@@ -849,5 +849,37 @@ TEST(ImportChecks, AnEmptyNumberIsNeverAnExactOne) {
   EXPECT_GT(rows, 150U);
 }
 
+// Two values of a number line are the same setting when they are the same
+// number, however they are written: every pair of a table of numbers
+// against the numbers' exact values.
+TEST(ImportChecks, NumbersAreTheSameSettingByTheirValue) {
+  const cat::Line* scaled = nullptr;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (scaled == nullptr && l.fmt == cat::Fmt::Scaled) scaled = &l;
+    }
+  }
+  ASSERT_NE(scaled, nullptr);
+  const std::vector<std::string> numbers{
+      "0", "-0", "0.0", "000", ".0", "0.", "", "None", "1.7", "1.70", "01.700", "17e-1", "-1.7", "-1.70", "1.75",
+      "1.705", "10", "1e1", "10.000", "9.999", "123456789012345678", "123456789012345678.0", "1234567890123456789",
+      "1234567890123456789.00", "999999999999999999", "99999999999999999.9", "9.99999999999999999", "0.000000000000000001", "1e-18", "-999999999999999999",
+      "4294967295", "65535", "65535.0", "6553.5", "+7", "7", "7.", "0.5", ".5", "5e-1"};
+  const auto value = [](const std::string& v) -> std::optional<Decimal> {
+    if (v.empty() || v == "None") return Decimal{};
+    const std::optional<Decimal> d = parse_decimal(v);
+    if (!d) return std::nullopt;
+    return d->normal();
+  };
+  for (const std::string& a : numbers) {
+    for (const std::string& b : numbers) {
+      const std::optional<Decimal> da = value(a);
+      const std::optional<Decimal> db = value(b);
+      ASSERT_TRUE(da && db) << a << " " << b;
+      EXPECT_EQ(check::same_setting(*scaled, a, b), *da == *db) << "'" << a << "' '" << b << "'";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace setxfer::test

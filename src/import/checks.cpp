@@ -555,6 +555,24 @@ std::string readable(std::string_view v) {
   return out;
 }
 
+// Whether two plain numbers (read_plain_number) are the same number, worked
+// out on their digits as whole numbers; nothing where one is not plain or
+// has too many digits for that.
+std::optional<bool> same_plain_number(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return std::nullopt;
+  const std::optional<PlainNumber> pa = read_plain_number(a);
+  if (!pa) return std::nullopt;
+  const std::optional<PlainNumber> pb = read_plain_number(b);
+  if (!pb) return std::nullopt;
+  const int decimals = std::max(pa->decimals, pb->decimals);
+  if (pa->count + decimals - pa->decimals > 18 || pb->count + decimals - pb->decimals > 18) return std::nullopt;
+  int64_t x = pa->digits;
+  int64_t y = pb->digits;
+  for (int i = pa->decimals; i < decimals; ++i) x *= 10;
+  for (int i = pb->decimals; i < decimals; ++i) y *= 10;
+  return x == y;
+}
+
 std::optional<Decimal> number_of(std::string_view v) {
   if (v.empty() || is_none(v)) return Decimal{};
   const std::optional<Decimal> d = parse_decimal(v);
@@ -573,6 +591,7 @@ bool same_setting(const Line& l, std::string_view a, std::string_view b) {
   const bool number = l.fmt == Fmt::Num || l.fmt == Fmt::WideByte || l.fmt == Fmt::Scaled ||
                       (l.fmt == Fmt::Choice && l.test == Test::Profile);
   if (number) {
+    if (const std::optional<bool> same = same_plain_number(a, b)) return *same;
     const auto da = number_of(a);
     const auto db = number_of(b);
     if (da && db) return *da == *db;
@@ -924,7 +943,12 @@ void Findings::reads_back(const ReadBack& file, const Noted& l, std::string& out
   if (m == ReadBack::Match::NoLine && trim_blanks(l.value).empty()) return;  // left out, and read as nothing
   if (m == ReadBack::Match::Other && same_setting(*shown_row, l.value, out)) return;
   std::string back = readable(out);
-  warn(l, Finding::Kind::ReadsBack, "reads back as \"" + back + "\"", back);
+  std::string reason;
+  reason.reserve(16 + back.size());
+  reason += "reads back as \"";
+  reason += back;
+  reason += '"';
+  warn(l, Finding::Kind::ReadsBack, std::move(reason), std::move(back));
 }
 
 }  // namespace setxfer::check
