@@ -884,7 +884,7 @@ void Findings::read_back(std::string_view settings_file) {
   pending_ = false;
   const ReadBack file(settings_file);
   if (!file.ok()) return;
-  const walk::Source& s = file.source();
+  const walk::Source s = file.source();  // a copy of its own, which no store in the loop can change
   std::string out;
   size_t unit = 0;
   for (const Noted& l : noted_) {
