@@ -20,10 +20,6 @@ bool ReadBack::ok() const { return file_->v.error.empty(); }
 
 const walk::Source& ReadBack::source() const { return file_->v.source; }
 
-std::string_view ReadBack::range(const cat::Group& g, size_t row, int k) const {
-  return walk::range_at(file_->v.source, g.lines[row], g.first_record + k).view();
-}
-
 bool ReadBack::holds_exactly(const cat::Group& g, size_t row, int k, int64_t exact) const {
   return walk::holds_exactly(file_->v.source, g.lines[row], g.first_record + k, k, exact);
 }
