@@ -52,11 +52,15 @@ done
 
 # Mutants of a text: a line left out, a line twice, two lines swapped, a
 # character of a value changed, a line feed inside a value, the text cut
-# short; each at a place chosen by the seed.
+# short; each at a place chosen by the seed. And texts that import with many
+# findings: every 7th line from that place whose value is a number with
+# that value emptied, every 7th whose value is a decimal fraction with a
+# digit added (a number between its line's steps), or every 7th line with
+# another unit.
 mutate() {  # mutate TEXT SEED PREFIX
   local text=$1 seed=$2 prefix=$3
   local kind
-  for kind in drop twice swap char feed cut; do
+  for kind in drop twice swap char feed cut empty digit unit; do
     awk -v seed="$seed" -v kind="$kind" 'BEGIN { RS = "\n"; ORS = "\n" }
       { line[NR] = $0 }
       END {
@@ -78,6 +82,21 @@ mutate() {  # mutate TEXT SEED PREFIX
               }
             }
             if (kind == "cut") { printf "%s", substr(l, 1, int(length(l) / 2)); exit }
+          }
+          if ((kind == "empty" || kind == "digit" || kind == "unit") && i >= p && (i - p) % 7 == 0) {
+            # The value field: between the last two "','" of the line.
+            a = 0; b = 0
+            for (j = index(l, "\x27,\x27"); j > 0; j = k) {
+              a = b; b = j
+              k = index(substr(l, j + 3), "\x27,\x27"); if (k > 0) k += j + 2
+            }
+            v = substr(l, a + 3, b - a - 3)
+            number = kind == "empty" ? v ~ /^-?[0-9]+(\.[0-9]+)?$/ : v ~ /^-?[0-9]+\.[0-9]+$/
+            if (a > 0 && (number || kind == "unit")) {
+              if (kind == "empty") l = substr(l, 1, a + 2) substr(l, b)
+              if (kind == "digit") l = substr(l, 1, b - 1) "7" substr(l, b)
+              if (kind == "unit") l = substr(l, 1, b + 2) "Ohms\x27"
+            }
           }
           print l
         }

@@ -769,5 +769,117 @@ TEST(ImportChecks, LinesNotedWithTheirVerdictGiveTheSameFindings) {
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].message(), b[i].message());
 }
 
+
+// A long value (header texts, COMMENT, initiating-function lists), compared
+// in place, reads back as its text does: the text the file writes is the
+// same, and every text near it is another one, given as the file writes it.
+TEST(ImportChecks, ALongValueReadsBackAsItsWrittenTextDoes) {
+  size_t compared = 0;
+  std::vector<std::string> files{canonical_file(Form::E, "0001"), canonical_file(Form::A, "0000", 11)};
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    gen::Options o;
+    o.seed = seed;
+    o.form = seed % 2 ? Form::E : Form::A;
+    o.values = seed % 3 ? gen::Values::Random : gen::Values::Edge;
+    files.push_back(gen::make_settings_file(o));
+  }
+  // Header texts and COMMENT of several lines.
+  std::string lines = files[0];
+  for (const HeaderText t : {HeaderText::Author, HeaderText::Department}) {
+    const TextField& f = kTextFields[static_cast<size_t>(t)];
+    lines.replace(f.offset, 8, "ab\ncd\n\nz");
+  }
+  lines.replace(kCommentOffset + 3, 5, "\nx\ny\n");
+  files.push_back(lines);
+  for (const std::string& file : files) {
+    const ReadBack back(file);
+    ASSERT_TRUE(back.ok());
+    for (const cat::Group& g : cat::export_groups()) {
+      for (int k = 0; k < g.count; ++k) {
+        for (size_t row = 0; row < g.lines.size(); ++row) {
+          const cat::Fmt f = g.lines[row].fmt;
+          if (f != cat::Fmt::Text && f != cat::Fmt::Raw && f != cat::Fmt::InitFunc) continue;
+          std::string written;
+          if (back.match(g, row, k, "\x01", written) != ReadBack::Match::Other) continue;
+          std::vector<std::string> near{"", "None", "\"\"", written + "x", written + ",", " " + written};
+          if (!written.empty()) {
+            near.push_back(written.substr(0, written.size() - 1));
+            near.push_back(written.substr(1));
+            std::string changed = written;
+            changed[changed.size() / 2] = changed[changed.size() / 2] == 'A' ? 'B' : 'A';
+            near.push_back(changed);
+          }
+          if (const size_t crlf = written.find("\r\n"); crlf != std::string::npos) {
+            near.push_back(std::string(written).erase(crlf, 1));
+          }
+          if (const size_t comma = written.find(','); comma != std::string::npos) {
+            near.push_back(std::string(written).erase(comma, 1));
+            near.push_back(std::string(written).replace(comma, 1, "\""));
+          }
+          std::string out;
+          EXPECT_EQ(back.match(g, row, k, written, out), ReadBack::Match::Same) << g.lines[row].name().view();
+          for (const std::string& v : near) {
+            if (v == written) continue;
+            ++compared;
+            out.clear();
+            EXPECT_EQ(back.match(g, row, k, v, out), ReadBack::Match::Other) << g.lines[row].name().view() << " '" << v << "'";
+            EXPECT_EQ(out, written) << g.lines[row].name().view() << " '" << v << "'";
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000U);
+}
+
+// No empty value and no "None" on a number line is taken as written exactly
+// as the exporter writes a number: the read-back says such a value is empty
+// only where it is not.
+TEST(ImportChecks, AnEmptyNumberIsNeverAnExactOne) {
+  size_t rows = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (!check::stores_number(l)) continue;
+      ++rows;
+      for (const char* v : {"", " ", "None", "none", "NONE", " None "}) {
+        EXPECT_FALSE(check::check_value(l, v).exact) << l.name().view() << " '" << v << "'";
+      }
+    }
+  }
+  EXPECT_GT(rows, 150U);
+}
+
+// Two values of a number line are the same setting when they are the same
+// number, however they are written: every pair of a table of numbers
+// against the numbers' exact values.
+TEST(ImportChecks, NumbersAreTheSameSettingByTheirValue) {
+  const cat::Line* scaled = nullptr;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (scaled == nullptr && l.fmt == cat::Fmt::Scaled) scaled = &l;
+    }
+  }
+  ASSERT_NE(scaled, nullptr);
+  const std::vector<std::string> numbers{
+      "0", "-0", "0.0", "000", ".0", "0.", "", "None", "1.7", "1.70", "01.700", "17e-1", "-1.7", "-1.70", "1.75",
+      "1.705", "10", "1e1", "10.000", "9.999", "123456789012345678", "123456789012345678.0", "1234567890123456789",
+      "1234567890123456789.00", "999999999999999999", "99999999999999999.9", "9.99999999999999999", "0.000000000000000001", "1e-18", "-999999999999999999",
+      "4294967295", "65535", "65535.0", "6553.5", "+7", "7", "7.", "0.5", ".5", "5e-1"};
+  const auto value = [](const std::string& v) -> std::optional<Decimal> {
+    if (v.empty() || v == "None") return Decimal{};
+    const std::optional<Decimal> d = parse_decimal(v);
+    if (!d) return std::nullopt;
+    return d->normal();
+  };
+  for (const std::string& a : numbers) {
+    for (const std::string& b : numbers) {
+      const std::optional<Decimal> da = value(a);
+      const std::optional<Decimal> db = value(b);
+      ASSERT_TRUE(da && db) << a << " " << b;
+      EXPECT_EQ(check::same_setting(*scaled, a, b), *da == *db) << "'" << a << "' '" << b << "'";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace setxfer::test

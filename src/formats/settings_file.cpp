@@ -21,20 +21,26 @@ RecordImage blank_records() { return kBlankRecords; }
 
 uint8_t checksum_of(std::string_view file) {
   const size_t end = std::min<size_t>(file.size(), 5209);
-  // Eight bytes at a time, as four 16-bit sums of byte pairs; each sum is
-  // taken out before it could carry into the next (128 words add at most
-  // 128 x 510). Only the low byte of the total counts.
-  constexpr uint64_t kLanes = 0x00FF00FF00FF00FFULL;
+  // Sixteen bytes at a time, as eight 16-bit sums of the low and eight of
+  // the high bytes of byte pairs; each sum is taken out before it could
+  // overflow (256 rounds add at most 256 x 255). Only the low byte of the
+  // total counts.
+  using Pairs = uint16_t __attribute__((vector_size(16)));
   unsigned sum = 0;
   size_t i = kCommentOffset;
-  while (end > i && end - i >= 8) {
-    uint64_t lanes = 0;
-    for (int n = 0; n < 128 && end - i >= 8; ++n, i += 8) {
-      uint64_t w;
-      std::memcpy(&w, file.data() + i, 8);
-      lanes += (w & kLanes) + ((w >> 8) & kLanes);
+  while (end > i && end - i >= 16) {
+    const size_t rounds = std::min<size_t>((end - i) / 16, 256);
+    const char* p = file.data() + i;
+    Pairs low{};
+    Pairs high{};
+    for (size_t n = 0; n < rounds; ++n, p += 16) {
+      Pairs w;
+      std::memcpy(&w, p, 16);
+      low += w & 0xFF;
+      high += w >> 8;
     }
-    for (int lane = 0; lane < 4; ++lane) sum += static_cast<unsigned>((lanes >> (16 * lane)) & 0xFFFFU);
+    i += 16 * rounds;
+    for (int lane = 0; lane < 8; ++lane) sum += static_cast<unsigned>(low[lane]) + static_cast<unsigned>(high[lane]);
   }
   for (; i < end; ++i) sum += static_cast<uint8_t>(file[i]);
   return static_cast<uint8_t>((256U - (sum & 0xFFU)) & 0xFFU);
@@ -102,7 +108,12 @@ std::string write_settings_file(const HeaderImage& h, const RecordImage& records
 
   // Records, then the trailer.
   const size_t rs = record_size(form);
-  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(f.data() + kHeaderSize + r * rs, records[r].data(), rs);
+  static_assert(sizeof(RecordImage) == kRecordCount * kRecordSizeE, "records of the image follow each other");
+  if (rs == kRecordSizeE) {
+    std::memcpy(f.data() + kHeaderSize, records.data(), kRecordCount * rs);  // the image's layout
+  } else {
+    for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(f.data() + kHeaderSize + r * rs, records[r].data(), rs);
+  }
   const size_t trailer = kHeaderSize + kRecordCount * rs;
   f.replace(trailer, 4, plain ? "Exp0" : "Exp1");
 

@@ -12,6 +12,7 @@
 #include "catalogue/definitions.h"
 #include "import/read_back.h"
 #include "formats/text_layout.h"
+#include "walk/walk.h"
 
 namespace setxfer::check {
 namespace {
@@ -47,6 +48,12 @@ std::string shown(std::string_view v) {
 }
 
 bool is_none(std::string_view v) { return same_letters(v, "None"); }
+
+// A value field with nothing in it, or "None".
+bool empty_or_none(std::string_view v) {
+  v = trim_blanks(v);
+  return v.empty() || is_none(v);
+}
 
 Verdict refused(std::string reason) {
   Verdict v;
@@ -548,6 +555,24 @@ std::string readable(std::string_view v) {
   return out;
 }
 
+// Whether two plain numbers (read_plain_number) are the same number, worked
+// out on their digits as whole numbers; nothing where one is not plain or
+// has too many digits for that.
+std::optional<bool> same_plain_number(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return std::nullopt;
+  const std::optional<PlainNumber> pa = read_plain_number(a);
+  if (!pa) return std::nullopt;
+  const std::optional<PlainNumber> pb = read_plain_number(b);
+  if (!pb) return std::nullopt;
+  const int decimals = std::max(pa->decimals, pb->decimals);
+  if (pa->count + decimals - pa->decimals > 18 || pb->count + decimals - pb->decimals > 18) return std::nullopt;
+  int64_t x = pa->digits;
+  int64_t y = pb->digits;
+  for (int i = pa->decimals; i < decimals; ++i) x *= 10;
+  for (int i = pb->decimals; i < decimals; ++i) y *= 10;
+  return x == y;
+}
+
 std::optional<Decimal> number_of(std::string_view v) {
   if (v.empty() || is_none(v)) return Decimal{};
   const std::optional<Decimal> d = parse_decimal(v);
@@ -566,6 +591,7 @@ bool same_setting(const Line& l, std::string_view a, std::string_view b) {
   const bool number = l.fmt == Fmt::Num || l.fmt == Fmt::WideByte || l.fmt == Fmt::Scaled ||
                       (l.fmt == Fmt::Choice && l.test == Test::Profile);
   if (number) {
+    if (const std::optional<bool> same = same_plain_number(a, b)) return *same;
     const auto da = number_of(a);
     const auto db = number_of(b);
     if (da && db) return *da == *db;
@@ -682,55 +708,23 @@ constexpr RowRanges kRowRanges = [] {
   return t;
 }();
 
-// The ranges read last, by where their text stands: rows share range texts.
-// A range text of the row's own is looked up in kRowRanges.
-class RangeCache {
- public:
-  const std::optional<FixedRange>& of(std::string_view range, const Line& row) {
-    const auto own = row.ranges();
-    for (size_t j = 0; j < 3; ++j) {
-      if (own[j].data() == range.data() && own[j].size() == range.size()) {
-        const uint8_t at = kRowRanges.of[static_cast<size_t>(row.id)][j];
-        found_ = at == 0 ? std::nullopt : std::optional<FixedRange>(kRowRanges.distinct[at]);
-        return found_;
-      }
-    }
-    return of(range);
-  }
-  const std::optional<FixedRange>& of(std::string_view range) {
-    Entry& e = entries_[(reinterpret_cast<uintptr_t>(range.data()) >> 3) % entries_.size()];
-    if (e.text.data() != range.data() || e.text.size() != range.size()) e = {range, fixed_range(range)};
-    return e.range;
-  }
-
- private:
-  struct Entry {
-    std::string_view text;
-    std::optional<FixedRange> range;
-  };
-  std::array<Entry, 64> entries_{};
-  std::optional<FixedRange> found_;
-};
-
 // The value of a number line that lies outside its range as neither the
-// number written nor the integer stored: the range, or nothing. `exact`:
+// number written nor the integer stored. `at` is the index in
+// kRowRanges.distinct of the numbers of the range text (never 0); `exact`:
 // the value is written as the exporter writes the integer stored.
-std::optional<std::string_view> outside(int64_t stored, bool exact, std::string_view value, const Line& row,
-                                        std::string_view range, RangeCache& cache) {
-  const std::optional<FixedRange>& r = cache.of(range, row);
-  if (!r || r->decimals >= 7) return std::nullopt;
-  const int64_t v = stored * kTens[r->decimals];
-  if (v >= r->lo && v <= r->hi) return std::nullopt;
+bool outside(int64_t stored, bool exact, std::string_view value, const Line& row, const Text& range, uint8_t at) {
+  const FixedRange& r = kRowRanges.distinct[at];
+  if (r.decimals >= 7) return false;
+  const int64_t v = stored * kTens[r.decimals];
+  if (v >= r.lo && v <= r.hi) return false;
   const int scale = row.fmt == Fmt::Scaled ? row.scale : 0;
   if (exact && scale >= 0 && scale < 7) {
     // Written as the exporter writes it: the stored integer in the line's steps.
-    if (v >= r->lo * kTens[scale] && v <= r->hi * kTens[scale]) return std::nullopt;
-    return range;
+    return !(v >= r.lo * kTens[scale] && v <= r.hi * kTens[scale]);
   }
-  const auto lohi = numeric_range(range);
+  const auto lohi = numeric_range(range.view());
   const std::optional<Decimal> written = parse_decimal(trim_blanks(value));
-  if (lohi && written && within(written->normal(), *lohi)) return std::nullopt;
-  return range;
+  return !(lohi && written && within(written->normal(), *lohi));
 }
 
 }  // namespace
@@ -839,14 +833,15 @@ bool within(const Decimal& v, const std::pair<Decimal, Decimal>& range) {
 }
 
 void Findings::warn(const Noted& l, Finding::Kind kind, std::string reason, std::string read_back) {
-  Finding f;
+  // Room for a few at once: a text with findings often has many.
+  if (found_.size() == found_.capacity()) found_.reserve(std::max<size_t>(16, 2 * found_.size()));
+  Finding& f = found_.emplace_back();
   f.kind = kind;
   f.line = number_of(l);
-  f.setting = std::string(trim_blanks(name_of(l)));
-  f.value = std::string(l.value);
+  f.setting = trim_blanks(name_of(l));
+  f.value = l.value;
   f.reason = std::move(reason);
   f.read_back = std::move(read_back);
-  found_.push_back(std::move(f));
 }
 
 void Findings::note(const ReadLine& l) {
@@ -889,24 +884,34 @@ void Findings::read_back(std::string_view settings_file) {
   pending_ = false;
   const ReadBack file(settings_file);
   if (!file.ok()) return;
+  const walk::Source s = file.source();  // a copy of its own, which no store in the loop can change
   std::string out;
-  RangeCache ranges;
   size_t unit = 0;
   for (const Noted& l : noted_) {
     const cat::Line& row = l.group->lines[l.row];
+    const int record = l.group->first_record + l.element;
+    const bool exact = (l.flags & kExact) != 0;
     // A value written as the exporter writes what the file holds comes back
     // as it stands; any other is written out and compared.
-    if (!row.recomputed && !((l.flags & kExact) && file.holds_exactly(*l.group, l.row, l.element, l.exact))) {
+    if (!(exact && walk::holds_exactly(s, row, record, l.element, l.exact)) && !row.recomputed) {
       reads_back(file, l, out);
     }
     if (!(l.flags & kNumberLine)) continue;
-    const std::string_view value = trim_blanks(l.value);
-    if (value.empty() || is_none(value)) {
+    // A number written exactly as the exporter writes one is neither empty
+    // nor "None".
+    if (!exact && empty_or_none(l.value)) {
       warn(l, Finding::Kind::Empty, "is empty: stored as 0");
     } else if (!row.range_unchecked && (l.flags & kStored)) {
-      if (const auto range =
-              outside(l.stored, l.flags & kExact, l.value, row, file.range(*l.group, l.row, l.element), ranges)) {
-        warn(l, Finding::Kind::OutsideRange, "is outside the range \"" + std::string(*range) + "\"");
+      const size_t j = walk::range_index(s, row, record);
+      const uint8_t at = kRowRanges.of[static_cast<size_t>(row.id)][j];
+      if (at != 0 && outside(l.stored, exact, l.value, row, row.ranges()[j], at)) {
+        const std::string_view range = row.ranges()[j].view();
+        std::string reason;
+        reason.reserve(22 + range.size());
+        reason += "is outside the range \"";
+        reason += range;
+        reason += '"';
+        warn(l, Finding::Kind::OutsideRange, std::move(reason));
       }
     }
     if (l.flags & kOtherUnit) {
@@ -938,7 +943,12 @@ void Findings::reads_back(const ReadBack& file, const Noted& l, std::string& out
   if (m == ReadBack::Match::NoLine && trim_blanks(l.value).empty()) return;  // left out, and read as nothing
   if (m == ReadBack::Match::Other && same_setting(*shown_row, l.value, out)) return;
   std::string back = readable(out);
-  warn(l, Finding::Kind::ReadsBack, "reads back as \"" + back + "\"", back);
+  std::string reason;
+  reason.reserve(16 + back.size());
+  reason += "reads back as \"";
+  reason += back;
+  reason += '"';
+  warn(l, Finding::Kind::ReadsBack, std::move(reason), std::move(back));
 }
 
 }  // namespace setxfer::check

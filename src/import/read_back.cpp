@@ -18,15 +18,10 @@ ReadBack::~ReadBack() = default;
 
 bool ReadBack::ok() const { return file_->v.error.empty(); }
 
-std::string_view ReadBack::range(const cat::Group& g, size_t row, int k) const {
-  return walk::range_at(file_->v.source, g.lines[row], g.first_record + k).view();
-}
+const walk::Source& ReadBack::source() const { return file_->v.source; }
 
 bool ReadBack::holds_exactly(const cat::Group& g, size_t row, int k, int64_t exact) const {
-  const walk::Source& s = file_->v.source;
-  const cat::Line& l = g.lines[row];
-  const int record = g.first_record + k;
-  return (l.cond == cat::Cond::Always || walk::written(s, l, record, k)) && walk::writes_exactly(s, l, record, k, exact);
+  return walk::holds_exactly(file_->v.source, g.lines[row], g.first_record + k, k, exact);
 }
 
 ReadBack::Match ReadBack::match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
@@ -34,6 +29,13 @@ ReadBack::Match ReadBack::match(const cat::Group& g, size_t row, int k, std::str
   // A value the file holds exactly is found without writing it out.
   if (exact && holds_exactly(g, row, k, *exact)) return Match::Same;
   const walk::Source& s = file_->v.source;
+  // So is a long value the same as the one the file writes.
+  const cat::Line& l = g.lines[row];
+  const int record = g.first_record + k;
+  if (!walk::short_value(l.fmt) && (l.cond == cat::Cond::Always || walk::written(s, l, record, k)) &&
+      walk::long_value_is(s, l, record, value)) {
+    return Match::Same;
+  }
   Match m = Match::NoLine;
   // A long value is written to `out` on the way.
   walk::row_line(s, 0, g, row, k, out, [&](const walk::WrittenLine& w) {

@@ -13,6 +13,10 @@
 
 namespace setxfer {
 
+namespace walk {
+struct Source;
+}
+
 class ReadBack {
  public:
   // A complete settings file (as the writer makes them); ok() is false for
@@ -23,6 +27,8 @@ class ReadBack {
   ReadBack& operator=(const ReadBack&) = delete;
 
   bool ok() const;
+  // The file as the catalogue walk reads it (valid while ok()).
+  const walk::Source& source() const;
 
   // How the value that row `row` of group g writes for element k compares
   // with `value`: the same bytes, other ones (then in `out`), or no line.
@@ -33,9 +39,6 @@ class ReadBack {
   // compared at that level before it is written out.
   enum class Match { Same, Other, NoLine };
 
-  // The range text that row `row` of group g writes for element k (the 1 A
-  // range where the file's CT rating is 1 A, a curve's range by its code).
-  std::string_view range(const cat::Group& g, size_t row, int k) const;
   Match match(const cat::Group& g, size_t row, int k, std::string_view value, std::string& out,
               std::optional<int64_t> exact = std::nullopt) const;
   // Whether the file holds exactly `exact` (as match() takes it) for row

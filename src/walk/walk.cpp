@@ -1,6 +1,7 @@
 // The catalogue walk's out-of-line pieces; see walk.h.
 #include "walk/walk.h"
 
+#include <bit>
 #include <cstring>
 
 namespace setxfer::walk {
@@ -37,7 +38,12 @@ void open(std::string_view file, SettingsView& v) {
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   const size_t rs = record_size(form);
-  for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(v.records[r].data(), bytes + kHeaderSize + r * rs, rs);
+  static_assert(sizeof(RecordImage) == kRecordCount * kRecordSizeE, "records of the image follow each other");
+  if (rs == kRecordSizeE) {
+    std::memcpy(v.records.data(), bytes + kHeaderSize, kRecordCount * rs);  // the image's layout
+  } else {
+    for (size_t r = 0; r < kRecordCount; ++r) std::memcpy(v.records[r].data(), bytes + kHeaderSize + r * rs, rs);
+  }
   // A header text as the file stores it: up to its first zero byte.
   auto stored_text = [&](HeaderText t) {
     const TextField& f = kTextFields[static_cast<size_t>(t)];
@@ -89,6 +95,61 @@ int append_long_value(std::string& out, const Source& s, const Line& l, int reco
     }
     default:
       return 0;  // short values are put together in place
+  }
+}
+
+namespace {
+
+// Whether `v` is `text` as append_text_mode writes it (each line feed as CR LF).
+bool text_mode_is(std::string_view text, std::string_view v) {
+  for (;;) {
+    const size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) return v == text;
+    if (v.size() < lf + 2 || v.compare(0, lf, text.substr(0, lf)) != 0 || v[lf] != '\r' || v[lf + 1] != '\n') {
+      return false;
+    }
+    text.remove_prefix(lf + 1);
+    v.remove_prefix(lf + 2);
+  }
+}
+
+// Whether `v` is the initiating-function list of the five mask words from
+// `off` as append_init_func writes it: "None", or a double quote, " NAME"
+// for each element of the list whose bit is set, separated by commas, and a
+// closing double quote.
+bool init_func_is(const Record& r, int off, std::string_view v) {
+  size_t at = 0;  // the place in v after the last name compared
+  for (size_t i = 0; i < 5; ++i) {
+    for (unsigned bits = get16(r.data() + off + 2 * i); bits != 0; bits &= bits - 1) {
+      const size_t b = 16 * i + static_cast<size_t>(std::countr_zero(bits));
+      if (b >= cat::kElementList.size() || cat::kElementList[b].empty()) continue;
+      const std::string_view name = cat::kElementList[b];
+      // '"' before the first name, ',' before every other; then a blank.
+      if (v.size() < at + 2 + name.size() || v[at] != (at == 0 ? '"' : ',') || v[at + 1] != ' ' ||
+          v.compare(at + 2, name.size(), name) != 0) {
+        return false;
+      }
+      at += 2 + name.size();
+    }
+  }
+  if (at == 0) return v == "None";
+  return v.size() == at + 1 && v[at] == '"';
+}
+
+}  // namespace
+
+bool long_value_is(const Source& s, const Line& l, int record, std::string_view value) {
+  switch (l.fmt) {
+    case Fmt::Text: {
+      const char* p = reinterpret_cast<const char*>(s.header + l.f.off);
+      return text_mode_is(std::string_view(p, strnlen(p, l.width)), value);
+    }
+    case Fmt::Raw:
+      return text_mode_is(std::string_view(reinterpret_cast<const char*>(s.header + l.f.off), kCommentSize), value);
+    case Fmt::InitFunc:
+      return init_func_is((*s.records)[static_cast<size_t>(record)], l.f.off, value);
+    default:
+      return false;
   }
 }
 

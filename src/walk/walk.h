@@ -226,6 +226,10 @@ template <cat::Fmt F>
 // form taken (0 for the row's own name and number).
 int append_long_value(std::string& out, const Source& s, const cat::Line& l, int record);
 
+// Whether the value of row l, of a long format, is exactly `value`: what
+// append_long_value would append, compared without writing it out.
+bool long_value_is(const Source& s, const cat::Line& l, int record, std::string_view value);
+
 // One line that a settings file writes: its group (in export order), element
 // and row, and the form its value takes: the index of its value's text (0 for
 // the row's own name and number).
@@ -316,14 +320,19 @@ template <typename Sink>
   }
 }
 
-// The range text row l writes for the element whose record is `record`.
-[[gnu::always_inline]] inline const Text& range_at(const Source& s, const cat::Line& l, int record) {
+// Which of its three range texts row l writes for the element whose record
+// is `record`.
+[[gnu::always_inline]] inline size_t range_index(const Source& s, const cat::Line& l, int record) {
   if (l.by_curve) {
     const int64_t c = read_field(s, l.f2, record);
-    return l.ranges()[c <= 4 ? 0 : c <= 8 ? 1 : 2];
+    return c <= 4 ? 0 : c <= 8 ? 1 : 2;
   }
-  if (!s.ct5 && !l.ranges()[1].empty()) return l.ranges()[1];
-  return l.ranges()[0];
+  return !s.ct5 && !l.ranges()[1].empty() ? 1 : 0;
+}
+
+// The range text row l writes for the element whose record is `record`.
+[[gnu::always_inline]] inline const Text& range_at(const Source& s, const cat::Line& l, int record) {
+  return l.ranges()[range_index(s, l, record)];
 }
 
 // The range text of a written line.
@@ -379,6 +388,13 @@ void append_name(std::string& out, const WrittenLine& w);
     default:
       return false;
   }
+}
+
+// Whether row l is written for element k (whose record is `record`) and
+// writes exactly `exact` there (see writes_exactly).
+[[gnu::always_inline]] inline bool holds_exactly(const Source& s, const cat::Line& l, int record, int k,
+                                                 int64_t exact) {
+  return (l.cond == cat::Cond::Always || written(s, l, record, k)) && writes_exactly(s, l, record, k, exact);
 }
 
 }  // namespace setxfer::walk
