@@ -214,7 +214,10 @@ Found look(const std::string& name, struct stat& st) {
 
 // The permission bits a new file takes from the one it replaces (none where
 // there is no regular file of that name).
-using KeptMode = std::optional<mode_t>;
+struct KeptMode {
+  bool kept = false;
+  mode_t bits = 0;
+};
 
 // What became of one way of writing the file.
 enum class Wrote { Done, Failed, NotHere };
@@ -227,7 +230,7 @@ Wrote write_unnamed(const std::string& name, std::string_view bytes, KeptMode mo
   install_handlers();
   Fd f(open_counted(folder_of(name).c_str(), O_TMPFILE | O_WRONLY, 0666));
   if (f.fd < 0) return Wrote::NotHere;
-  if (!write_all(f.fd, bytes) || (mode && (faulted() || ::fchmod(f.fd, *mode) != 0))) {
+  if (!write_all(f.fd, bytes) || (mode.kept && (faulted() || ::fchmod(f.fd, mode.bits) != 0))) {
     problem = "cannot write " + name + ": " + reason(errno);
     return Wrote::Failed;
   }
@@ -287,7 +290,7 @@ std::string write_named(const std::string& name, std::string_view bytes, KeptMod
     return "cannot write " + name + ": " + reason(e);
   };
   if (!write_all(f.fd, bytes)) return fail(errno);
-  if (mode && (faulted() || ::fchmod(f.fd, *mode) != 0)) return fail(errno);
+  if (mode.kept && (faulted() || ::fchmod(f.fd, mode.bits) != 0)) return fail(errno);
   if (!f.close_checked()) return fail(errno);
   SignalsBlocked blocked;
   if (rename_counted(tmp, name) != 0) {
@@ -362,7 +365,8 @@ std::string write_replacing(const std::string& name, std::string_view bytes) {
   if (found == Found::Other) return name + ": cannot write: not a regular file";
   // A replaced file keeps its read, write and execute bits, never
   // set-user-id, set-group-id or sticky.
-  const KeptMode mode = found == Found::RegularFile ? KeptMode(st.st_mode & 0777) : std::nullopt;
+  KeptMode mode;
+  if (found == Found::RegularFile) mode = {true, static_cast<mode_t>(st.st_mode & 0777)};
   std::string problem;
   switch (write_unnamed(name, bytes, mode, problem)) {
     case Wrote::Done: return {};
