@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 namespace setxfer {
@@ -48,9 +47,15 @@ namespace files_detail {
 bool operation_fails() { return ++g_operations == g_failing; }
 
 std::string temporary_name(std::string_view folder) {
-  char own[32];
-  std::snprintf(own, sizeof own, "setxfer-%08x.tmp", temporary_number());
-  return std::string(folder) + own;
+  // "setxfer-%08x.tmp", written without the printf machinery, which a run
+  // would otherwise bring in for this name alone.
+  char own[] = "setxfer-00000000.tmp";
+  const unsigned number = temporary_number();
+  for (int i = 0; i < 8; ++i) own[8 + i] = "0123456789abcdef"[(number >> (28 - 4 * i)) & 0xF];
+  std::string name;
+  name.reserve(folder.size() + sizeof own - 1);
+  name.append(folder).append(own, sizeof own - 1);
+  return name;
 }
 
 namespace {
