@@ -82,13 +82,16 @@ nm --defined-only "$setxfer" | awk '$2 ~ /^[tTiW]$/ {print $1, $3}' | sort >name
   names - >order
 
 # The data symbols (tables, variables) that hold the touched addresses, in
-# the order first touched.
+# the order first touched; those of more than a page last, so that the small
+# ones share pages (a run may touch only the start of a large one).
 nm --defined-only -S "$setxfer" | awk 'NF == 4 && $3 ~ /^[rRdDbBV]$/ {print $1, $2, $4}' | sort >data
 awk -v base=$((0x108000)) '
   function hex(s,   i, n) {n = 0; for (i = 1; i <= length(s); ++i) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return n}
   NR == FNR {at[n] = hex($1); end[n] = at[n] + hex($2); name[n++] = $3; next}
   {a = hex(tolower($1)) - base; lo = 0; hi = n - 1
    while (lo < hi) {mid = int((lo + hi + 1) / 2); if (at[mid] <= a) lo = mid; else hi = mid - 1}
-   if (n && at[lo] <= a && a < end[lo] && !done[lo]++) print name[lo]}' data touched >>order
+   if (!n || at[lo] > a || a >= end[lo] || done[lo]++) next
+   if (end[lo] - at[lo] > 4096) large[nl++] = name[lo]; else print name[lo]}
+  END {for (i = 0; i < nl; ++i) print large[i]}' data touched >>order
 mv order "$root/cmake/setxfer.order"
 echo "$(wc -l <"$root/cmake/setxfer.order") names of $(wc -l <executed) functions and the data they touch written to cmake/setxfer.order"

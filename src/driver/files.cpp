@@ -307,10 +307,11 @@ std::string write_named(const std::string& name, std::string_view bytes, KeptMod
 
 namespace files_detail {
 
-// Where the program was loaded: a random place.
+// Where the program was loaded (a random place, new for every run) and the
+// process's number (different for processes that run at once).
 uint64_t process_seed() {
   static const char here = 0;
-  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&here));
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&here)) ^ (static_cast<uint64_t>(::getpid()) << 32);
 }
 
 }  // namespace files_detail
