@@ -13,7 +13,7 @@
 #   bench/link_order.sh [BUILD_DIR]
 #
 # BUILD_DIR (default: build) holds setxfer and bench/setxfer-trelay-text;
-# valgrind lists what each run executes (callgrind) and touches (lackey).
+# valgrind (lackey) lists what each run executes and touches.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,46 +52,55 @@ $a-trelay.txt out.dat
 EOF
 clean() { rm -f out.txt out.dat each/$e.txt each/$a.dat; }
 
-# The functions each run executes (their linkage names), as callgrind lists
-# them; and the addresses of the program that it reads and writes, as lackey
-# lists them (valgrind loads the program at 0x108000), in the order of the
-# runs.
-while read -r -a run; do
-  clean
-  valgrind --tool=callgrind --demangle=no --compress-strings=no --callgrind-out-file=callgrind.out \
-    "$setxfer" "${run[@]}" </dev/null >/dev/null 2>&1 || true
-  sed -n 's/^fn=//p' callgrind.out
-done <runs | awk '!seen[$0]++' >executed
+# The addresses of the program that each run executes, reads and writes, as
+# lackey lists them (valgrind loads the program at 0x108000): each once a
+# run, "I" for code and "D" for data, with the run's number.
+n=0
 while read -r -a run; do
   clean
   valgrind --tool=lackey --trace-mem=yes --log-file=lackey.out "$setxfer" "${run[@]}" </dev/null >/dev/null 2>&1 || true
-  awk '$1 ~ /^[LSM]$/ {split($2, a, ","); print a[1]}' lackey.out
-done <runs | awk '!seen[$0]++' >touched
+  awk -v run=$n '$1 == "I" || $1 ~ /^[LSM]$/ {split($2, a, ","); k = ($1 == "I" ? "I " : "D ") a[1]; if (!seen[k]++) print run, k}' lackey.out
+  n=$((n + 1))
+done <runs >touched
 
-# Every name of each function, in the order found; the start-up code that
-# runs before callgrind sees a function, and the static initialisers,
-# first.
-nm --defined-only "$setxfer" | awk '$2 ~ /^[tTiW]$/ {print $1, $3}' | sort >names
-{
-  printf '%s\n' _start __libc_start_main __libc_start_call_main _dl_relocate_static_pie __libc_setup_tls \
-    _dl_aux_init __libc_init_secure __tunables_init init_cpu_features init_cacheinfo
-  awk '$2 ~ /^_GLOBAL__sub_I_/ {print $2}' names
-  cat executed
-} | awk 'NR == FNR {at[$2] = $1; alias[$1] = ($1 in alias) ? alias[$1] " " $2 : $2; next}
-         ($1 in at) && !done[at[$1]]++ {n = split(alias[at[$1]], all, " "); for (i = 1; i <= n; ++i) print all[i]}' \
-  names - >order
-
-# The data symbols (tables, variables) that hold the touched addresses, in
-# the order first touched; those of more than a page last, so that the small
-# ones share pages (a run may touch only the start of a large one).
-nm --defined-only -S "$setxfer" | awk 'NF == 4 && $3 ~ /^[rRdDbBV]$/ {print $1, $2, $4}' | sort >data
+# The symbols that hold the touched addresses. Functions: those most runs
+# execute first (start-up and the driver, then what the conversions share),
+# in the order first executed, under every name the function has. Data
+# (tables, variables): in the order first touched, those of more than a page
+# last, so that the small ones share pages (a run may touch only the start
+# of a large one).
+nm --defined-only -S "$setxfer" | awk 'NF == 4 {print $1, $2, $3, $4}' | sort >symbols
 awk -v base=$((0x108000)) '
-  function hex(s,   i, n) {n = 0; for (i = 1; i <= length(s); ++i) n = n * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return n}
-  NR == FNR {at[n] = hex($1); end[n] = at[n] + hex($2); name[n++] = $3; next}
-  {a = hex(tolower($1)) - base; lo = 0; hi = n - 1
-   while (lo < hi) {mid = int((lo + hi + 1) / 2); if (at[mid] <= a) lo = mid; else hi = mid - 1}
-   if (!n || at[lo] > a || a >= end[lo] || done[lo]++) next
-   if (end[lo] - at[lo] > 4096) large[nl++] = name[lo]; else print name[lo]}
-  END {for (i = 0; i < nl; ++i) print large[i]}' data touched >>order
+  function hex(s,   i, v) {v = 0; for (i = 1; i <= length(s); ++i) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return v}
+  NR == FNR {
+    code = $3 ~ /^[tTiW]$/; data = $3 ~ /^[rRdDbBV]$/
+    if (!code && !data) next
+    a = hex($1)
+    if (n && at[n - 1] == a && kind[n - 1] == (code ? "I" : "D")) {alias[n - 1] = alias[n - 1] " " $4; next}
+    at[n] = a; end[n] = a + hex($2); kind[n] = code ? "I" : "D"; alias[n] = $4; size[n++] = hex($2); next
+  }
+  {
+    a = hex(tolower($3)) - base; lo = 0; hi = n - 1
+    while (lo < hi) {mid = int((lo + hi + 1) / 2); if (at[mid] <= a) lo = mid; else hi = mid - 1}
+    if (!n || at[lo] > a || a >= end[lo] || kind[lo] != $2) next
+    if (!(lo in first)) {first[lo] = FNR; order[m++] = lo}
+    if (!counted[lo, $1]++) runs[lo]++
+  }
+  END {
+    for (i = 0; i < m; ++i) {s = order[i]; if (kind[s] == "I") printf "I %d %09d %s\n", 100 - runs[s], first[s], alias[s]}
+    for (i = 0; i < m; ++i) {s = order[i]; if (kind[s] == "D") printf "D %d %09d %s\n", (size[s] > 4096), first[s], alias[s]}
+  }' symbols touched | sort -k1,1r -k2,2n -k3,3n | cut -d' ' -f4- | tr ' ' '\n' >order
+# With them, what a run on the machine itself executes that valgrind's runs
+# do not show: the start-up code that has no symbol size, and the variants
+# of the string functions and locks that the C library chooses for the
+# machine's processor.
+{
+  head -1 order
+  printf '%s\n' frame_dummy register_tm_clones deregister_tm_clones ___pthread_mutex_lock __pthread_mutex_lock \
+    __pthread_mutex_unlock_usercnt __strcmp_avx2 __strcmp_evex __strlen_evex __memmove_evex_unaligned_erms \
+    __memset_evex_unaligned_erms __memchr_evex __memcmp_evex_movbe
+  tail -n +2 order
+} >order.all
+mv order.all order
 mv order "$root/cmake/setxfer.order"
-echo "$(wc -l <"$root/cmake/setxfer.order") names of $(wc -l <executed) functions and the data they touch written to cmake/setxfer.order"
+echo "$(wc -l <"$root/cmake/setxfer.order") names of the functions and data the common runs touch written to cmake/setxfer.order"
