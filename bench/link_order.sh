@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Writes the link order of setxfer's functions and data (cmake/setxfer.order):
-# the functions its common runs execute, start-up first, then those the
-# export adds, then the imports, then --each and --check, each once, under
-# every name the function has; then the tables and variables they read or
-# write, in the order they are first touched. Linked in that order (where the
-# linker takes an order file), the code and data a run touches lie in a few
-# neighbouring pages, so that a run faults fewer pages of the program in
-# (each fault maps the pages around it). A function or table the file does
-# not name (new since it was written) is only placed after the named ones:
-# write the file again when the conversions change much.
+# the functions its common runs (--version, the export and both imports of
+# each example, --each, --check) execute, those that most of the runs share
+# first (start-up and the driver), under every name the function has; then
+# the tables and variables they read or write, in the order they are first
+# touched. Linked in that order (where the linker takes an order file), the
+# code and data a run touches lie in a few neighbouring pages, so that a run
+# faults fewer pages of the program in (each fault maps the pages around
+# it). A function or table the file does not name (new since it was
+# written) is only placed after the named ones: write the file again when
+# the conversions change much.
 #
 #   bench/link_order.sh [BUILD_DIR]
 #
