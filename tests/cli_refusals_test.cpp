@@ -348,6 +348,10 @@ TEST_F(Cli, OutputThatIsAnotherNameOfTheInputIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // (Symbolic links there need a privilege that the tests do not have.)
+    if (std::string_view(c.what).find("symbolic") != std::string_view::npos) continue;
+#endif
     TempDir dir;
     write_file(dir.file("x.dat.txt"), exported());
     c.make(dir.path);
