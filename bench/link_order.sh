@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes the link order of setxfer's functions and data (cmake/setxfer.order):
 # the functions its common runs (--version, the export and both imports of
-# each example, --each, --check) execute, those that most of the runs share
+# each example, --each, --check, --diff) execute, those that most of the runs share
 # first (start-up and the driver), under every name the function has; then
 # the tables and variables they read or write, in the order they are first
 # touched. Linked in that order (where the linker takes an order file), the
@@ -50,6 +50,8 @@ $e-trelay.txt out.dat
 $a-trelay.txt out.dat
 --each each/$e.dat each/$a.txt
 --check $e.dat $e.txt
+--diff $e.dat $a.dat
+--diff $e.txt $a.dat
 EOF
 clean() { rm -f out.txt out.dat each/$e.txt each/$a.dat; }
 
