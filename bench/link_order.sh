@@ -56,8 +56,8 @@ EOF
 clean() { rm -f out.txt out.dat each/$e.txt each/$a.dat; }
 
 # The addresses of the program that each run executes, reads and writes, as
-# lackey lists them (valgrind loads the program at 0x108000): each once a
-# run, "I" for code and "D" for data, with the run's number.
+# lackey lists them: each once a run, "I" for code and "D" for data, with the
+# run's number.
 n=0
 while read -r -a run; do
   clean
@@ -73,7 +73,10 @@ done <runs >touched
 # last, so that the small ones share pages (a run may touch only the start
 # of a large one).
 nm --defined-only -S "$setxfer" | awk 'NF == 4 {print $1, $2, $3, $4}' | sort >symbols
-awk -v base=$((0x108000)) '
+# Where valgrind placed the program: the first instruction it ran is _start.
+first=$(awk '$2 == "I" {print $3; exit}' touched)
+start=$(nm --defined-only "$setxfer" | awk '$3 == "_start" {print $1; exit}')
+awk -v base=$((0x$first - 0x$start)) '
   function hex(s,   i, v) {v = 0; for (i = 1; i <= length(s); ++i) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return v}
   NR == FNR {
     code = $3 ~ /^[tTiW]$/; data = $3 ~ /^[rRdDbBV]$/
