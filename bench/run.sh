@@ -17,6 +17,8 @@
 # - instructions per byte of text (written by the export, read by the
 #   imports) of the conversion itself, counted by callgrind, and with
 #   --functions the own-layout import's instructions per function;
+# - the page faults of one process for each conversion (/usr/bin/time),
+#   setxfer's and the fair floor's;
 # - the peak heap of one process for each kind of conversion, by massif, and
 #   what it holds beyond a run that converts nothing (`--version`: the C++
 #   runtime's own start-up allocation).
@@ -57,7 +59,7 @@ while [ $# -gt 0 ]; do
     --no-valgrind) valgrind=0; shift ;;
     --functions) by_function=1; shift ;;
     --before) before=$2; shift 2 ;;
-    -h|--help) sed -n '2,41p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,43p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
@@ -208,6 +210,40 @@ for ((c = 0; c < n; c++)); do
   fi
 done
 rm -f out.txt out.dat floor.out
+
+# Page faults: each one (a page of the program or of memory first touched)
+# costs a microsecond or more, which makes them the bulk of a short run's
+# time beyond its instructions.
+if [ -x /usr/bin/time ]; then
+  echo
+  echo "Page faults of one process (minor faults, /usr/bin/time; the median of 5 runs)"
+  faults() { # output, program and arguments
+    local out=$1
+    shift
+    for _ in 1 2 3 4 5; do
+      rm -f "$out"
+      /usr/bin/time -f %R -o faults.one "$@" </dev/null >/dev/null 2>&1 || true
+      tail -n 1 faults.one  # after "Command exited with non-zero status N", if it did
+    done | median
+  }
+  printf '  %-30s %8s %8s' conversion setxfer fair
+  [ -n "$before" ] && printf ' %8s' before
+  echo
+  printf '  %-30s %8s %8s' "--version" "$(faults out.none "$setxfer" --version)" -
+  [ -n "$before" ] && printf ' %8s' "$(faults out.none "$before" --version)"
+  echo
+  for ((c = 0; c < n; c++)); do
+    out=${outputs[c]}
+    [ "$out" = - ] && out=out.none
+    # shellcheck disable=SC2086
+    printf '  %-30s %8s %8s' "${names[c]}" "$(faults "$out" "$setxfer" ${args[c]})" \
+      "$(faults floor.out "$floor_c" --fair ${floors[c]})"
+    # shellcheck disable=SC2086
+    [ -n "$before" ] && printf ' %8s' "$(faults "$out" "$before" ${args[c]})"
+    echo
+  done
+  rm -f out.txt out.dat floor.out faults.one
+fi
 
 # The fleet: FILES files, half settings files (both forms) and half texts
 # (exported from other settings files), converted by one `setxfer --each`

@@ -327,6 +327,42 @@ TEST_F(Cli, OutputThatIsTheInputIsRefused) {
   }
 }
 
+// Another name of the input's file (a symbolic link to it, a hard link) is
+// the input too; a symbolic link to another file is not.
+TEST_F(Cli, OutputThatIsAnotherNameOfTheInputIsRefused) {
+  struct Case {
+    const char* what;
+    bool same;
+    void (*make)(const std::string& dir);
+  };
+  const Case cases[] = {
+      {"a symbolic link to the input", true,
+       [](const std::string& dir) { std::filesystem::create_symlink("x.dat.txt", dir + "/o.dat"); }},
+      {"a hard link to the input", true,
+       [](const std::string& dir) { std::filesystem::create_hard_link(dir + "/x.dat.txt", dir + "/o.dat"); }},
+      {"a symbolic link to another file", false,
+       [](const std::string& dir) {
+         write_file(dir + "/other.dat", "other");
+         std::filesystem::create_symlink("other.dat", dir + "/o.dat");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // (Symbolic links there need a privilege that the tests do not have.)
+    if (std::string_view(c.what).find("symbolic") != std::string_view::npos) continue;
+#endif
+    TempDir dir;
+    write_file(dir.file("x.dat.txt"), exported());
+    c.make(dir.path);
+    const Result r = run_in(dir.path, {"--yes", "x.dat.txt", "o.dat"});
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(r.err, c.same ? "o.dat: the output file is the input file\n" : "o.dat: cannot write: not a regular file\n");
+    EXPECT_EQ(r.status, kFailed);
+    EXPECT_EQ(read_file(dir.file("x.dat.txt")), exported());
+  }
+}
+
 }  // namespace
 }  // namespace setxfer::test
 

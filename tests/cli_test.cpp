@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+#include <setxfer/setxfer.h>
+
 #include "formats/settings_file.h"
 #include "formats/text_layout.h"
 #include "gen/generator.h"
@@ -221,6 +224,37 @@ TEST_F(Cli, ConversionsWriteTheDerivedOrGivenOutput) {
     EXPECT_EQ(read_file(dir.file(c.output)), c.text_input ? imported() : exported());
     EXPECT_EQ(read_file(dir.file(c.args[0])), input);
   }
+}
+
+// However many findings a text gives, standard error carries each of them,
+// whole and in the order the import found them (the program writes them a
+// few kilobytes at a time).
+TEST_F(Cli, EveryFindingOfATextReachesStandardErrorInOrder) {
+  // Every setting line's unit field named wrongly: a unit warning on each
+  // number line.
+  std::string text;
+  for (const std::string& line : lines_of(exported())) {
+    std::string l = line;
+    const size_t unit = l.rfind(",'");
+    if (!l.empty() && std::isdigit(static_cast<unsigned char>(l[0])) && unit != std::string::npos && l.ends_with("'") &&
+        l.size() > unit + 3) {
+      l = l.substr(0, unit) + ",'FURLONGS'";
+    }
+    text += l + "\r\n";
+  }
+  const ImportResult res = import_text(text);
+  ASSERT_TRUE(res.ok) << res.error;
+  std::string want;
+  for (const Finding& f : res.findings) want += "g.txt: " + f.message() + "\n";
+  ASSERT_GT(res.findings.size(), 200U);
+  ASSERT_GT(want.size(), size_t{2} * 8192);
+  TempDir dir;
+  write_file(dir.file("g.txt"), text);
+  const Result r = run_in(dir.path, {"g.txt"});
+  EXPECT_EQ(r.out, kBanner + kDatDone);
+  EXPECT_TRUE(r.err == want) << "standard error differs from the import's findings";
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(dir.file("g.dat")), res.settings_file);
 }
 
 TEST_F(Cli, CanonicalSettingsFilesComeBackThroughTheProgramByteForByte) {

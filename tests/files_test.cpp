@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -214,6 +215,25 @@ TEST(Probe, TellsWhatANameStandsForWithoutOpeningIt) {
   fail_nth_file_operation(1);
   EXPECT_EQ(probe(there), Found::Unknown) << "a look that fails";
   fail_nth_file_operation(0);
+}
+
+// A temporary name is the folder's name, "setxfer-", eight lower-case hex
+// digits and ".tmp"; names made one after another differ.
+TEST(WriteReplacing, TemporaryNamesAreShortAndFresh) {
+  std::vector<std::string> names;
+  for (const std::string folder : {"", "d/", "/a/b c/"}) {
+    for (int i = 0; i < 64; ++i) {
+      const std::string n = files_detail::temporary_name(folder);
+      ASSERT_EQ(n.size(), folder.size() + 20) << n;
+      EXPECT_EQ(n.substr(0, folder.size() + 8), folder + "setxfer-") << n;
+      EXPECT_TRUE(std::all_of(n.end() - 12, n.end() - 4, [](char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); }))
+          << n;
+      EXPECT_TRUE(n.ends_with(".tmp")) << n;
+      names.push_back(n.substr(folder.size()));
+    }
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name came twice";
 }
 
 // Temporary names come from a sequence: writes in quick succession, from

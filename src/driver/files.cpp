@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -207,15 +206,18 @@ int rename_counted(const std::string& from, const std::string& to) {
   return faulted() ? -1 : ::rename(from.c_str(), to.c_str());
 }
 
-// The permission bits a new file takes from the one it replaces: read, write
-// and execute, never set-user-id, set-group-id or sticky. None for a name
-// that is not a regular file.
-bool kept_mode(const std::string& name, mode_t& mode) {
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  mode = st.st_mode & 0777;
-  return true;
+// What a name stands for, as probe() tells it, with what lstat found.
+Found look(const std::string& name, struct stat& st) {
+  if (faulted() || ::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? Found::Missing : Found::Unknown;
+  return S_ISREG(st.st_mode) ? Found::RegularFile : Found::Other;
 }
+
+// The permission bits a new file takes from the one it replaces (none where
+// there is no regular file of that name).
+struct KeptMode {
+  bool kept = false;
+  mode_t bits = 0;
+};
 
 // What became of one way of writing the file.
 enum class Wrote { Done, Failed, NotHere };
@@ -223,13 +225,12 @@ enum class Wrote { Done, Failed, NotHere };
 // Writes the file without a name, names it when it is whole and renames it
 // over the target. NotHere when the file system makes no unnamed files (or
 // cannot name one): nothing is left and the named way is to be taken.
-Wrote write_unnamed(const std::string& name, std::string_view bytes, std::string& problem) {
+Wrote write_unnamed(const std::string& name, std::string_view bytes, KeptMode mode, std::string& problem) {
 #ifdef O_TMPFILE
   install_handlers();
   Fd f(open_counted(folder_of(name).c_str(), O_TMPFILE | O_WRONLY, 0666));
   if (f.fd < 0) return Wrote::NotHere;
-  mode_t mode = 0;
-  if (!write_all(f.fd, bytes) || (kept_mode(name, mode) && (faulted() || ::fchmod(f.fd, mode) != 0))) {
+  if (!write_all(f.fd, bytes) || (mode.kept && (faulted() || ::fchmod(f.fd, mode.bits) != 0))) {
     problem = "cannot write " + name + ": " + reason(errno);
     return Wrote::Failed;
   }
@@ -257,13 +258,14 @@ Wrote write_unnamed(const std::string& name, std::string_view bytes, std::string
 #else
   (void)name;
   (void)bytes;
+  (void)mode;
   (void)problem;
   return Wrote::NotHere;
 #endif
 }
 
 // Writes the file under a temporary name and renames it over the target.
-std::string write_named(const std::string& name, std::string_view bytes) {
+std::string write_named(const std::string& name, std::string_view bytes, KeptMode mode) {
   install_handlers();
   Temporary temporary;
   std::string tmp;
@@ -287,9 +289,8 @@ std::string write_named(const std::string& name, std::string_view bytes) {
     temporary.forget();
     return "cannot write " + name + ": " + reason(e);
   };
-  mode_t mode = 0;
   if (!write_all(f.fd, bytes)) return fail(errno);
-  if (kept_mode(name, mode) && (faulted() || ::fchmod(f.fd, mode) != 0)) return fail(errno);
+  if (mode.kept && (faulted() || ::fchmod(f.fd, mode.bits) != 0)) return fail(errno);
   if (!f.close_checked()) return fail(errno);
   SignalsBlocked blocked;
   if (rename_counted(tmp, name) != 0) {
@@ -306,10 +307,11 @@ std::string write_named(const std::string& name, std::string_view bytes) {
 
 namespace files_detail {
 
-// Where the program was loaded: a random place.
+// Where the program was loaded (a random place, new for every run) and the
+// process's number (different for processes that run at once).
 uint64_t process_seed() {
   static const char here = 0;
-  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&here));
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&here)) ^ (static_cast<uint64_t>(::getpid()) << 32);
 }
 
 }  // namespace files_detail
@@ -332,13 +334,18 @@ InputRead read_input(const std::string& name, size_t keep, size_t from, std::str
 
 Found probe(const std::string& name) {
   struct stat st {};
-  if (faulted() || ::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? Found::Missing : Found::Unknown;
-  return S_ISREG(st.st_mode) ? Found::RegularFile : Found::Other;
+  return look(name, st);
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
+  // The files the names lead to, through symbolic links: the same regular
+  // file or folder under both names. Anything else (a FIFO, a device) is
+  // never taken for the same file, even under one name.
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  const auto plain = [](const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); };
+  return plain(sa) && plain(sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool write_denied(const std::string& name) {
@@ -354,14 +361,20 @@ bool write_denied(const std::string& name) {
 std::string write_replacing(const std::string& name, std::string_view bytes) {
   // Whatever is not a regular file (a symbolic link, a folder, a FIFO, a
   // device) is left as it is.
-  if (probe(name) == Found::Other) return name + ": cannot write: not a regular file";
+  struct stat st {};
+  const Found found = look(name, st);
+  if (found == Found::Other) return name + ": cannot write: not a regular file";
+  // A replaced file keeps its read, write and execute bits, never
+  // set-user-id, set-group-id or sticky.
+  KeptMode mode;
+  if (found == Found::RegularFile) mode = {true, static_cast<mode_t>(st.st_mode & 0777)};
   std::string problem;
-  switch (write_unnamed(name, bytes, problem)) {
+  switch (write_unnamed(name, bytes, mode, problem)) {
     case Wrote::Done: return {};
     case Wrote::Failed: return problem;
     case Wrote::NotHere: break;
   }
-  return write_named(name, bytes);
+  return write_named(name, bytes, mode);
 }
 
 void reserve_standard_streams() {

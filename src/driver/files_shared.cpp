@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 
 namespace setxfer {
@@ -17,15 +16,20 @@ std::atomic<long> g_failing{0};
 // The eight hex digits of the next temporary name. Names need not be
 // unpredictable, only unlikely to meet another writer's: the file is created
 // exclusively, and a name that exists is followed by the next one. The
-// sequence starts from the clock and from what sets this process apart,
+// sequence starts from what sets this process apart (on Windows also from
+// the clock, since a program is placed at one address for every run there),
 // mixed, so that processes started together go different ways; a counter
 // steps it. A random device would cost more than the whole write (it may
 // trap to the hypervisor).
 unsigned temporary_number() {
   static std::atomic<uint64_t> next{[] {
-    const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const uint64_t here = files_detail::process_seed();
+#ifdef _WIN32
+    const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     return now ^ (here << 16) ^ (here >> 16);
+#else
+    return here;
+#endif
   }()};
   // A step of the golden ratio, then a 64-bit mix (splitmix64's finaliser).
   uint64_t z = next.fetch_add(0x9E3779B97F4A7C15ULL) + 0x9E3779B97F4A7C15ULL;
@@ -48,9 +52,15 @@ namespace files_detail {
 bool operation_fails() { return ++g_operations == g_failing; }
 
 std::string temporary_name(std::string_view folder) {
-  char own[32];
-  std::snprintf(own, sizeof own, "setxfer-%08x.tmp", temporary_number());
-  return std::string(folder) + own;
+  // "setxfer-%08x.tmp", written without the printf machinery, which a run
+  // would otherwise bring in for this name alone.
+  char own[] = "setxfer-00000000.tmp";
+  const unsigned number = temporary_number();
+  for (int i = 0; i < 8; ++i) own[8 + i] = "0123456789abcdef"[(number >> (28 - 4 * i)) & 0xF];
+  std::string name;
+  name.reserve(folder.size() + sizeof own - 1);
+  name.append(folder).append(own, sizeof own - 1);
+  return name;
 }
 
 namespace {

@@ -28,9 +28,25 @@ void warn_checksum(const std::string& name, std::string_view file, Console& con)
 }
 
 bool report_import(const std::string& name, const ImportResult& res, Console& con) {
-  for (const Finding& f : res.findings) say_err(con, name + ": " + f.message());
+  // The lines go out together, a few kilobytes a write: a text of many
+  // findings costs the system a call or two, not one for each, and holds
+  // no second copy of them all.
+  constexpr size_t kBatch = 8192;
+  std::string lines;
+  const auto line = [&](std::string_view text) {
+    lines += name;
+    lines += ": ";
+    lines += text;
+    lines += '\n';
+    if (lines.size() >= kBatch) {
+      con.err(lines);
+      lines.clear();
+    }
+  };
+  for (const Finding& f : res.findings) line(f.message());
   // Refused values are the findings; their summary in `error` is for the library's callers.
-  if (!res.ok && res.error_kind != ErrorKind::RefusedValues) say_err(con, name + ": " + res.error);
+  if (!res.ok && res.error_kind != ErrorKind::RefusedValues) line(res.error);
+  if (!lines.empty()) con.err(lines);
   return res.ok;
 }
 
