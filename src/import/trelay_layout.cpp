@@ -310,22 +310,26 @@ struct ValueTexts {
   std::array<std::string_view, 4> texts{};
   size_t count = 0;
 };
-const auto kValueTexts = [] {
-  std::array<ValueTexts, kChoiceCount> out{};
-  for (size_t t = 0; t < kChoiceCount; ++t) {
-    for (size_t i = 0; i < kChoices[t].texts.size(); ++i) {
-      std::string_view v = kChoices[t].texts[i].text();
-      if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'') v = v.substr(1, v.size() - 2);
-      if (!v.empty()) out[t].texts[out[t].count++] = v;
+// Made on first use (a TRELAY reading), not at every start of the program.
+const std::array<ValueTexts, kChoiceCount>& value_texts_of_tables() {
+  static const auto texts = [] {
+    std::array<ValueTexts, kChoiceCount> out{};
+    for (size_t t = 0; t < kChoiceCount; ++t) {
+      for (size_t i = 0; i < kChoices[t].texts.size(); ++i) {
+        std::string_view v = kChoices[t].texts[i].text();
+        if (v.size() >= 2 && v.front() == '\'' && v.back() == '\'') v = v.substr(1, v.size() - 2);
+        if (!v.empty()) out[t].texts[out[t].count++] = v;
+      }
     }
-  }
-  return out;
-}();
+    return out;
+  }();
+  return texts;
+}
 
 }  // namespace
 
 std::span<const std::string_view> value_texts(uint8_t table) {
-  const ValueTexts& v = kValueTexts[table];
+  const ValueTexts& v = value_texts_of_tables()[table];
   return {v.texts.data(), v.count};
 }
 
