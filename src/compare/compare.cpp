@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <optional>
 
 #include "catalogue/catalogue.h"
@@ -50,32 +51,40 @@ std::string shown_key(std::string_view key) {
   return out + "\"";
 }
 
+// Bytes of a file that a carried-bytes count looks at: as far as its form's
+// trailer reaches.
+size_t looked_at(std::string_view file, const walk::SettingsView& v) {
+  return std::min(file.size(), file_size(v.form_byte == 'E' ? Form::E : Form::A));
+}
+
 // Counts the bytes of two exportable settings files that no setting line of
-// either carries and that differ, at the same place in the header, in each
-// record (as far as both record forms reach) and in the trailer. The
-// writer's copies of a setting (DEPARTMENT at 602) count as carried by it.
-void count_unlisted(std::string_view a, std::string_view b, Comparison& c) {
-  walk::SettingsView va;
-  walk::SettingsView vb;
-  walk::open(a, va);
-  walk::open(b, vb);
-  if (!va.error.empty() || !vb.error.empty()) return;
-  const std::vector<uint8_t> ca = carried_mask(va, a.size());
-  const std::vector<uint8_t> cb = carried_mask(vb, b.size());
+// either carries (ca, cb: 1 where a line carries the byte) and that differ,
+// at the same place in the header, in each record (as far as both record
+// forms reach) and in the trailer. The writer's copies of a setting
+// (DEPARTMENT at 602) count as carried by it.
+void count_unlisted(std::string_view a, std::string_view b, const std::vector<uint8_t>& ca,
+                    const std::vector<uint8_t>& cb, DiffList& d) {
+  size_t unlisted = 0;
+  size_t differ = 0;
   auto look = [&](size_t at_a, size_t at_b) {
-    if (ca[at_a] || cb[at_b]) return;
-    ++c.unlisted_bytes;
-    if (a[at_a] != b[at_b]) ++c.unlisted_differ;
+    const bool free = (ca[at_a] | cb[at_b]) == 0;
+    unlisted += free;
+    differ += free & (a[at_a] != b[at_b]);
   };
   for (size_t i = 0; i < kHeaderSize; ++i) look(i, i);
   const size_t rs_a = record_size(a[kFormByteOffset] == 'E' ? Form::E : Form::A);
   const size_t rs_b = record_size(b[kFormByteOffset] == 'E' ? Form::E : Form::A);
+  const size_t rs = std::min(rs_a, rs_b);
   for (size_t r = 0; r < kRecordCount; ++r) {
-    for (size_t o = 0; o < std::min(rs_a, rs_b); ++o) look(kHeaderSize + r * rs_a + o, kHeaderSize + r * rs_b + o);
+    const size_t at_a = kHeaderSize + r * rs_a;
+    const size_t at_b = kHeaderSize + r * rs_b;
+    for (size_t o = 0; o < rs; ++o) look(at_a + o, at_b + o);
   }
   const size_t end_a = kHeaderSize + kRecordCount * rs_a;
   const size_t end_b = kHeaderSize + kRecordCount * rs_b;
   for (size_t i = 0; i < kTrailerSize && end_a + i < a.size() && end_b + i < b.size(); ++i) look(end_a + i, end_b + i);
+  d.unlisted_bytes = unlisted;
+  d.unlisted_differ = differ;
 }
 
 // Whether the bytes a row's value is made from are the same in both files.
@@ -92,15 +101,15 @@ bool same_source(const walk::Source& a, const walk::Source& b, const cat::Line& 
 // Values compare as a person reads them: the COMMENT up to its first zero byte.
 std::string_view compared(std::string_view v) { return v.substr(0, v.find('\0')); }
 
-// One file's side of the comparison: its view, and the line it writes for
-// the setting at hand.
+// One file's side of the comparison: its view, the line it writes for the
+// setting at hand, and which of its bytes the lines written so far carry.
 struct Side {
   walk::SettingsView v;
   std::string long_value;
   std::optional<walk::WrittenLine> line;
-  std::string value;
-  std::string number;
-  std::string name;
+  std::vector<uint8_t> carried;
+
+  void mark(const walk::WrittenLine& w) { mark_line(v, w, carried.data(), carried.size()); }
 
   // The row of rows first..last that the file writes for element k, or -1.
   int written_row(const cat::Group& g, size_t first, size_t last, int k) const {
@@ -109,57 +118,63 @@ struct Side {
     }
     return -1;
   }
-  // Whether row `row` writes a line for element k.
-  bool writes(size_t group, const cat::Group& g, size_t row, int k) {
-    return walk::row_line(v.source, group, g, row, k, long_value, [](const walk::WrittenLine&) {});
+  // Whether row `row` (-1: none) writes a line for element k; its bytes are
+  // marked, and in `same` too (a file whose bytes for the row are these).
+  bool writes(size_t group, const cat::Group& g, int row, int k, Side* same = nullptr) {
+    if (row < 0) return false;
+    return walk::row_line(v.source, group, g, static_cast<size_t>(row), k, long_value, [&](const walk::WrittenLine& w) {
+      mark(w);
+      if (same) same->mark(w);
+    });
   }
-  // Whether row `row` (-1: none) writes a line for element k; `line` and
-  // `value` then hold it.
+  // Whether row `row` (-1: none) writes a line for element k; `line` then
+  // holds it.
   bool take(size_t group, const cat::Group& g, int row, int k) {
     line.reset();
     if (row < 0) return false;
-    const auto keep = [&](const walk::WrittenLine& w) {
+    return walk::row_line(v.source, group, g, static_cast<size_t>(row), k, long_value, [&](const walk::WrittenLine& w) {
       line.emplace(w);
-      value.clear();
-      walk::append_value(value, v.source, w);
-    };
-    return walk::row_line(v.source, group, g, static_cast<size_t>(row), k, long_value, keep);
-  }
-  // The line taken, as the setting of row `first`; its number and name
-  // written out only when `named`.
-  SettingLine setting_line(size_t first, bool named) {
-    const walk::WrittenLine& w = *line;
-    number.clear();
-    name.clear();
-    if (named) {
-      walk::append_number(number, w);
-      walk::append_name(name, w);
-    }
-    return SettingLine{w.group, w.k, first, number, w.g.key, name, walk::range_of(v.source, w), value, w.l.unit()};
+      mark(w);
+    });
   }
 };
 
+// Appends a piece to the list's text and notes where it stands.
+template <typename Append>
+void add_piece(DiffList& d, DiffRow& r, DiffRow::Piece p, Append&& append) {
+  const size_t at = d.text.size();
+  append(d.text);
+  r.at[p] = static_cast<uint32_t>(at);
+  r.size[p] = static_cast<uint32_t>(d.text.size() - at);
+}
+
 }  // namespace
 
-SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
-                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs,
-                                         bool ignore_texts) {
-  SettingsComparison res;
+std::string_view DiffList::id(const DiffRow& r) const { return cat::settings()[r.setting].id.view(); }
+
+DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts) {
+  DiffList d;
   Side sa;
   Side sb;
   walk::open(a, sa.v);
   if (!sa.v.error.empty()) {
-    res.error = std::move(sa.v.error);
-    res.error_side = 1;
-    return res;
+    d.error = std::move(sa.v.error);
+    d.error_side = 1;
+    return d;
   }
   walk::open(b, sb.v);
   if (!sb.v.error.empty()) {
-    res.error = std::move(sb.v.error);
-    res.error_side = 2;
-    return res;
+    d.error = std::move(sb.v.error);
+    d.error_side = 2;
+    return d;
   }
+  sa.carried.assign(looked_at(a, sa.v), 0);
+  sb.carried.assign(looked_at(b, sb.v), 0);
   const auto groups = cat::export_groups();
+  size_t most = 0;
+  for (const cat::Group& g : groups) most += static_cast<size_t>(g.count) * g.lines.size();
+  d.rows.reserve(most);
+  d.text.reserve(16 * 1024);
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     const cat::Group& g = groups[gi];
     for (int k = 0; k < g.count; ++k) {
@@ -169,116 +184,175 @@ SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
         const size_t first = row;
         if (g.lines[row].alternative > 0) ++row;
         const size_t last = row;
-        if (g.lines[first].bookkeeping) continue;  // not settings
-        if (ignore_texts && g.lines[first].identification) continue;
         const int ra = sa.written_row(g, first, last, k);
         const int rb = sb.written_row(g, first, last, k);
         if (ra < 0 && rb < 0) continue;
+        if (g.lines[first].bookkeeping || (ignore_texts && g.lines[first].identification)) {
+          // Not compared, but their bytes are carried.
+          sa.writes(gi, g, ra, k);
+          sb.writes(gi, g, rb, k);
+          continue;
+        }
         // Same row from the same bytes: the same value, without writing it
         // (rows that may write no line at all still need a look at one side).
-        if (ra == rb) {
-          const auto r = static_cast<size_t>(ra);
-          if (same_source(sa.v.source, sb.v.source, g.lines[r], g.first_record + k)) {
-            if (sa.writes(gi, g, r, k)) ++res.settings;
-            continue;
-          }
+        if (ra == rb && same_source(sa.v.source, sb.v.source, g.lines[static_cast<size_t>(ra)], g.first_record + k)) {
+          if (sa.writes(gi, g, ra, k, &sb)) ++d.settings;
+          continue;
         }
         const bool in_a = sa.take(gi, g, ra, k);
         const bool in_b = sb.take(gi, g, rb, k);
         if (!in_a && !in_b) continue;
-        ++res.settings;
-        if (in_a && in_b && compared(sa.value) == compared(sb.value)) continue;
-        SettingLine line_a{};
-        SettingLine line_b{};
-        if (in_a) line_a = sa.setting_line(first, true);
-        if (in_b) line_b = sb.setting_line(first, !in_a);
-        differs(in_a ? &line_a : nullptr, in_b ? &line_b : nullptr);
+        ++d.settings;
+        const size_t at_a = d.text.size();
+        if (in_a) walk::append_value(d.text, sa.v.source, *sa.line);
+        const size_t at_b = d.text.size();
+        if (in_b) walk::append_value(d.text, sb.v.source, *sb.line);
+        const size_t end = d.text.size();
+        if (in_a && in_b) {
+          const std::string_view text = d.text;
+          if (compared(text.substr(at_a, at_b - at_a)) == compared(text.substr(at_b, end - at_b))) {
+            d.text.resize(at_a);
+            continue;
+          }
+        }
+        DiffRow& r = d.rows.emplace_back();
+        const walk::WrittenLine& w = in_a ? *sa.line : *sb.line;
+        r.setting = static_cast<uint32_t>(cat::setting_index(gi, k, first));
+        r.key = g.key;
+        r.unit = w.l.unit();
+        r.at[DiffRow::ValueA] = static_cast<uint32_t>(at_a);
+        r.size[DiffRow::ValueA] = static_cast<uint32_t>(at_b - at_a);
+        r.at[DiffRow::ValueB] = static_cast<uint32_t>(at_b);
+        r.size[DiffRow::ValueB] = static_cast<uint32_t>(end - at_b);
+        add_piece(d, r, DiffRow::Number, [&](std::string& out) { walk::append_number(out, w); });
+        add_piece(d, r, DiffRow::Name, [&](std::string& out) { walk::append_name(out, w); });
+        const std::string_view name = d.piece(r, DiffRow::Name);
+        const std::string_view trimmed = trim_blanks(name);
+        r.at[DiffRow::Name] += static_cast<uint32_t>(trimmed.data() - name.data());
+        r.size[DiffRow::Name] = static_cast<uint32_t>(trimmed.size());
+        r.only_a = !in_b;
+        r.only_b = !in_a;
       }
     }
   }
-  res.ok = true;
-  return res;
+  d.ok = true;
+  count_unlisted(a, b, sa.carried, sb.carried, d);
+  return d;
 }
 
 Comparison compare_settings(std::string_view a, std::string_view b) { return compare_settings(a, b, {}); }
 
 Comparison compare_settings(std::string_view a, std::string_view b, const CompareOptions& options) {
+  DiffList d = diff_settings(a, b, options.ignore_texts);
   Comparison c;
-  // Room for every setting at once: no difference is moved as the list
-  // grows, and a list this large is given pages only as far as it is
-  // filled.
-  size_t most = 0;
-  for (const cat::Group& g : cat::export_groups()) most += static_cast<size_t>(g.count) * g.lines.size();
-  c.diffs.reserve(most);
-  const SettingsComparison walk = compare_setting_lines(a, b, [&](const SettingLine* la, const SettingLine* lb) {
-    const SettingLine& l = la ? *la : *lb;
-    SettingDiff& d = c.diffs.emplace_back();
-    d.id = std::string(cat::settings()[cat::setting_index(l.group, l.element, l.row)].id.view());
-    d.number = std::string(l.number);
-    d.key = std::string(l.key);
-    d.name = std::string(trim_blanks(l.name));
-    d.unit = std::string(l.unit);
-    if (la) {
-      d.text_a = std::string(la->value);
-      d.value_a = shown_value(la->value);
-    }
-    if (lb) {
-      d.text_b = std::string(lb->value);
-      d.value_b = shown_value(lb->value);
-    }
-    d.only_a = lb == nullptr;
-    d.only_b = la == nullptr;
-  }, options.ignore_texts);
-  c.ok = walk.ok;
-  c.error = walk.error;
-  c.error_side = walk.error_side;
+  c.ok = d.ok;
+  c.error = std::move(d.error);
+  c.error_side = d.error_side;
   if (!c.ok) c.error_kind = ErrorKind::NotSettingsFile;
-  c.settings = walk.settings;
-  if (c.ok) count_unlisted(a, b, c);
+  c.settings = d.settings;
+  c.unlisted_bytes = d.unlisted_bytes;
+  c.unlisted_differ = d.unlisted_differ;
+  c.diffs.reserve(d.rows.size());
+  for (const DiffRow& r : d.rows) {
+    SettingDiff& s = c.diffs.emplace_back();
+    s.id = std::string(d.id(r));
+    s.number = std::string(d.piece(r, DiffRow::Number));
+    s.key = std::string(r.key.view());
+    s.name = std::string(d.piece(r, DiffRow::Name));
+    s.unit = std::string(r.unit.view());
+    if (!r.only_b) {
+      s.text_a = std::string(d.piece(r, DiffRow::ValueA));
+      s.value_a = shown_value(s.text_a);
+    }
+    if (!r.only_a) {
+      s.text_b = std::string(d.piece(r, DiffRow::ValueB));
+      s.value_b = shown_value(s.text_b);
+    }
+    s.only_a = r.only_a;
+    s.only_b = r.only_b;
+  }
   return c;
 }
 
-std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b) {
-  // The table's cells, the heading's first, each row's found once.
-  using Cells = std::array<std::string_view, 6>;
-  const size_t rows = c.diffs.size() + 1;
-  std::vector<Cells> cells;
-  cells.reserve(rows);
-  cells.push_back(Cells{"number", "key", "setting", name_a, name_b, "unit"});
-  constexpr std::string_view kNotCarried = "(not carried)";
-  for (const SettingDiff& d : c.diffs) {
-    cells.push_back(Cells{d.number, d.key, d.name, d.only_b ? kNotCarried : std::string_view(d.value_a),
-                          d.only_a ? kNotCarried : std::string_view(d.value_b), d.unit});
-  }
+namespace {
+
+// The report's table cells: number, key, setting, the two values, unit.
+using Cells = std::array<std::string_view, 6>;
+constexpr std::string_view kNotCarried = "(not carried)";
+
+// The report of the rows given (the heading's cells first), with its count lines.
+ReportBytes report_of(const std::vector<Cells>& cells, size_t settings, size_t unlisted_bytes,
+                      size_t unlisted_differ) {
+  const size_t diffs = cells.size() - 1;
   std::array<size_t, 6> width{};
   for (const Cells& row : cells) {
     for (size_t i = 0; i < width.size(); ++i) width[i] = std::max(width[i], row[i].size());
   }
   size_t line_room = 1;  // the line feed
   for (size_t w : width) line_room += w + 2;
-  std::string out;
-  if (!c.diffs.empty()) {
-    // Each row written in place over blanks, padded to its columns, without
-    // the blanks at its end.
-    out.assign(rows * line_room, ' ');
-    char* const begin = out.data();
-    char* p = begin;
+  const std::string counts = std::to_string(diffs) + " of " + std::to_string(settings) + " settings differ.\n" +
+                             std::to_string(unlisted_differ) + " of " + std::to_string(unlisted_bytes) +
+                             " bytes that no setting carries differ.\n";
+  ReportBytes out;
+  const size_t room = (diffs != 0 ? cells.size() * line_room : 0) + counts.size();
+  out.bytes.reset(new char[room]);
+  char* p = out.bytes.get();
+  if (diffs != 0) {
+    // Each row padded to its columns as far as its last cell that is not
+    // empty, then without the blanks at its end.
+    const std::string blanks(*std::max_element(width.begin(), width.end()) + 2, ' ');
     for (const Cells& row : cells) {
       char* const line = p;
-      for (size_t i = 0; i < row.size(); ++i) {
-        if (!row[i].empty()) std::memcpy(p, row[i].data(), row[i].size());
-        p += row[i].size();
-        if (i + 1 < row.size()) p += width[i] - row[i].size() + 2;
+      size_t last = row.size() - 1;
+      while (last > 0 && row[last].empty()) --last;
+      for (size_t i = 0; i <= last; ++i) {
+        p = walk::put_text(p, row[i]);
+        if (i < last) p = walk::put_bytes(p, blanks.data(), width[i] - row[i].size() + 2);
       }
       while (p > line && p[-1] == ' ') --p;
       *p++ = '\n';
     }
-    out.resize(static_cast<size_t>(p - begin));
   }
-  out += std::to_string(c.diffs.size()) + " of " + std::to_string(c.settings) + " settings differ.\n";
-  out += std::to_string(c.unlisted_differ) + " of " + std::to_string(c.unlisted_bytes) +
-         " bytes that no setting carries differ.\n";
+  p = walk::put_text(p, counts);
+  out.size = static_cast<size_t>(p - out.bytes.get());
   return out;
+}
+
+// Whether a value reads otherwise than the text writes it (shown_value).
+bool needs_showing(std::string_view v) {
+  return std::any_of(v.begin(), v.end(), [](char c) { return control_byte(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+ReportBytes format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b) {
+  std::vector<Cells> cells;
+  cells.reserve(d.rows.size() + 1);
+  cells.push_back(Cells{"number", "key", "setting", name_a, name_b, "unit"});
+  // The few values shown otherwise than written, each kept where it stays put.
+  std::deque<std::string> shown;
+  const auto value = [&](const DiffRow& r, DiffRow::Piece p) -> std::string_view {
+    const std::string_view v = d.piece(r, p);
+    if (!needs_showing(v)) return v;
+    return shown.emplace_back(shown_value(v));
+  };
+  for (const DiffRow& r : d.rows) {
+    cells.push_back(Cells{d.piece(r, DiffRow::Number), r.key.view(), d.piece(r, DiffRow::Name),
+                          r.only_b ? kNotCarried : value(r, DiffRow::ValueA),
+                          r.only_a ? kNotCarried : value(r, DiffRow::ValueB), r.unit.view()});
+  }
+  return report_of(cells, d.settings, d.unlisted_bytes, d.unlisted_differ);
+}
+
+std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b) {
+  std::vector<Cells> cells;
+  cells.reserve(c.diffs.size() + 1);
+  cells.push_back(Cells{"number", "key", "setting", name_a, name_b, "unit"});
+  for (const SettingDiff& d : c.diffs) {
+    cells.push_back(Cells{d.number, d.key, d.name, d.only_b ? kNotCarried : std::string_view(d.value_a),
+                          d.only_a ? kNotCarried : std::string_view(d.value_b), d.unit});
+  }
+  return std::string(report_of(cells, c.settings, c.unlisted_bytes, c.unlisted_differ).view());
 }
 
 void add_finding(CheckReport& report, std::string kind, std::string message, bool refusal) {

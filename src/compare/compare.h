@@ -10,50 +10,60 @@
 
 #include <setxfer/setxfer.h>
 
+#include <array>
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "catalogue/text_pool.h"
 
 // SettingDiff, Comparison, compare_settings() and the checks of a file are
 // declared in the public header.
 namespace setxfer {
 
-// One setting line as the exporter writes it, with where it comes from in
-// the catalogue: its group (in export order), element and row. The two
-// forms of a line that is written in one of two places share one row.
-struct SettingLine {
-  size_t group;
-  int element;
-  size_t row;
-  std::string_view number;
-  std::string_view key;
-  std::string_view name;
-  std::string_view range;
-  std::string_view value;  // as written, line feeds as CR LF
-  std::string_view unit;
+// The differences of two settings files as --diff reports them: one row
+// per setting whose value differs or that only one file writes, in the
+// text's order, the texts of all rows kept in one buffer.
+struct DiffRow {
+  enum Piece : uint8_t { Number, Name, ValueA, ValueB };
+  uint32_t setting = 0;  // its index in cat::settings()
+  Text key;
+  Text unit;  // the unit of the side that carries it (A first)
+  // Where each piece stands in DiffList::text: the setting number and the
+  // name (blanks at its ends left out) of the side that carries it, A
+  // first, and the values as the text writes them (empty where the side
+  // does not carry the setting).
+  std::array<uint32_t, 4> at{};
+  std::array<uint32_t, 4> size{};
+  bool only_a = false;
+  bool only_b = false;
 };
 
-struct SettingsComparison {
+struct DiffList {
   bool ok = false;
   std::string error;   // what is wrong with a file that is not exported
   int error_side = 0;  // 1 for a, 2 for b
   size_t settings = 0; // settings that either file writes (bookkeeping bytes not counted)
+  size_t unlisted_bytes = 0;
+  size_t unlisted_differ = 0;
+  std::vector<DiffRow> rows;
+  std::string text;
+
+  std::string_view piece(const DiffRow& r, DiffRow::Piece p) const { return {text.data() + r.at[p], r.size[p]}; }
+  std::string_view id(const DiffRow& r) const;
 };
 
-// Walks the catalogue over two complete settings files at once and calls
-// `differs` for every setting whose value differs (both lines given) or that
-// only one file writes (the other null). Values are compared as a person
-// reads them (the COMMENT up to its first zero byte); the header bytes the
-// writer sets itself (checksums, file format, relay type, transformer
-// connection) are not settings, and with `ignore_texts` the identification
-// texts are left out too. Rows whose stored bytes are the same in both files
-// are not written out. Of two lines given, the second's number and name are
-// left empty (the first's stand for both).
-SettingsComparison compare_setting_lines(std::string_view a, std::string_view b,
-                                         const std::function<void(const SettingLine*, const SettingLine*)>& differs,
-                                         bool ignore_texts = false);
+// Walks the catalogue over two complete settings files at once, as
+// compare_settings() does: values compared as a person reads them (the
+// COMMENT up to its first zero byte), the header bytes the writer sets
+// itself (checksums, file format, relay type, transformer connection) not
+// settings, and with `ignore_texts` the identification texts left out too.
+// Rows whose stored bytes are the same in both files are not written out.
+// The bytes that no line of either file carries are counted on the way.
+DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts);
 
 // A value as a person reads it: up to its first zero byte (the COMMENT
 // field), every other control byte shown as \xNN.
@@ -69,8 +79,16 @@ std::string declined_message();
 // The messages of a check's findings, one each.
 std::vector<std::string> messages_of(CheckReport report);
 
+// A report's bytes, written in place.
+struct ReportBytes {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  std::string_view view() const { return {bytes.get(), size}; }
+};
+
 // The report: one aligned row per difference, a count line, and a line
 // counting the differing bytes that no setting carries.
+ReportBytes format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b);
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b);
 
 }  // namespace setxfer

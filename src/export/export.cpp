@@ -300,39 +300,41 @@ std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
 }
 
 void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
+  std::string long_value;
+  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { mark_line(v, w, marks, size); });
+}
+
+void mark_line(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks, size_t size) {
   const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
-  const bool plain_tail = v.ext == "0000";
   const auto mark = [&](size_t from, size_t width) {
-    for (size_t i = from; i < from + width && i < size; ++i) marks[i] = 1;
+    if (from < size) std::memset(marks + from, 1, std::min(width, size - from));
   };
   // Bytes `width` from offset `off` of record r, as far as the record form reaches.
   const auto mark_record = [&](int r, size_t off, size_t width) {
     if (off < rs) mark(kHeaderSize + static_cast<size_t>(r) * rs + off, std::min(width, rs - off));
   };
-  std::string long_value;
-  walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
-    const SettingPlace p = place_of(v, w);
-    const auto width = static_cast<size_t>(p.width);
-    const auto off = static_cast<size_t>(p.offset);
-    if (p.header) {
-      mark(off, width);
-      // The writer's copies of header bytes.
-      for (const HeaderCopy& c : kHeaderCopies) {
-        if (c.plain_tail && !plain_tail) continue;
-        const size_t lo = std::max<size_t>(off, c.from);
-        const size_t hi = std::min<size_t>(off + width, c.from + c.width);
-        if (lo < hi) mark(c.to + (lo - c.from), hi - lo);
-      }
-      return;
+  const SettingPlace p = place_of(v, w);
+  const auto width = static_cast<size_t>(p.width);
+  const auto off = static_cast<size_t>(p.offset);
+  if (p.header) {
+    mark(off, width);
+    // The writer's copies of header bytes.
+    const bool plain_tail = v.ext == "0000";
+    for (const HeaderCopy& c : kHeaderCopies) {
+      if (c.plain_tail && !plain_tail) continue;
+      const size_t lo = std::max<size_t>(off, c.from);
+      const size_t hi = std::min<size_t>(off + width, c.from + c.width);
+      if (lo < hi) mark(c.to + (lo - c.from), hi - lo);
     }
-    mark_record(p.record, off, width);
-    // The importers' copies: a second offset of the element's record, and
-    // the element's own record where the line is read from another one.
-    const cat::Line& l = w.l;
-    const int own = w.g.first_record + w.k;
-    if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
-    if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
-  });
+    return;
+  }
+  mark_record(p.record, off, width);
+  // The importers' copies: a second offset of the element's record, and
+  // the element's own record where the line is read from another one.
+  const cat::Line& l = w.l;
+  const int own = w.g.first_record + w.k;
+  if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
+  if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
 }
 
 }  // namespace setxfer

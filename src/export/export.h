@@ -27,6 +27,7 @@ std::vector<bool> carried_bytes(std::string_view file);
 
 namespace walk {
 struct SettingsView;
+struct WrittenLine;
 }
 // The same for a file already opened for the walk (`size` bytes long), one
 // byte each: 1 where a line carries the file's byte, 0 elsewhere.
@@ -34,5 +35,7 @@ std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size);
 // The same into `marks` (`size` bytes): 1 where a line carries the byte; the
 // other bytes are left as they are.
 void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size);
+// The same for one line the file writes.
+void mark_line(const walk::SettingsView& v, const walk::WrittenLine& w, uint8_t* marks, size_t size);
 
 }  // namespace setxfer
