@@ -139,18 +139,33 @@ struct Side {
   }
 };
 
-// Appends a piece to the list's text and notes where it stands.
-template <typename Append>
-void add_piece(DiffList& d, DiffRow& r, DiffRow::Piece p, Append&& append) {
-  const size_t at = d.text.size();
-  append(d.text);
-  r.at[p] = static_cast<uint32_t>(at);
-  r.size[p] = static_cast<uint32_t>(d.text.size() - at);
+// Whether a text holds a control byte (see shown_value).
+bool holds_control(std::string_view v) {
+  return std::any_of(v.begin(), v.end(), [](char c) { return control_byte(static_cast<unsigned char>(c)); });
+}
+
+// Writes a line's value at the end of `text`; true when it may hold a
+// control byte (a header text or the COMMENT).
+bool put_value(TextBuffer& text, const walk::Source& s, const walk::WrittenLine& w) {
+  if (w.short_format) {
+    text.end_at(walk::put_short_value(text.room(walk::kShortValueRoom), s, w.l, w.record, w.form));
+    return false;
+  }
+  text.end_at(walk::put_text(text.room(w.long_value.size()), w.long_value));
+  return w.l.fmt != cat::Fmt::InitFunc;
 }
 
 }  // namespace
 
 std::string_view DiffList::id(const DiffRow& r) const { return cat::settings()[r.setting].id.view(); }
+
+void TextBuffer::grow(size_t least) {
+  const size_t capacity = std::max(least, 2 * capacity_);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
 
 DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts) {
   DiffList d;
@@ -174,7 +189,7 @@ DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts
   size_t most = 0;
   for (const cat::Group& g : groups) most += static_cast<size_t>(g.count) * g.lines.size();
   d.rows.reserve(most);
-  d.text.reserve(16 * 1024);
+  d.text.room(16 * 1024);
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     const cat::Group& g = groups[gi];
     for (int k = 0; k < g.count; ++k) {
@@ -204,16 +219,16 @@ DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts
         if (!in_a && !in_b) continue;
         ++d.settings;
         const size_t at_a = d.text.size();
-        if (in_a) walk::append_value(d.text, sa.v.source, *sa.line);
+        const bool long_a = in_a && put_value(d.text, sa.v.source, *sa.line);
         const size_t at_b = d.text.size();
-        if (in_b) walk::append_value(d.text, sb.v.source, *sb.line);
+        const bool long_b = in_b && put_value(d.text, sb.v.source, *sb.line);
         const size_t end = d.text.size();
-        if (in_a && in_b) {
-          const std::string_view text = d.text;
-          if (compared(text.substr(at_a, at_b - at_a)) == compared(text.substr(at_b, end - at_b))) {
-            d.text.resize(at_a);
-            continue;
-          }
+        const std::string_view value_a = d.text.view(at_a, at_b - at_a);
+        const std::string_view value_b = d.text.view(at_b, end - at_b);
+        // Only a long value may hold a zero byte.
+        if (in_a && in_b && (long_a || long_b ? compared(value_a) == compared(value_b) : value_a == value_b)) {
+          d.text.cut(at_a);
+          continue;
         }
         DiffRow& r = d.rows.emplace_back();
         const walk::WrittenLine& w = in_a ? *sa.line : *sb.line;
@@ -221,15 +236,33 @@ DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts
         r.key = g.key;
         r.unit = w.l.unit();
         r.at[DiffRow::ValueA] = static_cast<uint32_t>(at_a);
-        r.size[DiffRow::ValueA] = static_cast<uint32_t>(at_b - at_a);
+        r.size[DiffRow::ValueA] = static_cast<uint32_t>(value_a.size());
         r.at[DiffRow::ValueB] = static_cast<uint32_t>(at_b);
-        r.size[DiffRow::ValueB] = static_cast<uint32_t>(end - at_b);
-        add_piece(d, r, DiffRow::Number, [&](std::string& out) { walk::append_number(out, w); });
-        add_piece(d, r, DiffRow::Name, [&](std::string& out) { walk::append_name(out, w); });
-        const std::string_view name = d.piece(r, DiffRow::Name);
-        const std::string_view trimmed = trim_blanks(name);
-        r.at[DiffRow::Name] += static_cast<uint32_t>(trimmed.data() - name.data());
-        r.size[DiffRow::Name] = static_cast<uint32_t>(trimmed.size());
+        r.size[DiffRow::ValueB] = static_cast<uint32_t>(value_b.size());
+        r.control = (long_a && holds_control(value_a)) || (long_b && holds_control(value_b));
+        r.at[DiffRow::Number] = static_cast<uint32_t>(end);
+        d.text.end_at(put_setting_number(d.text.room(kMaxSettingNumberChars), w.number10(), w.l.num3));
+        r.size[DiffRow::Number] = static_cast<uint32_t>(d.text.size() - end);
+        // The name, blanks at its ends left out.
+        const std::string_view piece = trim_blanks(w.name().view());
+        const size_t at_name = d.text.size();
+        char* p = walk::put_text(d.text.room(piece.size() + 1 + kMaxIntChars), piece);
+        if (!w.numbered() || (!piece.empty() && piece.size() == w.name().size())) {
+          p = walk::put_element_number(p, w);
+          d.text.end_at(p);
+          r.at[DiffRow::Name] = static_cast<uint32_t>(at_name);
+          r.size[DiffRow::Name] = static_cast<uint32_t>(d.text.size() - at_name);
+        } else {
+          // A numbered name piece with blanks at its end keeps them before
+          // its number: the whole name is trimmed.
+          d.text.cut(at_name);
+          p = walk::put_text(d.text.room(w.name().size() + 1 + kMaxIntChars), w.name().view());
+          d.text.end_at(walk::put_element_number(p, w));
+          const std::string_view whole = d.text.view(at_name, d.text.size() - at_name);
+          const std::string_view name = trim_blanks(whole);
+          r.at[DiffRow::Name] = static_cast<uint32_t>(at_name + static_cast<size_t>(name.data() - whole.data()));
+          r.size[DiffRow::Name] = static_cast<uint32_t>(name.size());
+        }
         r.only_a = !in_b;
         r.only_b = !in_a;
       }
@@ -318,11 +351,6 @@ ReportBytes report_of(const std::vector<Cells>& cells, size_t settings, size_t u
   return out;
 }
 
-// Whether a value reads otherwise than the text writes it (shown_value).
-bool needs_showing(std::string_view v) {
-  return std::any_of(v.begin(), v.end(), [](char c) { return control_byte(static_cast<unsigned char>(c)); });
-}
-
 }  // namespace
 
 ReportBytes format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b) {
@@ -333,7 +361,7 @@ ReportBytes format_comparison(const DiffList& d, std::string_view name_a, std::s
   std::deque<std::string> shown;
   const auto value = [&](const DiffRow& r, DiffRow::Piece p) -> std::string_view {
     const std::string_view v = d.piece(r, p);
-    if (!needs_showing(v)) return v;
+    if (!r.control) return v;
     return shown.emplace_back(shown_value(v));
   };
   for (const DiffRow& r : d.rows) {

@@ -40,6 +40,28 @@ struct DiffRow {
   std::array<uint32_t, 4> size{};
   bool only_a = false;
   bool only_b = false;
+  bool control = false;  // a value holds a control byte: it is shown otherwise than written
+};
+
+// Text put together in place: room asked for at its end, written, and the
+// end of what was written given back.
+class TextBuffer {
+ public:
+  // At least n bytes of room after the text.
+  char* room(size_t n) {
+    if (size_ + n > capacity_) grow(size_ + n);
+    return data_.get() + size_;
+  }
+  void end_at(const char* p) { size_ = static_cast<size_t>(p - data_.get()); }
+  void cut(size_t n) { size_ = n; }  // n <= size()
+  size_t size() const { return size_; }
+  std::string_view view(size_t at, size_t n) const { return {data_.get() + at, n}; }
+
+ private:
+  void grow(size_t least);
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
 };
 
 struct DiffList {
@@ -50,9 +72,9 @@ struct DiffList {
   size_t unlisted_bytes = 0;
   size_t unlisted_differ = 0;
   std::vector<DiffRow> rows;
-  std::string text;
+  TextBuffer text;
 
-  std::string_view piece(const DiffRow& r, DiffRow::Piece p) const { return {text.data() + r.at[p], r.size[p]}; }
+  std::string_view piece(const DiffRow& r, DiffRow::Piece p) const { return text.view(r.at[p], r.size[p]); }
   std::string_view id(const DiffRow& r) const;
 };
 
