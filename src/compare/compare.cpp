@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
 #include <optional>
 
 #include "catalogue/catalogue.h"
@@ -57,6 +56,40 @@ size_t looked_at(std::string_view file, const walk::SettingsView& v) {
   return std::min(file.size(), file_size(v.form_byte == 'E' ? Form::E : Form::A));
 }
 
+// Of n bytes of two files (a, b) and their carried marks (ca, cb: 1 where
+// a line carries the byte, else 0), counts those that neither carries, and
+// of them those that differ; eight bytes at a time.
+void count_span(const uint8_t* ca, const uint8_t* cb, const char* a, const char* b, size_t n, size_t& unlisted,
+                size_t& differ) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  // The sum of eight bytes of 0 or 1.
+  const auto sum = [](uint64_t ones) { return static_cast<size_t>((ones * kOnes) >> 56); };
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t ma;
+    uint64_t mb;
+    uint64_t wa;
+    uint64_t wb;
+    std::memcpy(&ma, ca + i, 8);
+    std::memcpy(&mb, cb + i, 8);
+    std::memcpy(&wa, a + i, 8);
+    std::memcpy(&wb, b + i, 8);
+    const uint64_t free = ~(ma | mb) & kOnes;
+    // Bit 0 of each byte: whether any bit of that byte differs.
+    uint64_t x = wa ^ wb;
+    x |= x >> 4;
+    x |= x >> 2;
+    x |= x >> 1;
+    unlisted += sum(free);
+    differ += sum(free & x & kOnes);
+  }
+  for (; i < n; ++i) {
+    const bool free = (ca[i] | cb[i]) == 0;
+    unlisted += free;
+    differ += free & (a[i] != b[i]);
+  }
+}
+
 // Counts the bytes of two exportable settings files that no setting line of
 // either carries (ca, cb: 1 where a line carries the byte) and that differ,
 // at the same place in the header, in each record (as far as both record
@@ -66,23 +99,16 @@ void count_unlisted(std::string_view a, std::string_view b, const std::vector<ui
                     const std::vector<uint8_t>& cb, DiffList& d) {
   size_t unlisted = 0;
   size_t differ = 0;
-  auto look = [&](size_t at_a, size_t at_b) {
-    const bool free = (ca[at_a] | cb[at_b]) == 0;
-    unlisted += free;
-    differ += free & (a[at_a] != b[at_b]);
+  const auto span = [&](size_t at_a, size_t at_b, size_t n) {
+    count_span(ca.data() + at_a, cb.data() + at_b, a.data() + at_a, b.data() + at_b, n, unlisted, differ);
   };
-  for (size_t i = 0; i < kHeaderSize; ++i) look(i, i);
+  span(0, 0, kHeaderSize);
   const size_t rs_a = record_size(a[kFormByteOffset] == 'E' ? Form::E : Form::A);
   const size_t rs_b = record_size(b[kFormByteOffset] == 'E' ? Form::E : Form::A);
-  const size_t rs = std::min(rs_a, rs_b);
-  for (size_t r = 0; r < kRecordCount; ++r) {
-    const size_t at_a = kHeaderSize + r * rs_a;
-    const size_t at_b = kHeaderSize + r * rs_b;
-    for (size_t o = 0; o < rs; ++o) look(at_a + o, at_b + o);
-  }
+  for (size_t r = 0; r < kRecordCount; ++r) span(kHeaderSize + r * rs_a, kHeaderSize + r * rs_b, std::min(rs_a, rs_b));
   const size_t end_a = kHeaderSize + kRecordCount * rs_a;
   const size_t end_b = kHeaderSize + kRecordCount * rs_b;
-  for (size_t i = 0; i < kTrailerSize && end_a + i < a.size() && end_b + i < b.size(); ++i) look(end_a + i, end_b + i);
+  span(end_a, end_b, std::min({kTrailerSize, a.size() - end_a, b.size() - end_b}));
   d.unlisted_bytes = unlisted;
   d.unlisted_differ = differ;
 }
@@ -90,7 +116,18 @@ void count_unlisted(std::string_view a, std::string_view b, const std::vector<ui
 // Whether the bytes a row's value is made from are the same in both files.
 bool same_source(const walk::Source& a, const walk::Source& b, const cat::Line& l, int record) {
   auto same = [&](const cat::Field& f, size_t width) {
-    return std::memcmp(walk::bytes_of(a, f, record), walk::bytes_of(b, f, record), width) == 0;
+    const uint8_t* x = walk::bytes_of(a, f, record);
+    const uint8_t* y = walk::bytes_of(b, f, record);
+    switch (width) {  // the common widths without a call
+      case 1:
+        return x[0] == y[0];
+      case 2:
+        return std::memcmp(x, y, 2) == 0;
+      case 4:
+        return std::memcmp(x, y, 4) == 0;
+      default:
+        return std::memcmp(x, y, width) == 0;
+    }
   };
   const int width = walk::stored_width(l);
   if (width == 0) return true;  // a fixed text
@@ -189,7 +226,7 @@ DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts
   size_t most = 0;
   for (const cat::Group& g : groups) most += static_cast<size_t>(g.count) * g.lines.size();
   d.rows.reserve(most);
-  d.text.room(16 * 1024);
+  d.text.room(48 * 1024);
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     const cat::Group& g = groups[gi];
     for (int k = 0; k < g.count; ++k) {
@@ -313,28 +350,33 @@ namespace {
 using Cells = std::array<std::string_view, 6>;
 constexpr std::string_view kNotCarried = "(not carried)";
 
-// The report of the rows given (the heading's cells first), with its count lines.
-ReportBytes report_of(const std::vector<Cells>& cells, size_t settings, size_t unlisted_bytes,
+// The widths of the report's columns: the widest cell of each.
+using Widths = std::array<size_t, 6>;
+void widen(Widths& width, const Cells& row) {
+  for (size_t i = 0; i < width.size(); ++i) width[i] = std::max(width[i], row[i].size());
+}
+
+// The report of `rows` rows, each row's cells given by cells_of(i) (row 0
+// the heading), in columns of the widths given, with its count lines.
+template <typename CellsOf>
+ReportBytes report_of(size_t rows, const Widths& width, CellsOf&& cells_of, size_t settings, size_t unlisted_bytes,
                       size_t unlisted_differ) {
-  const size_t diffs = cells.size() - 1;
-  std::array<size_t, 6> width{};
-  for (const Cells& row : cells) {
-    for (size_t i = 0; i < width.size(); ++i) width[i] = std::max(width[i], row[i].size());
-  }
+  const size_t diffs = rows - 1;
   size_t line_room = 1;  // the line feed
   for (size_t w : width) line_room += w + 2;
   const std::string counts = std::to_string(diffs) + " of " + std::to_string(settings) + " settings differ.\n" +
                              std::to_string(unlisted_differ) + " of " + std::to_string(unlisted_bytes) +
                              " bytes that no setting carries differ.\n";
   ReportBytes out;
-  const size_t room = (diffs != 0 ? cells.size() * line_room : 0) + counts.size();
+  const size_t room = (diffs != 0 ? rows * line_room : 0) + counts.size();
   out.bytes.reset(new char[room]);
   char* p = out.bytes.get();
   if (diffs != 0) {
     // Each row padded to its columns as far as its last cell that is not
     // empty, then without the blanks at its end.
     const std::string blanks(*std::max_element(width.begin(), width.end()) + 2, ' ');
-    for (const Cells& row : cells) {
+    for (size_t r = 0; r < rows; ++r) {
+      const Cells row = cells_of(r);
       char* const line = p;
       size_t last = row.size() - 1;
       while (last > 0 && row[last].empty()) --last;
@@ -354,33 +396,59 @@ ReportBytes report_of(const std::vector<Cells>& cells, size_t settings, size_t u
 }  // namespace
 
 ReportBytes format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b) {
-  std::vector<Cells> cells;
-  cells.reserve(d.rows.size() + 1);
-  cells.push_back(Cells{"number", "key", "setting", name_a, name_b, "unit"});
-  // The few values shown otherwise than written, each kept where it stays put.
-  std::deque<std::string> shown;
-  const auto value = [&](const DiffRow& r, DiffRow::Piece p) -> std::string_view {
-    const std::string_view v = d.piece(r, p);
-    if (!r.control) return v;
-    return shown.emplace_back(shown_value(v));
-  };
-  for (const DiffRow& r : d.rows) {
-    cells.push_back(Cells{d.piece(r, DiffRow::Number), r.key.view(), d.piece(r, DiffRow::Name),
-                          r.only_b ? kNotCarried : value(r, DiffRow::ValueA),
-                          r.only_a ? kNotCarried : value(r, DiffRow::ValueB), r.unit.view()});
+  // The few values shown otherwise than written (those of rows with a
+  // control byte), in the rows' order.
+  std::vector<std::string> shown;
+  std::vector<uint32_t> shown_at(d.rows.size() + 1, 0);  // row i's first in `shown`
+  for (size_t i = 0; i < d.rows.size(); ++i) {
+    const DiffRow& r = d.rows[i];
+    if (r.control) {
+      shown.push_back(shown_value(d.piece(r, DiffRow::ValueA)));
+      shown.push_back(shown_value(d.piece(r, DiffRow::ValueB)));
+    }
+    shown_at[i + 1] = static_cast<uint32_t>(shown.size());
   }
-  return report_of(cells, d.settings, d.unlisted_bytes, d.unlisted_differ);
+  const auto cells_of = [&](size_t i) {
+    if (i == 0) return Cells{"number", "key", "setting", name_a, name_b, "unit"};
+    const DiffRow& r = d.rows[i - 1];
+    std::string_view a = d.piece(r, DiffRow::ValueA);
+    std::string_view b = d.piece(r, DiffRow::ValueB);
+    if (r.control) {
+      a = shown[shown_at[i - 1]];
+      b = shown[shown_at[i - 1] + 1];
+    }
+    return Cells{d.piece(r, DiffRow::Number), r.key.view(), d.piece(r, DiffRow::Name), r.only_b ? kNotCarried : a,
+                 r.only_a ? kNotCarried : b, r.unit.view()};
+  };
+  // The widths from the pieces' sizes.
+  Widths width{};
+  widen(width, cells_of(0));
+  for (size_t i = 0; i < d.rows.size(); ++i) {
+    const DiffRow& r = d.rows[i];
+    const auto value = [&](DiffRow::Piece p, bool absent, size_t k) {
+      return absent ? kNotCarried.size() : r.control ? shown[shown_at[i] + k].size() : r.size[p];
+    };
+    width[0] = std::max<size_t>(width[0], r.size[DiffRow::Number]);
+    width[1] = std::max<size_t>(width[1], r.key.size());
+    width[2] = std::max<size_t>(width[2], r.size[DiffRow::Name]);
+    width[3] = std::max(width[3], value(DiffRow::ValueA, r.only_b, 0));
+    width[4] = std::max(width[4], value(DiffRow::ValueB, r.only_a, 1));
+    width[5] = std::max<size_t>(width[5], r.unit.size());
+  }
+  return report_of(d.rows.size() + 1, width, cells_of, d.settings, d.unlisted_bytes, d.unlisted_differ);
 }
 
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b) {
-  std::vector<Cells> cells;
-  cells.reserve(c.diffs.size() + 1);
-  cells.push_back(Cells{"number", "key", "setting", name_a, name_b, "unit"});
-  for (const SettingDiff& d : c.diffs) {
-    cells.push_back(Cells{d.number, d.key, d.name, d.only_b ? kNotCarried : std::string_view(d.value_a),
-                          d.only_a ? kNotCarried : std::string_view(d.value_b), d.unit});
-  }
-  return std::string(report_of(cells, c.settings, c.unlisted_bytes, c.unlisted_differ).view());
+  const auto cells_of = [&](size_t i) {
+    if (i == 0) return Cells{"number", "key", "setting", name_a, name_b, "unit"};
+    const SettingDiff& d = c.diffs[i - 1];
+    return Cells{d.number, d.key, d.name, d.only_b ? kNotCarried : std::string_view(d.value_a),
+                 d.only_a ? kNotCarried : std::string_view(d.value_b), d.unit};
+  };
+  Widths width{};
+  for (size_t i = 0; i <= c.diffs.size(); ++i) widen(width, cells_of(i));
+  return std::string(
+      report_of(c.diffs.size() + 1, width, cells_of, c.settings, c.unlisted_bytes, c.unlisted_differ).view());
 }
 
 void add_finding(CheckReport& report, std::string kind, std::string message, bool refusal) {

@@ -307,7 +307,16 @@ void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
 void mark_line(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks, size_t size) {
   const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
   const auto mark = [&](size_t from, size_t width) {
-    if (from < size) std::memset(marks + from, 1, std::min(width, size - from));
+    if (width < 8 && from + 8 <= size) {
+      // Most fields are a byte or a word: ones put into the marks' eight
+      // bytes from `from` (each 0 or 1) without a call.
+      uint64_t m;
+      std::memcpy(&m, marks + from, 8);
+      m |= 0x0101010101010101ULL & ((uint64_t{1} << (8 * width)) - 1);
+      std::memcpy(marks + from, &m, 8);
+    } else if (from < size) {
+      std::memset(marks + from, 1, std::min(width, size - from));
+    }
   };
   // Bytes `width` from offset `off` of record r, as far as the record form reaches.
   const auto mark_record = [&](int r, size_t off, size_t width) {
