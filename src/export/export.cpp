@@ -231,7 +231,7 @@ bool opened(std::string_view file, walk::SettingsView& v, Result& res) {
 }
 
 // Where a written line's value is stored.
-SettingPlace place_of(const walk::SettingsView& v, const WrittenLine& w) {
+[[gnu::always_inline]] inline SettingPlace place_of(const walk::SettingsView& v, const WrittenLine& w) {
   const cat::Line& l = w.l;
   SettingPlace p;
   p.header = l.f.header;
@@ -299,13 +299,12 @@ std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
   return carried;
 }
 
-void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
-  std::string long_value;
-  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { mark_line(v, w, marks, size); });
-}
+namespace {
 
-void mark_line(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks, size_t size) {
-  const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
+// Marks the bytes a written line carries; rs is the file's record size,
+// plain_tail whether its header has the plain tail.
+[[gnu::always_inline]] inline void mark_written(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks,
+                                                size_t size, size_t rs, bool plain_tail) {
   const auto mark = [&](size_t from, size_t width) {
     if (width < 8 && from + 8 <= size) {
       // Most fields are a byte or a word: ones put into the marks' eight
@@ -328,7 +327,6 @@ void mark_line(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks
   if (p.header) {
     mark(off, width);
     // The writer's copies of header bytes.
-    const bool plain_tail = v.ext == "0000";
     for (const HeaderCopy& c : kHeaderCopies) {
       if (c.plain_tail && !plain_tail) continue;
       const size_t lo = std::max<size_t>(off, c.from);
@@ -344,6 +342,22 @@ void mark_line(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks
   const int own = w.g.first_record + w.k;
   if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
   if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
+}
+
+size_t record_size_of(const walk::SettingsView& v) { return record_size(v.form_byte == 'E' ? Form::E : Form::A); }
+
+}  // namespace
+
+void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
+  const size_t rs = record_size_of(v);
+  const bool plain_tail = v.ext == "0000";
+  std::string long_value;
+  walk::each_line(v.source, long_value,
+                  [&](const WrittenLine& w) { mark_written(v, w, marks, size, rs, plain_tail); });
+}
+
+void mark_line(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks, size_t size) {
+  mark_written(v, w, marks, size, record_size_of(v), v.ext == "0000");
 }
 
 }  // namespace setxfer
