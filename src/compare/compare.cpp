@@ -56,38 +56,48 @@ size_t looked_at(std::string_view file, const walk::SettingsView& v) {
   return std::min(file.size(), file_size(v.form_byte == 'E' ? Form::E : Form::A));
 }
 
+// Eight bytes at a time: a word of eight bytes each 0 or 1 (kOnes where
+// all are 1), the sum of such a word's bytes, and the word that is 1 in each
+// byte of w that is not zero.
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr size_t sum_of_ones(uint64_t ones) { return static_cast<size_t>((ones * kOnes) >> 56); }
+constexpr uint64_t nonzero_bytes(uint64_t w) {
+  w |= w >> 4;
+  w |= w >> 2;
+  w |= w >> 1;
+  return w & kOnes;  // bit 0 of each byte: any bit of that byte
+}
+inline uint64_t word_at(const void* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
 // Of n bytes of two files (a, b) and their carried marks (ca, cb: 1 where
 // a line carries the byte, else 0), counts those that neither carries, and
-// of them those that differ; eight bytes at a time.
+// of them those that differ.
 void count_span(const uint8_t* ca, const uint8_t* cb, const char* a, const char* b, size_t n, size_t& unlisted,
                 size_t& differ) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  // The sum of eight bytes of 0 or 1.
-  const auto sum = [](uint64_t ones) { return static_cast<size_t>((ones * kOnes) >> 56); };
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    uint64_t ma;
-    uint64_t mb;
-    uint64_t wa;
-    uint64_t wb;
-    std::memcpy(&ma, ca + i, 8);
-    std::memcpy(&mb, cb + i, 8);
-    std::memcpy(&wa, a + i, 8);
-    std::memcpy(&wb, b + i, 8);
-    const uint64_t free = ~(ma | mb) & kOnes;
-    // Bit 0 of each byte: whether any bit of that byte differs.
-    uint64_t x = wa ^ wb;
-    x |= x >> 4;
-    x |= x >> 2;
-    x |= x >> 1;
-    unlisted += sum(free);
-    differ += sum(free & x & kOnes);
+    const uint64_t free = ~(word_at(ca + i) | word_at(cb + i)) & kOnes;
+    unlisted += sum_of_ones(free);
+    differ += sum_of_ones(free & nonzero_bytes(word_at(a + i) ^ word_at(b + i)));
   }
   for (; i < n; ++i) {
     const bool free = (ca[i] | cb[i]) == 0;
     unlisted += free;
     differ += free & (a[i] != b[i]);
   }
+}
+
+// How many of n bytes are not zero in a and zero in b.
+size_t count_stray(const char* a, const char* b, size_t n) {
+  size_t stray = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) stray += sum_of_ones(nonzero_bytes(word_at(a + i)) & ~nonzero_bytes(word_at(b + i)));
+  for (; i < n; ++i) stray += a[i] != '\0' && b[i] == '\0';
+  return stray;
 }
 
 // Counts the bytes of two exportable settings files that no setting line of
@@ -519,10 +529,7 @@ CheckReport check_settings(std::string_view file) {
     // and no line carries are counted.
     const size_t end = std::min(file.size(), back.size());
     mark_carried(v, reinterpret_cast<uint8_t*>(back.data()), end);
-    size_t stray = 0;
-    for (size_t i = 0; i < end; ++i) {
-      if (file[i] != '\0' && back[i] == '\0') ++stray;
-    }
+    const size_t stray = count_stray(file.data(), back.data(), end);
     if (stray != 0) {
       add_finding(report, "uncarried_bytes",
                   std::to_string(stray) + (stray == 1 ? " byte that no setting line carries is not zero"
