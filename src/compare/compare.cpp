@@ -155,8 +155,13 @@ struct Side {
   std::string long_value;
   std::optional<walk::WrittenLine> line;
   std::vector<uint8_t> carried;
+  std::optional<LineMarks> marks;  // into `carried`
 
-  void mark(const walk::WrittenLine& w) { mark_line(v, w, carried.data(), carried.size()); }
+  void start_marks(std::string_view file) {
+    carried.assign(looked_at(file, v), 0);
+    marks.emplace(v, carried.data(), carried.size());
+  }
+  void mark(const walk::WrittenLine& w) { marks->mark(w); }
 
   // The row of rows first..last that the file writes for element k, or -1.
   int written_row(const cat::Group& g, size_t first, size_t last, int k) const {
@@ -204,7 +209,9 @@ bool put_value(TextBuffer& text, const walk::Source& s, const walk::WrittenLine&
 
 }  // namespace
 
-std::string_view DiffList::id(const DiffRow& r) const { return cat::settings()[r.setting].id.view(); }
+std::string_view DiffList::id(const DiffRow& r) const {
+  return cat::settings()[cat::setting_index(r.group, r.element, r.row)].id.view();
+}
 
 void TextBuffer::grow(size_t least) {
   const size_t capacity = std::max(least, 2 * capacity_);
@@ -230,8 +237,8 @@ DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts
     d.error_side = 2;
     return d;
   }
-  sa.carried.assign(looked_at(a, sa.v), 0);
-  sb.carried.assign(looked_at(b, sb.v), 0);
+  sa.start_marks(a);
+  sb.start_marks(b);
   const auto groups = cat::export_groups();
   size_t most = 0;
   for (const cat::Group& g : groups) most += static_cast<size_t>(g.count) * g.lines.size();
@@ -279,7 +286,9 @@ DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts
         }
         DiffRow& r = d.rows.emplace_back();
         const walk::WrittenLine& w = in_a ? *sa.line : *sb.line;
-        r.setting = static_cast<uint32_t>(cat::setting_index(gi, k, first));
+        r.group = static_cast<uint16_t>(gi);
+        r.element = static_cast<uint16_t>(k);
+        r.row = static_cast<uint16_t>(first);
         r.key = g.key;
         r.unit = w.l.unit();
         r.at[DiffRow::ValueA] = static_cast<uint32_t>(at_a);

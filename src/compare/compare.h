@@ -29,7 +29,11 @@ namespace setxfer {
 // text's order, the texts of all rows kept in one buffer.
 struct DiffRow {
   enum Piece : uint8_t { Number, Name, ValueA, ValueB };
-  uint32_t setting = 0;  // its index in cat::settings()
+  // Its place in the catalogue: group (in export order), element and
+  // (first) row.
+  uint16_t group = 0;
+  uint16_t element = 0;
+  uint16_t row = 0;
   Text key;
   Text unit;  // the unit of the side that carries it (A first)
   // Where each piece stands in DiffList::text: the setting number and the

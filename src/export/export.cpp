@@ -230,20 +230,6 @@ bool opened(std::string_view file, walk::SettingsView& v, Result& res) {
   return false;
 }
 
-// Where a written line's value is stored.
-[[gnu::always_inline]] inline SettingPlace place_of(const walk::SettingsView& v, const WrittenLine& w) {
-  const cat::Line& l = w.l;
-  SettingPlace p;
-  p.header = l.f.header;
-  p.record = walk::record_of(w.g, l.f, w.k);
-  p.offset = l.f.off;
-  p.width = walk::stored_width(l);
-  // A form A record ends at byte 52: a line read beyond it shows zero and no
-  // byte of the file carries its value.
-  if (!p.header && v.form_byte == 'A' && p.offset + p.width > static_cast<int>(kRecordSizeA)) p.width = 0;
-  return p;
-}
-
 }  // namespace
 
 ExportResult export_settings(std::string_view file) {
@@ -299,65 +285,10 @@ std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
   return carried;
 }
 
-namespace {
-
-// Marks the bytes a written line carries; rs is the file's record size,
-// plain_tail whether its header has the plain tail.
-[[gnu::always_inline]] inline void mark_written(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks,
-                                                size_t size, size_t rs, bool plain_tail) {
-  const auto mark = [&](size_t from, size_t width) {
-    if (width < 8 && from + 8 <= size) {
-      // Most fields are a byte or a word: ones put into the marks' eight
-      // bytes from `from` (each 0 or 1) without a call.
-      uint64_t m;
-      std::memcpy(&m, marks + from, 8);
-      m |= 0x0101010101010101ULL & ((uint64_t{1} << (8 * width)) - 1);
-      std::memcpy(marks + from, &m, 8);
-    } else if (from < size) {
-      std::memset(marks + from, 1, std::min(width, size - from));
-    }
-  };
-  // Bytes `width` from offset `off` of record r, as far as the record form reaches.
-  const auto mark_record = [&](int r, size_t off, size_t width) {
-    if (off < rs) mark(kHeaderSize + static_cast<size_t>(r) * rs + off, std::min(width, rs - off));
-  };
-  const SettingPlace p = place_of(v, w);
-  const auto width = static_cast<size_t>(p.width);
-  const auto off = static_cast<size_t>(p.offset);
-  if (p.header) {
-    mark(off, width);
-    // The writer's copies of header bytes.
-    for (const HeaderCopy& c : kHeaderCopies) {
-      if (c.plain_tail && !plain_tail) continue;
-      const size_t lo = std::max<size_t>(off, c.from);
-      const size_t hi = std::min<size_t>(off + width, c.from + c.width);
-      if (lo < hi) mark(c.to + (lo - c.from), hi - lo);
-    }
-    return;
-  }
-  mark_record(p.record, off, width);
-  // The importers' copies: a second offset of the element's record, and
-  // the element's own record where the line is read from another one.
-  const cat::Line& l = w.l;
-  const int own = w.g.first_record + w.k;
-  if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
-  if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
-}
-
-size_t record_size_of(const walk::SettingsView& v) { return record_size(v.form_byte == 'E' ? Form::E : Form::A); }
-
-}  // namespace
-
 void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
-  const size_t rs = record_size_of(v);
-  const bool plain_tail = v.ext == "0000";
+  const LineMarks m(v, marks, size);
   std::string long_value;
-  walk::each_line(v.source, long_value,
-                  [&](const WrittenLine& w) { mark_written(v, w, marks, size, rs, plain_tail); });
-}
-
-void mark_line(const walk::SettingsView& v, const WrittenLine& w, uint8_t* marks, size_t size) {
-  mark_written(v, w, marks, size, record_size_of(v), v.ext == "0000");
+  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { m.mark(w); });
 }
 
 }  // namespace setxfer
