@@ -392,7 +392,9 @@ TEST(Compare, TheReportAndTheCountsOverGeneratedPairs) {
       EXPECT_EQ(c.unlisted_differ, differ);
       const DiffList d = diff_settings(a, b, ignore);
       ASSERT_TRUE(d.ok);
-      EXPECT_EQ(std::string(format_comparison(d, "a.dat", "b.dat").view()), format_comparison(c, "a.dat", "b.dat"));
+      std::string report;
+      format_comparison(d, "a.dat", "b.dat", [&](std::string_view piece) { report += piece; });
+      EXPECT_EQ(report, format_comparison(c, "a.dat", "b.dat"));
       ASSERT_EQ(d.rows.size(), c.diffs.size());
       for (size_t i = 0; i < d.rows.size(); ++i) EXPECT_EQ(d.id(d.rows[i]), c.diffs[i].id);
       if (!ignore) {

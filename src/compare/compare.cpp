@@ -291,23 +291,19 @@ DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts
         r.row = static_cast<uint16_t>(first);
         r.key = g.key;
         r.unit = w.l.unit();
-        r.at[DiffRow::ValueA] = static_cast<uint32_t>(at_a);
-        r.size[DiffRow::ValueA] = static_cast<uint32_t>(value_a.size());
-        r.at[DiffRow::ValueB] = static_cast<uint32_t>(at_b);
-        r.size[DiffRow::ValueB] = static_cast<uint32_t>(value_b.size());
+        r.at = static_cast<uint32_t>(at_a);
+        r.size[DiffRow::ValueA] = static_cast<uint16_t>(value_a.size());
+        r.size[DiffRow::ValueB] = static_cast<uint16_t>(value_b.size());
         r.control = (long_a && holds_control(value_a)) || (long_b && holds_control(value_b));
-        r.at[DiffRow::Number] = static_cast<uint32_t>(end);
         d.text.end_at(put_setting_number(d.text.room(kMaxSettingNumberChars), w.number10(), w.l.num3));
-        r.size[DiffRow::Number] = static_cast<uint32_t>(d.text.size() - end);
+        r.size[DiffRow::Number] = static_cast<uint16_t>(d.text.size() - end);
         // The name, blanks at its ends left out.
         const std::string_view piece = trim_blanks(w.name().view());
         const size_t at_name = d.text.size();
         char* p = walk::put_text(d.text.room(piece.size() + 1 + kMaxIntChars), piece);
         if (!w.numbered() || (!piece.empty() && piece.size() == w.name().size())) {
-          p = walk::put_element_number(p, w);
-          d.text.end_at(p);
-          r.at[DiffRow::Name] = static_cast<uint32_t>(at_name);
-          r.size[DiffRow::Name] = static_cast<uint32_t>(d.text.size() - at_name);
+          d.text.end_at(walk::put_element_number(p, w));
+          r.size[DiffRow::Name] = static_cast<uint16_t>(d.text.size() - at_name);
         } else {
           // A numbered name piece with blanks at its end keeps them before
           // its number: the whole name is trimmed.
@@ -316,8 +312,8 @@ DiffList diff_settings(std::string_view a, std::string_view b, bool ignore_texts
           d.text.end_at(walk::put_element_number(p, w));
           const std::string_view whole = d.text.view(at_name, d.text.size() - at_name);
           const std::string_view name = trim_blanks(whole);
-          r.at[DiffRow::Name] = static_cast<uint32_t>(at_name + static_cast<size_t>(name.data() - whole.data()));
-          r.size[DiffRow::Name] = static_cast<uint32_t>(name.size());
+          r.name_skip = static_cast<uint16_t>(name.data() - whole.data());
+          r.size[DiffRow::Name] = static_cast<uint16_t>(name.size());
         }
         r.only_a = !in_b;
         r.only_b = !in_a;
@@ -376,25 +372,32 @@ void widen(Widths& width, const Cells& row) {
 }
 
 // The report of `rows` rows, each row's cells given by cells_of(i) (row 0
-// the heading), in columns of the widths given, with its count lines.
-template <typename CellsOf>
-ReportBytes report_of(size_t rows, const Widths& width, CellsOf&& cells_of, size_t settings, size_t unlisted_bytes,
-                      size_t unlisted_differ) {
+// the heading), in columns of the widths given, with its count lines:
+// written in place, and handed to `out` a piece of whole lines at a time.
+template <typename CellsOf, typename Out>
+void report_of(size_t rows, const Widths& width, CellsOf&& cells_of, size_t settings, size_t unlisted_bytes,
+               size_t unlisted_differ, Out&& out) {
   const size_t diffs = rows - 1;
   size_t line_room = 1;  // the line feed
   for (size_t w : width) line_room += w + 2;
   const std::string counts = std::to_string(diffs) + " of " + std::to_string(settings) + " settings differ.\n" +
                              std::to_string(unlisted_differ) + " of " + std::to_string(unlisted_bytes) +
                              " bytes that no setting carries differ.\n";
-  ReportBytes out;
-  const size_t room = (diffs != 0 ? rows * line_room : 0) + counts.size();
-  out.bytes.reset(new char[room]);
-  char* p = out.bytes.get();
+  // Room for a piece of some 16 KiB, and for at least one line.
+  constexpr size_t kPiece = 16 * 1024;
+  const size_t room = std::min(std::max(kPiece, line_room), diffs != 0 ? rows * line_room : 0) + counts.size();
+  const std::unique_ptr<char[]> buffer(new char[room]);
+  char* const begin = buffer.get();
+  char* p = begin;
   if (diffs != 0) {
     // Each row padded to its columns as far as its last cell that is not
     // empty, then without the blanks at its end.
     const std::string blanks(*std::max_element(width.begin(), width.end()) + 2, ' ');
     for (size_t r = 0; r < rows; ++r) {
+      if (static_cast<size_t>(begin + room - p) < line_room + counts.size()) {
+        out(std::string_view(begin, static_cast<size_t>(p - begin)));
+        p = begin;
+      }
       const Cells row = cells_of(r);
       char* const line = p;
       size_t last = row.size() - 1;
@@ -408,53 +411,67 @@ ReportBytes report_of(size_t rows, const Widths& width, CellsOf&& cells_of, size
     }
   }
   p = walk::put_text(p, counts);
-  out.size = static_cast<size_t>(p - out.bytes.get());
-  return out;
+  out(std::string_view(begin, static_cast<size_t>(p - begin)));
 }
 
 }  // namespace
 
-ReportBytes format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b) {
+void format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b,
+                       const std::function<void(std::string_view)>& out) {
   // The few values shown otherwise than written (those of rows with a
   // control byte), in the rows' order.
   std::vector<std::string> shown;
-  std::vector<uint32_t> shown_at(d.rows.size() + 1, 0);  // row i's first in `shown`
-  for (size_t i = 0; i < d.rows.size(); ++i) {
-    const DiffRow& r = d.rows[i];
-    if (r.control) {
-      shown.push_back(shown_value(d.piece(r, DiffRow::ValueA)));
-      shown.push_back(shown_value(d.piece(r, DiffRow::ValueB)));
-    }
-    shown_at[i + 1] = static_cast<uint32_t>(shown.size());
+  std::vector<uint32_t> shown_at;  // for each row with a control byte, where its two stand in `shown`
+  for (const DiffRow& r : d.rows) {
+    if (!r.control) continue;
+    shown_at.push_back(static_cast<uint32_t>(shown.size()));
+    shown.push_back(shown_value(d.piece(r, DiffRow::ValueA)));
+    shown.push_back(shown_value(d.piece(r, DiffRow::ValueB)));
   }
+  size_t next_shown = 0;  // of the rows with a control byte, the next one's place in shown_at
   const auto cells_of = [&](size_t i) {
-    if (i == 0) return Cells{"number", "key", "setting", name_a, name_b, "unit"};
-    const DiffRow& r = d.rows[i - 1];
-    std::string_view a = d.piece(r, DiffRow::ValueA);
-    std::string_view b = d.piece(r, DiffRow::ValueB);
-    if (r.control) {
-      a = shown[shown_at[i - 1]];
-      b = shown[shown_at[i - 1] + 1];
+    if (i == 0) {
+      next_shown = 0;
+      return Cells{"number", "key", "setting", name_a, name_b, "unit"};
     }
-    return Cells{d.piece(r, DiffRow::Number), r.key.view(), d.piece(r, DiffRow::Name), r.only_b ? kNotCarried : a,
-                 r.only_a ? kNotCarried : b, r.unit.view()};
+    const DiffRow& r = d.rows[i - 1];
+    size_t at = r.at;
+    const auto take = [&](DiffRow::Piece p) {
+      const std::string_view v = d.text.view(at, r.size[p]);
+      at += r.size[p];
+      return v;
+    };
+    std::string_view a = take(DiffRow::ValueA);
+    std::string_view b = take(DiffRow::ValueB);
+    const std::string_view number = take(DiffRow::Number);
+    at += r.name_skip;
+    const std::string_view name = take(DiffRow::Name);
+    if (r.control) {
+      const size_t k = shown_at[next_shown++];
+      a = shown[k];
+      b = shown[k + 1];
+    }
+    return Cells{number, r.key.view(), name, r.only_b ? kNotCarried : a, r.only_a ? kNotCarried : b, r.unit.view()};
   };
   // The widths from the pieces' sizes.
   Widths width{};
   widen(width, cells_of(0));
-  for (size_t i = 0; i < d.rows.size(); ++i) {
-    const DiffRow& r = d.rows[i];
-    const auto value = [&](DiffRow::Piece p, bool absent, size_t k) {
-      return absent ? kNotCarried.size() : r.control ? shown[shown_at[i] + k].size() : r.size[p];
-    };
+  size_t k = 0;  // the next of `shown`
+  for (const DiffRow& r : d.rows) {
+    size_t a = r.size[DiffRow::ValueA];
+    size_t b = r.size[DiffRow::ValueB];
+    if (r.control) {
+      a = shown[k++].size();
+      b = shown[k++].size();
+    }
     width[0] = std::max<size_t>(width[0], r.size[DiffRow::Number]);
     width[1] = std::max<size_t>(width[1], r.key.size());
     width[2] = std::max<size_t>(width[2], r.size[DiffRow::Name]);
-    width[3] = std::max(width[3], value(DiffRow::ValueA, r.only_b, 0));
-    width[4] = std::max(width[4], value(DiffRow::ValueB, r.only_a, 1));
+    width[3] = std::max(width[3], r.only_b ? kNotCarried.size() : a);
+    width[4] = std::max(width[4], r.only_a ? kNotCarried.size() : b);
     width[5] = std::max<size_t>(width[5], r.unit.size());
   }
-  return report_of(d.rows.size() + 1, width, cells_of, d.settings, d.unlisted_bytes, d.unlisted_differ);
+  report_of(d.rows.size() + 1, width, cells_of, d.settings, d.unlisted_bytes, d.unlisted_differ, out);
 }
 
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b) {
@@ -466,8 +483,10 @@ std::string format_comparison(const Comparison& c, std::string_view name_a, std:
   };
   Widths width{};
   for (size_t i = 0; i <= c.diffs.size(); ++i) widen(width, cells_of(i));
-  return std::string(
-      report_of(c.diffs.size() + 1, width, cells_of, c.settings, c.unlisted_bytes, c.unlisted_differ).view());
+  std::string report;
+  report_of(c.diffs.size() + 1, width, cells_of, c.settings, c.unlisted_bytes, c.unlisted_differ,
+            [&](std::string_view piece) { report += piece; });
+  return report;
 }
 
 void add_finding(CheckReport& report, std::string kind, std::string message, bool refusal) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ namespace setxfer {
 // per setting whose value differs or that only one file writes, in the
 // text's order, the texts of all rows kept in one buffer.
 struct DiffRow {
-  enum Piece : uint8_t { Number, Name, ValueA, ValueB };
+  enum Piece : uint8_t { ValueA, ValueB, Number, Name };
   // Its place in the catalogue: group (in export order), element and
   // (first) row.
   uint16_t group = 0;
@@ -36,12 +37,14 @@ struct DiffRow {
   uint16_t row = 0;
   Text key;
   Text unit;  // the unit of the side that carries it (A first)
-  // Where each piece stands in DiffList::text: the setting number and the
-  // name (blanks at its ends left out) of the side that carries it, A
-  // first, and the values as the text writes them (empty where the side
-  // does not carry the setting).
-  std::array<uint32_t, 4> at{};
-  std::array<uint32_t, 4> size{};
+  // Its pieces, one after another in DiffList::text from `at`, each of
+  // `size` bytes: the values as the text writes them (empty where the side
+  // does not carry the setting), then the setting number and, after
+  // `name_skip` blanks, the name (blanks at its ends left out) of the side
+  // that carries it, A first.
+  uint32_t at = 0;
+  std::array<uint16_t, 4> size{};
+  uint16_t name_skip = 0;
   bool only_a = false;
   bool only_b = false;
   bool control = false;  // a value holds a control byte: it is shown otherwise than written
@@ -78,7 +81,12 @@ struct DiffList {
   std::vector<DiffRow> rows;
   TextBuffer text;
 
-  std::string_view piece(const DiffRow& r, DiffRow::Piece p) const { return text.view(r.at[p], r.size[p]); }
+  std::string_view piece(const DiffRow& r, DiffRow::Piece p) const {
+    size_t at = r.at + (p == DiffRow::Name ? r.name_skip : 0);
+    for (size_t q = 0; q < p; ++q) at += r.size[q];
+    return text.view(at, r.size[p]);
+  }
+  // The setting's identity (SettingRow::id).
   std::string_view id(const DiffRow& r) const;
 };
 
@@ -105,16 +113,11 @@ std::string declined_message();
 // The messages of a check's findings, one each.
 std::vector<std::string> messages_of(CheckReport report);
 
-// A report's bytes, written in place.
-struct ReportBytes {
-  std::unique_ptr<char[]> bytes;
-  size_t size = 0;
-  std::string_view view() const { return {bytes.get(), size}; }
-};
-
 // The report: one aligned row per difference, a count line, and a line
-// counting the differing bytes that no setting carries.
-ReportBytes format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b);
+// counting the differing bytes that no setting carries. The first is
+// written in place and handed to `out` a piece of whole lines at a time.
+void format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b,
+                       const std::function<void(std::string_view)>& out);
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b);
 
 }  // namespace setxfer

@@ -72,7 +72,7 @@ int run_diff(const Options& o, Console& con) {
   if (o.has(Flag::Json)) {
     write_document(c, a, b, ignore_texts, con);
   } else {
-    con.out(format_comparison(c, a, b).view());
+    format_comparison(c, a, b, [&](std::string_view piece) { con.out(piece); });
   }
   return c.rows.empty() ? 0 : 1;
 }
