@@ -161,7 +161,7 @@ struct Side {
     carried.assign(looked_at(file, v), 0);
     marks.emplace(v, carried.data(), carried.size());
   }
-  void mark(const walk::WrittenLine& w) { marks->mark(w); }
+  [[gnu::always_inline]] void mark(const walk::WrittenLine& w) { marks->mark(w); }
 
   // The row of rows first..last that the file writes for element k, or -1.
   int written_row(const cat::Group& g, size_t first, size_t last, int k) const {
