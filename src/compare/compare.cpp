@@ -390,9 +390,11 @@ void report_of(size_t rows, const Widths& width, CellsOf&& cells_of, size_t sett
   char* const begin = buffer.get();
   char* p = begin;
   if (diffs != 0) {
-    // Each row padded to its columns as far as its last cell that is not
-    // empty, then without the blanks at its end.
-    const std::string blanks(*std::max_element(width.begin(), width.end()) + 2, ' ');
+    // Each line blank first, every cell written at its column, the line
+    // ending after its last cell that is not empty, without the blanks at
+    // its end.
+    std::array<size_t, 6> column{};
+    for (size_t i = 1; i < column.size(); ++i) column[i] = column[i - 1] + width[i - 1] + 2;
     for (size_t r = 0; r < rows; ++r) {
       if (static_cast<size_t>(begin + room - p) < line_room + counts.size()) {
         out(std::string_view(begin, static_cast<size_t>(p - begin)));
@@ -400,12 +402,10 @@ void report_of(size_t rows, const Widths& width, CellsOf&& cells_of, size_t sett
       }
       const Cells row = cells_of(r);
       char* const line = p;
+      std::memset(line, ' ', line_room);
       size_t last = row.size() - 1;
       while (last > 0 && row[last].empty()) --last;
-      for (size_t i = 0; i <= last; ++i) {
-        p = walk::put_text(p, row[i]);
-        if (i < last) p = walk::put_bytes(p, blanks.data(), width[i] - row[i].size() + 2);
-      }
+      for (size_t i = 0; i <= last; ++i) p = walk::put_text(line + column[i], row[i]);
       while (p > line && p[-1] == ' ') --p;
       *p++ = '\n';
     }
