@@ -198,7 +198,7 @@ bool holds_control(std::string_view v) {
 
 // Writes a line's value at the end of `text`; true when it may hold a
 // control byte (a header text or the COMMENT).
-bool put_value(TextBuffer& text, const walk::Source& s, const walk::WrittenLine& w) {
+[[gnu::always_inline]] inline bool put_value(TextBuffer& text, const walk::Source& s, const walk::WrittenLine& w) {
   if (w.short_format) {
     text.end_at(walk::put_short_value(text.room(walk::kShortValueRoom), s, w.l, w.record, w.form));
     return false;

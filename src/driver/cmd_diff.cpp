@@ -14,7 +14,10 @@ namespace {
 
 void write_document(const DiffList& c, const std::string& a, const std::string& b, bool ignore_texts,
                     Console& con) {
+  // Written to standard output a piece of some 16 KiB at a time.
+  constexpr size_t kPiece = 16 * 1024;
   std::string doc;
+  doc.reserve(kPiece + 4096);
   JsonWriter w(doc);
   w.begin_object();
   w.member("format", "setxfer comparison");
@@ -48,6 +51,10 @@ void write_document(const DiffList& c, const std::string& a, const std::string& 
     }
     w.member("unit", d.unit.view());
     w.end_object();
+    if (doc.size() >= kPiece) {
+      con.document(doc);
+      doc.clear();
+    }
   }
   w.end_array();
   w.end_object();
