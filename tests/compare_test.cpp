@@ -37,6 +37,17 @@ std::vector<std::string> names(const Comparison& c) {
   return out;
 }
 
+// Two generated settings files to compare.
+struct PairCase {
+  uint64_t seed_a, seed_b;
+  Form form_a, form_b;
+  const char* ext_a;
+  const char* ext_b;
+  gen::Values values;
+  bool texts = false;  // control and zero bytes in b's texts
+  int tail_b = 0;      // bytes b has beyond its form's size: < 0 cut, > 0 added
+};
+
 TEST(Compare, IdenticalFilesAndAFileAgainstItsOwnExport) {
   for (Form form : {Form::E, Form::A}) {
     for (gen::Values values : {gen::Values::Realistic, gen::Values::Edge, gen::Values::Random}) {
@@ -256,13 +267,7 @@ TEST(Compare, TheDifferencesAreThoseOfTheTwoListings) {
       out[Key{r.key, name, seen[{r.key, name}]++}] = &r;
     }
   };
-  struct Case {
-    uint64_t seed_a, seed_b;
-    Form form_a, form_b;
-    const char* ext_a;
-    const char* ext_b;
-    gen::Values values;
-  };
+  using Case = PairCase;
   // A difference as one text: number, key, name, the two values as the
   // text writes them ("-" for a side without the setting), unit.
   auto shown = [](const std::string& number, const std::string& key, std::string_view name, const std::string* a,
@@ -334,15 +339,7 @@ TEST(Compare, TheReportAndTheCountsOverGeneratedPairs) {
     dat[kChecksumOffset] = static_cast<char>(checksum_of(dat));
     return dat;
   };
-  struct Case {
-    uint64_t seed_a, seed_b;
-    Form form_a, form_b;
-    const char* ext_a;
-    const char* ext_b;
-    gen::Values values;
-    bool texts;       // control and zero bytes in b's texts
-    int tail_b;       // bytes b has beyond its form's size: < 0 cut, > 0 added
-  };
+  using Case = PairCase;
   const Case cases[] = {
       {1, 2, Form::E, Form::E, "0001", "0001", gen::Values::Random, false, 0},
       {3, 3, Form::E, Form::E, "0001", "0001", gen::Values::Realistic, true, 0},
