@@ -25,9 +25,8 @@
 // declared in the public header.
 namespace setxfer {
 
-// The differences of two settings files as --diff reports them: one row
-// per setting whose value differs or that only one file writes, in the
-// text's order, the texts of all rows kept in one buffer.
+// One difference of two settings files, as --diff reports it: a setting
+// whose value differs or that only one file writes.
 struct DiffRow {
   enum Piece : uint8_t { ValueA, ValueB, Number, Name };
   // Its place in the catalogue: group (in export order), element and
@@ -41,7 +40,7 @@ struct DiffRow {
   // `size` bytes: the values as the text writes them (empty where the side
   // does not carry the setting), then the setting number and, after
   // `name_skip` blanks, the name (blanks at its ends left out) of the side
-  // that carries it, A first.
+  // that carries it, A first. (A value is at most some hundreds of bytes.)
   uint32_t at = 0;
   std::array<uint16_t, 4> size{};
   uint16_t name_skip = 0;
@@ -71,6 +70,8 @@ class TextBuffer {
   size_t capacity_ = 0;
 };
 
+// The differences of two settings files, in the text's order, the pieces
+// of all of them kept in one buffer.
 struct DiffList {
   bool ok = false;
   std::string error;   // what is wrong with a file that is not exported
@@ -114,8 +115,8 @@ std::string declined_message();
 std::vector<std::string> messages_of(CheckReport report);
 
 // The report: one aligned row per difference, a count line, and a line
-// counting the differing bytes that no setting carries. The first is
-// written in place and handed to `out` a piece of whole lines at a time.
+// counting the differing bytes that no setting carries. From a DiffList it
+// is written in place and handed to `out` a piece of whole lines at a time.
 void format_comparison(const DiffList& d, std::string_view name_a, std::string_view name_b,
                        const std::function<void(std::string_view)>& out);
 std::string format_comparison(const Comparison& c, std::string_view name_a, std::string_view name_b);
