@@ -88,11 +88,14 @@ class LineMarks {
   // Bytes `width` from `from`, as far as the marks reach.
   [[gnu::always_inline]] void put(size_t from, size_t width) const {
     if (width < 8 && from + 8 <= size_) {
-      // Most fields are a byte or a word: ones put into the marks' eight
-      // bytes from `from` (each 0 or 1) without a call.
+      // Most fields are a byte or a word: `width` ones put into the marks'
+      // eight bytes from `from` (each 0 or 1) without a call.
+      static constexpr uint8_t kRun[16] = {1, 1, 1, 1, 1, 1, 1, 1};
       uint64_t m;
+      uint64_t ones;
       std::memcpy(&m, marks_ + from, 8);
-      m |= 0x0101010101010101ULL & ((uint64_t{1} << (8 * width)) - 1);
+      std::memcpy(&ones, kRun + 8 - width, 8);
+      m |= ones;
       std::memcpy(marks_ + from, &m, 8);
     } else if (from < size_) {
       std::memset(marks_ + from, 1, std::min(width, size_ - from));
