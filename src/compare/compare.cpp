@@ -56,17 +56,21 @@ size_t looked_at(std::string_view file, const walk::SettingsView& v) {
   return std::min(file.size(), file_size(v.form_byte == 'E' ? Form::E : Form::A));
 }
 
-// Eight bytes at a time: a word of eight bytes each 0 or 1 (kOnes where
-// all are 1), the sum of such a word's bytes, and the word that is 1 in each
-// byte of w that is not zero.
+// Eight bytes at a time, as the bytes of a 64-bit word: 1 in each byte of
+// w that is not zero (0 in the others), and the sum of a word's bytes.
 constexpr uint64_t kOnes = 0x0101010101010101ULL;
-constexpr size_t sum_of_ones(uint64_t ones) { return static_cast<size_t>((ones * kOnes) >> 56); }
 constexpr uint64_t nonzero_bytes(uint64_t w) {
-  w |= w >> 4;
-  w |= w >> 2;
-  w |= w >> 1;
-  return w & kOnes;  // bit 0 of each byte: any bit of that byte
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ((((w & kLow7) + kLow7) | w) >> 7) & kOnes;  // bit 7 of each byte: any bit of it
 }
+constexpr size_t sum_of_bytes(uint64_t w) {
+  constexpr uint64_t kPairs = 0x00FF00FF00FF00FFULL;
+  const uint64_t pairs = (w & kPairs) + ((w >> 8) & kPairs);  // four sums of at most 510
+  return static_cast<size_t>((pairs * 0x0001000100010001ULL) >> 48);
+}
+// Words of bytes of 0 or 1 are added up byte by byte as they come, at most
+// this many before the bytes' sums are taken.
+constexpr size_t kWordsPerSum = 255;
 inline uint64_t word_at(const void* p) {
   uint64_t w;
   std::memcpy(&w, p, 8);
@@ -79,10 +83,16 @@ inline uint64_t word_at(const void* p) {
 void count_span(const uint8_t* ca, const uint8_t* cb, const char* a, const char* b, size_t n, size_t& unlisted,
                 size_t& differ) {
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const uint64_t free = ~(word_at(ca + i) | word_at(cb + i)) & kOnes;
-    unlisted += sum_of_ones(free);
-    differ += sum_of_ones(free & nonzero_bytes(word_at(a + i) ^ word_at(b + i)));
+  while (n - i >= 8) {
+    uint64_t free_sums = 0;
+    uint64_t differ_sums = 0;
+    for (size_t words = std::min((n - i) / 8, kWordsPerSum); words > 0; --words, i += 8) {
+      const uint64_t free = ~(word_at(ca + i) | word_at(cb + i)) & kOnes;
+      free_sums += free;
+      differ_sums += free & nonzero_bytes(word_at(a + i) ^ word_at(b + i));
+    }
+    unlisted += sum_of_bytes(free_sums);
+    differ += sum_of_bytes(differ_sums);
   }
   for (; i < n; ++i) {
     const bool free = (ca[i] | cb[i]) == 0;
@@ -95,7 +105,13 @@ void count_span(const uint8_t* ca, const uint8_t* cb, const char* a, const char*
 size_t count_stray(const char* a, const char* b, size_t n) {
   size_t stray = 0;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) stray += sum_of_ones(nonzero_bytes(word_at(a + i)) & ~nonzero_bytes(word_at(b + i)));
+  while (n - i >= 8) {
+    uint64_t sums = 0;
+    for (size_t words = std::min((n - i) / 8, kWordsPerSum); words > 0; --words, i += 8) {
+      sums += nonzero_bytes(word_at(a + i)) & ~nonzero_bytes(word_at(b + i));
+    }
+    stray += sum_of_bytes(sums);
+  }
   for (; i < n; ++i) stray += a[i] != '\0' && b[i] == '\0';
   return stray;
 }
