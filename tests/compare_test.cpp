@@ -6,6 +6,7 @@
 #include <cctype>
 #include <iterator>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "catalogue/catalogue.h"
@@ -35,6 +36,17 @@ std::vector<std::string> names(const Comparison& c) {
   for (const SettingDiff& d : c.diffs) out.push_back(d.key + " " + d.name);
   return out;
 }
+
+// Two generated settings files to compare.
+struct PairCase {
+  uint64_t seed_a, seed_b;
+  Form form_a, form_b;
+  const char* ext_a;
+  const char* ext_b;
+  gen::Values values;
+  bool texts = false;  // control and zero bytes in b's texts
+  int tail_b = 0;      // bytes b has beyond its form's size: < 0 cut, > 0 added
+};
 
 TEST(Compare, IdenticalFilesAndAFileAgainstItsOwnExport) {
   for (Form form : {Form::E, Form::A}) {
@@ -255,13 +267,7 @@ TEST(Compare, TheDifferencesAreThoseOfTheTwoListings) {
       out[Key{r.key, name, seen[{r.key, name}]++}] = &r;
     }
   };
-  struct Case {
-    uint64_t seed_a, seed_b;
-    Form form_a, form_b;
-    const char* ext_a;
-    const char* ext_b;
-    gen::Values values;
-  };
+  using Case = PairCase;
   // A difference as one text: number, key, name, the two values as the
   // text writes them ("-" for a side without the setting), unit.
   auto shown = [](const std::string& number, const std::string& key, std::string_view name, const std::string* a,
@@ -314,6 +320,103 @@ TEST(Compare, TheDifferencesAreThoseOfTheTwoListings) {
     diffs += found.size();
   }
   EXPECT_EQ(diffs, 2414u);  // so that the pairs do differ
+}
+
+// The command line's report and document are made from the differences as
+// the walk finds them; the public comparison gives the same settings, and
+// the bytes no setting carries are counted as the two files' carried-byte
+// masks give them. Pairs of generated files of both forms and header tails,
+// with control bytes and zero bytes in their texts, a trailer cut short and
+// bytes after it, with the identification texts and without.
+TEST(Compare, TheReportAndTheCountsOverGeneratedPairs) {
+  // A header text with a control byte in it, the COMMENT with a zero byte
+  // and text after it, the checksum made right again.
+  const auto with_texts = [](std::string dat, uint64_t seed) {
+    const TextField& company = kTextFields[static_cast<size_t>(HeaderText::Company)];
+    dat[company.offset + seed % 5] = '\x07';
+    dat[kCommentOffset + 3] = '\0';
+    dat[kCommentOffset + 4] = static_cast<char>('a' + seed % 26);
+    dat[kChecksumOffset] = static_cast<char>(checksum_of(dat));
+    return dat;
+  };
+  using Case = PairCase;
+  const Case cases[] = {
+      {1, 2, Form::E, Form::E, "0001", "0001", gen::Values::Random, false, 0},
+      {3, 3, Form::E, Form::E, "0001", "0001", gen::Values::Realistic, true, 0},
+      {4, 5, Form::E, Form::A, "0001", "0000", gen::Values::Edge, true, -3},
+      {6, 7, Form::A, Form::E, "0000", "0101", gen::Values::Random, false, 9},
+      {8, 8, Form::A, Form::A, "0000", "0000", gen::Values::InRange, true, -5},
+      {9, 10, Form::E, Form::A, "00001", "0001", gen::Values::Realistic, false, 5000},
+  };
+  const std::set<std::string> texts = {"VERSION", "RELAY",  "DATE",       "AUTHOR",     "DEPARTMENT",
+                                       "COMPANY", "COMMENT", "USERLINE 1", "USERLINE 2"};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << "seeds " << k.seed_a << " " << k.seed_b);
+    const std::string a = gen::make_settings_file({k.seed_a, k.form_a, k.ext_a, k.values, false});
+    std::string b = gen::make_settings_file({k.seed_b, k.form_b, k.ext_b, k.values, false});
+    if (k.texts) b = with_texts(b, k.seed_b);
+    if (k.tail_b < 0) b.resize(b.size() + static_cast<size_t>(k.tail_b));
+    if (k.tail_b > 0) b += std::string(static_cast<size_t>(k.tail_b), 'x');
+    // The carried bytes of each file, counted byte by byte where both have them.
+    const std::vector<bool> ca = carried_bytes(a);
+    const std::vector<bool> cb = carried_bytes(b);
+    size_t unlisted = 0;
+    size_t differ = 0;
+    const auto look = [&](size_t i, size_t j) {
+      if (ca[i] || cb[j]) return;
+      ++unlisted;
+      differ += a[i] != b[j];
+    };
+    for (size_t i = 0; i < kHeaderSize; ++i) look(i, i);
+    const size_t rs_a = record_size(k.form_a);
+    const size_t rs_b = record_size(k.form_b);
+    for (size_t r = 0; r < kRecordCount; ++r) {
+      for (size_t o = 0; o < std::min(rs_a, rs_b); ++o) look(kHeaderSize + r * rs_a + o, kHeaderSize + r * rs_b + o);
+    }
+    for (size_t i = 0; i < kTrailerSize; ++i) {
+      const size_t at_a = kHeaderSize + kRecordCount * rs_a + i;
+      const size_t at_b = kHeaderSize + kRecordCount * rs_b + i;
+      if (at_a < a.size() && at_b < b.size()) look(at_a, at_b);
+    }
+    Comparison full;
+    for (const bool ignore : {false, true}) {
+      SCOPED_TRACE(ignore ? "without the texts" : "with the texts");
+      CompareOptions options;
+      options.ignore_texts = ignore;
+      const Comparison c = compare_settings(a, b, options);
+      ASSERT_TRUE(c.ok) << c.error;
+      EXPECT_EQ(c.unlisted_bytes, unlisted);
+      EXPECT_EQ(c.unlisted_differ, differ);
+      const DiffList d = diff_settings(a, b, ignore);
+      ASSERT_TRUE(d.ok);
+      std::string report;
+      format_comparison(d, "a.dat", "b.dat", [&](std::string_view piece) { report += piece; });
+      EXPECT_EQ(report, format_comparison(c, "a.dat", "b.dat"));
+      ASSERT_EQ(d.rows.size(), c.diffs.size());
+      for (size_t i = 0; i < d.rows.size(); ++i) EXPECT_EQ(d.id(d.rows[i]), c.diffs[i].id);
+      if (!ignore) {
+        full = c;
+        continue;
+      }
+      // Without the texts: the same differences but those of the texts.
+      std::vector<std::string> expected;
+      size_t text_settings = 0;
+      for (const SettingDiff& x : full.diffs) {
+        if (x.key == "SS" && texts.count(x.name) != 0) continue;
+        expected.push_back(x.id + "|" + x.text_a + "|" + x.text_b);
+      }
+      for (const SettingRow& r : list_settings(a).rows) text_settings += r.key == "SS" && texts.count(r.name) != 0;
+      std::vector<std::string> found;
+      for (const SettingDiff& x : c.diffs) found.push_back(x.id + "|" + x.text_a + "|" + x.text_b);
+      EXPECT_EQ(found, expected);
+      EXPECT_EQ(c.settings, full.settings - text_settings);
+      if (k.texts) {
+        // The texts of b differ from a's, and show their control bytes.
+        EXPECT_LT(c.diffs.size(), full.diffs.size());
+        EXPECT_NE(format_comparison(full, "a", "b").find("\\x07"), std::string::npos);
+      }
+    }
+  }
 }
 
 TEST(Compare, BadInputOnEitherSideIsAnError) {

@@ -463,9 +463,8 @@ class Page {
       only_b += r.status == Status::OnlyB;
       same += r.status == Status::Same;
     }
-    CompareOptions co;
-    co.ignore_texts = options_.ignore_texts;
-    const Comparison c = compare_settings(a_.settings, b_->settings, co);
+    // The bytes no setting carries, counted as --diff counts them.
+    const DiffList c = diff_settings(a_.settings, b_->settings, options_.ignore_texts);
     out_ += "<section class=\"summary\">\n<h2>What changed</h2>\n<p>";
     out_ += std::to_string(changed + only_a + only_b) + " of " + std::to_string(changed + only_a + only_b + same) +
             " settings differ: <b>" + std::to_string(changed) + " changed</b>, " + std::to_string(only_a) +

@@ -113,8 +113,19 @@ int run_check(const Options& o, Console& con) {
       say_err(con, cannot_read(name));
       continue;
     }
-    for (const CheckFinding& f : c.report.findings) say_err(con, name + ": " + f.message);
-    if (c.report.findings.empty()) say_out(con, name + ": no findings");
+    if (c.report.findings.empty()) {
+      say_out(con, name + ": no findings");
+    } else {
+      // A file's findings, a line each, written together.
+      std::string lines;
+      for (const CheckFinding& f : c.report.findings) {
+        lines += name;
+        lines += ": ";
+        lines += f.message;
+        lines += '\n';
+      }
+      con.err(lines);
+    }
     files.pop_back();  // reported
   }
   if (json) write_document(files, status, con);

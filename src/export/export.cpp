@@ -230,20 +230,6 @@ bool opened(std::string_view file, walk::SettingsView& v, Result& res) {
   return false;
 }
 
-// Where a written line's value is stored.
-SettingPlace place_of(const walk::SettingsView& v, const WrittenLine& w) {
-  const cat::Line& l = w.l;
-  SettingPlace p;
-  p.header = l.f.header;
-  p.record = walk::record_of(w.g, l.f, w.k);
-  p.offset = l.f.off;
-  p.width = walk::stored_width(l);
-  // A form A record ends at byte 52: a line read beyond it shows zero and no
-  // byte of the file carries its value.
-  if (!p.header && v.form_byte == 'A' && p.offset + p.width > static_cast<int>(kRecordSizeA)) p.width = 0;
-  return p;
-}
-
 }  // namespace
 
 ExportResult export_settings(std::string_view file) {
@@ -300,39 +286,9 @@ std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
 }
 
 void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
-  const size_t rs = record_size(v.form_byte == 'E' ? Form::E : Form::A);
-  const bool plain_tail = v.ext == "0000";
-  const auto mark = [&](size_t from, size_t width) {
-    for (size_t i = from; i < from + width && i < size; ++i) marks[i] = 1;
-  };
-  // Bytes `width` from offset `off` of record r, as far as the record form reaches.
-  const auto mark_record = [&](int r, size_t off, size_t width) {
-    if (off < rs) mark(kHeaderSize + static_cast<size_t>(r) * rs + off, std::min(width, rs - off));
-  };
+  const LineMarks m(v, marks, size);
   std::string long_value;
-  walk::each_line(v.source, long_value, [&](const WrittenLine& w) {
-    const SettingPlace p = place_of(v, w);
-    const auto width = static_cast<size_t>(p.width);
-    const auto off = static_cast<size_t>(p.offset);
-    if (p.header) {
-      mark(off, width);
-      // The writer's copies of header bytes.
-      for (const HeaderCopy& c : kHeaderCopies) {
-        if (c.plain_tail && !plain_tail) continue;
-        const size_t lo = std::max<size_t>(off, c.from);
-        const size_t hi = std::min<size_t>(off + width, c.from + c.width);
-        if (lo < hi) mark(c.to + (lo - c.from), hi - lo);
-      }
-      return;
-    }
-    mark_record(p.record, off, width);
-    // The importers' copies: a second offset of the element's record, and
-    // the element's own record where the line is read from another one.
-    const cat::Line& l = w.l;
-    const int own = w.g.first_record + w.k;
-    if (l.also >= 0) mark_record(own, static_cast<size_t>(l.also), l.f.width);
-    if (l.f.record >= 0) mark_record(own, l.f.off, static_cast<size_t>(walk::stored_width(l)));
-  });
+  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { m.mark(w); });
 }
 
 }  // namespace setxfer
