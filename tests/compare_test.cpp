@@ -15,6 +15,7 @@
 #include "formats/text_layout.h"
 #include "support/support.h"
 #include "support/trelay_order.h"
+#include "walk/walk.h"
 
 namespace setxfer::test {
 namespace {
@@ -425,6 +426,33 @@ TEST(Compare, BadInputOnEitherSideIsAnError) {
   EXPECT_FALSE(compare_settings(good, cut).ok);
   EXPECT_FALSE(compare_settings(cut, good).ok);
   EXPECT_NE(compare_settings(good, cut).error.find("incomplete"), std::string::npos);
+}
+
+// The walk that gives only the lines' places (the carried-byte marks) visits
+// the lines the full walk visits, with the same forms, over generated files.
+TEST(Compare, AWalkWithoutValuesVisitsTheLinesOfTheFullWalk) {
+  using Visit = std::tuple<size_t, size_t, int, int>;  // group, row, element, form
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    for (Form form : {Form::E, Form::A}) {
+      for (gen::Values values : {gen::Values::Realistic, gen::Values::Edge, gen::Values::Random}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << (form == Form::E ? " E" : " A"));
+        const std::string file = gen::make_settings_file({seed, form, seed % 2 ? "0001" : "0000", values, false});
+        walk::SettingsView v;
+        walk::open(file, v);
+        ASSERT_TRUE(v.error.empty());
+        std::vector<Visit> full;
+        std::vector<Visit> places;
+        std::string long_value;
+        walk::each_line(v.source, long_value, [&](const walk::WrittenLine& w) {
+          full.emplace_back(w.group, w.row, w.k, w.form);
+        });
+        walk::each_line(
+            v.source, long_value, [&](const walk::WrittenLine& w) { places.emplace_back(w.group, w.row, w.k, w.form); },
+            false);
+        EXPECT_EQ(full, places);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ std::vector<uint8_t> carried_mask(const walk::SettingsView& v, size_t size) {
 void mark_carried(const walk::SettingsView& v, uint8_t* marks, size_t size) {
   const LineMarks m(v, marks, size);
   std::string long_value;
-  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { m.mark(w); });
+  walk::each_line(v.source, long_value, [&](const WrittenLine& w) { m.mark(w); }, false);  // places only
 }
 
 }  // namespace setxfer

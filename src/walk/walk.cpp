@@ -98,6 +98,16 @@ int append_long_value(std::string& out, const Source& s, const Line& l, int reco
   }
 }
 
+int long_form(const Source& s, const Line& l, int record) {
+  if (l.fmt != Fmt::InitFunc) return 0;
+  // 1 where the list names an element (as append_init_func writes one), 0 for None.
+  const Record& r = (*s.records)[static_cast<size_t>(record)];
+  for (size_t b = 0; b < cat::kElementList.size(); ++b) {
+    if (((get16(r.data() + l.f.off + 2 * (b / 16)) >> (b % 16)) & 1U) && !cat::kElementList[b].empty()) return 1;
+  }
+  return 0;
+}
+
 namespace {
 
 // Whether `v` is `text` as append_text_mode writes it (each line feed as CR LF).

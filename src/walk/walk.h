@@ -225,6 +225,8 @@ template <cat::Fmt F>
 // Appends the value of row l, of a long format, and returns the index of the
 // form taken (0 for the row's own name and number).
 int append_long_value(std::string& out, const Source& s, const cat::Line& l, int record);
+// The index of that form alone, without the value.
+int long_form(const Source& s, const cat::Line& l, int record);
 
 // Whether the value of row l, of a long format, is exactly `value`: what
 // append_long_value would append, compared without writing it out.
@@ -272,16 +274,22 @@ struct WrittenLine {
 // `element10` are the element's (see WrittenLine). A long value is written to
 // `long_value` first (the string is replaced); a short one is put together
 // by the sink, with put_value().
+// `values` false: a long value is not written (the line's place and form
+// are all the sink looks at; its long_value is empty).
 template <typename Sink>
 [[gnu::always_inline]] inline bool line_of(const Source& s, size_t group, const cat::Group& g, size_t row,
                                            const cat::Line& l, int k, int record, int32_t element10,
-                                           std::string& long_value, Sink&& sink) {
+                                           std::string& long_value, Sink&& sink, bool values = true) {
   if (l.cond != cat::Cond::Always && !written(s, l, record, k)) return false;
   const bool short_format = short_value(l.fmt);
   size_t value_room = kShortValueRoom;
   int form;
   if (short_format) {
     form = short_form(s, l, record, k);
+  } else if (!values) {
+    long_value.clear();
+    form = long_form(s, l, record);
+    value_room = 0;
   } else {
     long_value.clear();
     form = append_long_value(long_value, s, l, record);
@@ -301,9 +309,10 @@ template <typename Sink>
 }
 
 // Every line a settings file writes, in the text's order, each handed to
-// `sink` (long values are kept in `long_value` meanwhile).
+// `sink` (long values are kept in `long_value` meanwhile; with `values`
+// false they are not written, see line_of).
 template <typename Sink>
-[[gnu::always_inline]] inline void each_line(const Source& s, std::string& long_value, Sink&& sink) {
+[[gnu::always_inline]] inline void each_line(const Source& s, std::string& long_value, Sink&& sink, bool values = true) {
   const std::span<const cat::Group> groups = cat::export_groups();
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     const cat::Group& g = groups[gi];
@@ -314,7 +323,7 @@ template <typename Sink>
       const int record = g.first_record + k;
       const int32_t element10 = g.base10 + g.step10 * k;
       for (const cat::Line* l = begin; l != end; ++l) {
-        line_of(s, gi, g, static_cast<size_t>(l - begin), *l, k, record, element10, long_value, sink);
+        line_of(s, gi, g, static_cast<size_t>(l - begin), *l, k, record, element10, long_value, sink, values);
       }
     }
   }
