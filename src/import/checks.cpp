@@ -470,6 +470,168 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r);
 
 }  // namespace
 
+namespace {
+
+// A whole number exactly as the exporter writes it (put_int): an optional
+// minus, 1 to 18 digits, no leading zero, no "-0".
+bool written_whole(std::string_view v, int64_t& n) {
+  const char* p = v.data();
+  const char* const e = p + v.size();
+  const bool negative = p != e && *p == '-';
+  p += negative ? 1 : 0;
+  if (p == e || e - p > 18 || (*p == '0' && (e - p != 1 || negative))) return false;
+  uint64_t x = 0;
+  for (; p != e; ++p) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (d > 9) return false;
+    x = x * 10 + d;
+  }
+  n = negative ? -static_cast<int64_t>(x) : static_cast<int64_t>(x);
+  return true;
+}
+
+// A scaled number exactly as the exporter writes the integer n at the
+// line's scale (put_scaled): an optional minus (not before zero), the whole
+// part without leading zeros, the point, `decimals` digits of which those
+// past the scale are zeros.
+bool written_scaled(std::string_view v, int scale, int decimals, int64_t& n) {
+  if (scale < 1 || scale > 3 || decimals < scale || decimals > 8) return false;  // the scales the writer takes
+  const char* p = v.data();
+  const char* const e = p + v.size();
+  const bool negative = p != e && *p == '-';
+  p += negative ? 1 : 0;
+  const char* const whole = p;
+  uint64_t x = 0;
+  for (; p != e && static_cast<unsigned char>(*p - '0') < 10; ++p) x = x * 10 + static_cast<unsigned>(*p - '0');
+  const ptrdiff_t digits = p - whole;
+  if (digits == 0 || digits > 9 || (*whole == '0' && digits != 1)) return false;
+  if (p == e || *p != '.' || e - p - 1 != decimals) return false;
+  ++p;
+  for (int i = 0; i < decimals; ++i, ++p) {
+    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+    if (d > 9 || (i >= scale && d != 0)) return false;
+    if (i < scale) x = x * 10 + d;
+  }
+  if (negative && x == 0) return false;
+  n = negative ? -static_cast<int64_t>(x) : static_cast<int64_t>(x);
+  return true;
+}
+
+// The bit of a list item of at most two characters, as list_item_bit()
+// gives it, from a table made once: by the item's text ("1" to "29", "FL").
+int short_item_bit(ListKind kind, const char* p, size_t n) {
+  static const auto kBits = [] {
+    std::array<std::array<int8_t, 31>, 6> t{};
+    for (size_t k = 0; k < t.size(); ++k) {
+      for (int code = 0; code < 31; ++code) {
+        const std::string text = code == 30 ? "FL" : std::to_string(code);
+        t[k][static_cast<size_t>(code)] = static_cast<int8_t>(list_item_bit(static_cast<ListKind>(k), text));
+      }
+    }
+    return t;
+  }();
+  const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
+  int code = -1;
+  if (n == 1) {
+    if (a <= 9) code = static_cast<int>(a);
+  } else if (n == 2) {
+    const unsigned b = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - '0';
+    if ((a == 1 || a == 2) && b <= 9) code = static_cast<int>(10 * a + b);
+    if (p[0] == 'F' && p[1] == 'L') code = 30;
+  }
+  return code < 0 ? -1 : kBits[static_cast<size_t>(kind)][static_cast<size_t>(code)];
+}
+
+// A list exactly as the exporter writes it (written_list() above): its
+// bits, or false.
+bool written_bits(ListKind kind, std::string_view v, int64_t& bits) {
+  if (v.size() == 4 && load32(v.data()) == load32("None")) {
+    bits = 0;
+    return true;
+  }
+  if (v.size() < 3 || v.front() != '"' || v.back() != '"') return false;
+  const char* p = v.data() + 1;
+  const char* const end = v.data() + v.size() - 1;
+  int last = -1;
+  uint32_t w = 0;
+  for (;;) {
+    const char* const item = p;
+    while (p < end && *p != ',') ++p;
+    const int b = p - item <= 2 ? short_item_bit(kind, item, static_cast<size_t>(p - item)) : -1;
+    if (b <= last) return false;
+    w |= 1U << b;
+    last = b;
+    if (p == end) break;
+    ++p;
+  }
+  bits = w;
+  return true;
+}
+
+}  // namespace
+
+Written written_value(const Line& l, std::string_view v) {
+  Written w;
+  // Blanks and tabs lie below '!': values that start or end with any such
+  // byte are read by check_value.
+  if (v.empty() || static_cast<unsigned char>(v.front()) <= ' ' || static_cast<unsigned char>(v.back()) <= ' ') return w;
+  if (l.imp == Imp::Phase || l.fmt == Fmt::Choice) {
+    if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal || l.test == Test::Profile) return w;
+    if (const std::optional<int64_t> i = exactly_one_of(l, v)) {
+      w.taken = true;
+      w.exact = *i;
+    }
+    return w;
+  }
+  int64_t n = 0;
+  switch (l.fmt) {
+    case Fmt::Num:
+      if (!written_whole(v, n)) return w;
+      if (const Limits lim = field_limits(l.f); n < lim.lo || n > lim.hi) return w;
+      w.number = n;
+      break;
+    case Fmt::WideByte:
+      if (!written_whole(v, n) || !((n >= 0 && n <= 127) || (n >= 65408 && n <= 65535))) return w;
+      w.number = n & 0xFF;
+      break;
+    case Fmt::Scaled:
+      if (l.f.width > 2 || !written_scaled(v, l.scale, l.decimals, n)) return w;
+      if (const Limits lim = field_limits(l.f); n < lim.lo || n > lim.hi) return w;
+      w.number = n;
+      break;
+    case Fmt::Enable:
+      if (v != "Enabled" && v != "Disabled") return w;
+      w.taken = true;
+      w.exact = v[0] == 'E' ? 0 : 1;
+      return w;
+    case Fmt::Curve:
+      for (int c = 1; c <= 11; ++c) {
+        if (curve_name(c) == v) {
+          w.taken = true;
+          w.exact = c;
+          return w;
+        }
+      }
+      return w;
+    case Fmt::Inputs:
+    case Fmt::Outputs:
+    case Fmt::ExtInputs:
+    case Fmt::ExtOutputs:
+    case Fmt::Initiate:
+    case Fmt::InputCond: {
+      if (!written_bits(*cat::list_kind_of(l.fmt), v, n)) return w;
+      w.number = n;
+      break;
+    }
+    default:
+      return w;
+  }
+  w.taken = true;
+  w.has_number = true;
+  w.exact = n;
+  return w;
+}
+
 Verdict check_value(const Line& l, std::string_view value, const Reading& r) {
   if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal) return Verdict{};  // read as they stand
   // Blanks and tabs lie below '!': most values are tested by two compares.
@@ -849,7 +1011,7 @@ void Findings::warn(const Noted& l, Finding::Kind kind, std::string reason, std:
   found_.push_back(std::move(f));
 }
 
-void Findings::note(const ReadLine& l) {
+void Findings::note(const ReadLine& l, bool own_unit) {
   Noted& n = noted_.emplace_back();
   n.value = l.value;
   n.group = l.group;
@@ -875,6 +1037,7 @@ void Findings::note(const ReadLine& l) {
   }
   if (l.number_line) {
     n.flags |= kNumberLine;
+    if (own_unit) return;
     const std::string_view given = trim_blanks(l.unit);
     const std::string_view own = l.group->lines[l.row].unit().view();
     if (given != own && !same_letters(given, trim_blanks(own))) {

@@ -70,6 +70,22 @@ struct Verdict {
 // whose value is text (header texts, COMMENT) or fixed are not checked.
 Verdict check_value(const cat::Line& l, std::string_view value, const Reading& r = {});
 
+// A value exactly in a form the exporter writes for its row, read once at
+// the row's scale: a whole number or a scaled number as the exporter writes
+// the integer (within the field), one of a choice's texts, Enabled or
+// Disabled, a curve name, a list as written. What check_value gives for it
+// (accepted as it stands, never rewritten): the number to store where it
+// gives one, and Verdict::exact. Nothing for any other value (blanks, other
+// letter case, other forms, empty values, values out of range), which
+// check_value reads.
+struct Written {
+  bool taken = false;
+  bool has_number = false;
+  int64_t number = 0;
+  int64_t exact = 0;
+};
+Written written_value(const cat::Line& l, std::string_view v);
+
 // Whether a row's stored value is checked at all (text and fixed lines are not).
 inline bool checked_row(const cat::Line& l) {
   if (l.imp == cat::Imp::Skip || l.imp == cat::Imp::Instance) return false;
@@ -164,10 +180,11 @@ class Findings {
   }
   // The same for a line whose verdict is noted already (note_verdict on
   // the importer's own ReadLine): kept as it is, without the entry above.
-  void read_noted(const ReadLine& l) {
+  // `own_unit`: the unit field is known to be the row's own, exactly.
+  void read_noted(const ReadLine& l, bool own_unit = false) {
     if (pending_) note(current_);
     pending_ = false;
-    note(l);
+    note(l, own_unit);
   }
   // A copy of a value that lives only as long as the importer's buffer (a
   // header text joined from several lines), for read().
@@ -197,7 +214,7 @@ class Findings {
   };
   enum : uint8_t { kExact = 1, kStored = 2, kNumberLine = 4, kOtherUnit = 8, kWide = 16 };
 
-  void note(const ReadLine& l);
+  void note(const ReadLine& l, bool own_unit = false);
   size_t number_of(const Noted& n) const { return n.flags & kWide ? wide_[n.number].first : n.number; }
   std::string_view name_of(const Noted& n) const {
     return n.flags & kWide ? wide_[n.number].second : std::string_view(n.name, n.name_size);

@@ -3,7 +3,102 @@
 
 #include <cstring>
 
+#include "catalogue/definitions.h"
+
 namespace setxfer::import {
+
+namespace {
+
+// Whether no text of the catalogue that read_plain() compares in place (the
+// keys, the names, the units) holds a byte that the line's grammar looks
+// for: so that where such a text stands as expected, the fields are split
+// as line_fields() splits them.
+constexpr bool plain_text(std::string_view s, std::string_view bytes) {
+  for (char c : s) {
+    if (bytes.find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+static_assert([] {
+  for (const cat::LineDef& l : cat::kLineDefs) {
+    if (!plain_text(l.name(), ",\n\r") || !plain_text(l.unit(), "',\n\r")) return false;
+  }
+  for (const cat::GroupDef& g : cat::kGroupDefs) {
+    if (!plain_text(g.key, "',\n\r")) return false;
+  }
+  return true;
+}());
+
+// Whether the text at q (before e) starts with s; q then stands after it.
+[[gnu::always_inline]] inline bool starts(const char*& q, const char* e, std::string_view s) {
+  if (static_cast<size_t>(e - q) < s.size() || !same_bytes(q, s.data(), s.size())) return false;
+  q += s.size();
+  return true;
+}
+
+}  // namespace
+
+bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how, ReadLine& out) {
+  const cat::Line& l = p.line();
+  const char* const b = lines.begin();
+  const char* const e = lines.text_end();
+  // number,'KEY'='NAME','
+  if (b == e || *b == ' ' || *b == '\t') return false;
+  const char* q = field_end(b, e, ',');
+  if (q == nullptr || e - q < 2 || q[1] != '\'') return false;
+  q += 2;
+  if (!starts(q, e, p.g->key.view()) || !starts(q, e, "'='")) return false;
+  const char* const name_begin = q;
+  if (!name.starts(q, e)) return false;
+  const std::string_view found_name(name_begin, static_cast<size_t>(q - name_begin));
+  if (!starts(q, e, "','")) return false;
+  // RANGE',' up to the line's third comma
+  const char* const c3 = field_end(q, e, ',');
+  if (c3 == nullptr || c3 - 1 < q || c3[-1] != '\'' || e - c3 < 2 || c3[1] != '\'') return false;
+  // VALUE','UNIT' and the line end
+  const char* const start = c3 + 2;
+  const char* const close = field_end(start, e, '\'');
+  if (close == nullptr) return false;
+  q = close + 1;
+  if (!starts(q, e, ",'") || !starts(q, e, l.unit().view()) || q == e || *q != '\'') return false;
+  const char* const line_end = ++q;
+  if (q != e) {
+    if (*q == '\r') ++q;
+    if (q == e || *q != '\n') return false;
+    ++q;
+  }
+  const std::string_view value(start, static_cast<size_t>(close - start));
+  check::Written w;
+  if (how.check) {
+    w = check::written_value(l, value);
+    if (!w.taken) return false;
+  }
+  // Read: noted and handed on as the general reading does for such a line.
+  const size_t number = lines.number();
+  out.line = std::string_view(b, static_cast<size_t>(line_end - b));
+  out.value = value;
+  out.rewritten = false;
+  out.number.reset();
+  out.exact.reset();
+  if (how.check) {
+    if (w.has_number) out.number = w.number;
+    out.exact = w.exact;
+  }
+  if (!l.recomputed) {  // the checksum byte changes with every edit
+    note_ = {number, found_name, value, p.g, static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k)};
+    if (how.check) {
+      note_.exact = out.exact;
+      if (how.number_line || check::stores_number(l)) {
+        note_.number_line = true;
+        note_.stored = out.number;
+        note_.unit = l.unit().view();
+      }
+    }
+    findings.read_noted(note_, true);
+  }
+  lines.load(static_cast<size_t>(q - lines.text_.data()));
+  return true;
+}
 
 std::string Reader::quoted_name(std::string_view s) { return "\"" + std::string(s) + "\""; }
 

@@ -56,50 +56,69 @@ struct Place {
 // The text's lines, taken one at a time in order: the line at the cursor
 // (without its line end), its fields, and its number for messages. A line
 // feed ends a line, with a carriage return just before it left out; a last
-// line without a line feed counts as a line.
+// line without a line feed counts as a line. The line's end and its fields
+// are found when first asked for: a line read in one pass from its bytes
+// (Reader::read_plain) needs neither.
 class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) { load(0); }
 
   bool at_end() const { return end_; }
   // Whether the line at the cursor is the text's last.
-  bool last() const { return !end_ && next_ >= text_.size(); }
-  std::string_view line() const { return line_; }
-  std::string_view name() const { return fields_.name; }
-  const LineFields& fields() const { return fields_; }
+  bool last() const { return !end_ && span().next >= text_.size(); }
+  std::string_view line() const { return span().line; }
+  std::string_view name() const { return fields().name; }
+  const LineFields& fields() const {
+    if (!parsed_) {
+      // Made in place: the fields are found straight into the cursor's own.
+      ::new (static_cast<void*>(&fields_)) LineFields(line_fields(line()));
+      parsed_ = true;
+    }
+    return fields_;
+  }
   // The line's number from 1; at the end, the number after the last line.
   size_t number() const { return end_ ? count_ + 1 : count_; }
 
   void next() {
-    if (!end_) load(next_);
+    if (!end_) load(span().next);
   }
 
  private:
   friend class Reader;  // reads a line's fields where they stand
-  inline void load(size_t from);
+  void load(size_t from) {
+    from_ = from;
+    found_ = false;
+    parsed_ = false;
+    if (from >= text_.size()) {
+      end_ = true;
+      return;
+    }
+    ++count_;
+  }
+  const TextLine& span() const {
+    if (!found_) {
+      at_ = end_ ? TextLine{{}, text_.size()} : text_line_at(text_, from_);
+      found_ = true;
+    }
+    return at_;
+  }
+  LineFields& parsed() {
+    fields();
+    return fields_;
+  }
+  // The line's first byte and the text's end.
+  const char* begin() const { return text_.data() + from_; }
+  const char* text_end() const { return text_.data() + text_.size(); }
 
   std::string_view text_;
-  std::string_view line_;
-  LineFields fields_;  // of line_
-  size_t next_ = 0;    // where the line after this one starts
-  size_t count_ = 0;   // lines found so far
+  size_t from_ = 0;     // where the line starts
+  size_t count_ = 0;    // lines found so far
+  mutable TextLine at_{};
+  mutable LineFields fields_;  // of the line, once parsed_
+  mutable bool found_ = false;
+  mutable bool parsed_ = false;
   bool end_ = false;
 };
-
-inline void Lines::load(size_t from) {
-  if (from >= text_.size()) {
-    end_ = true;
-    line_ = {};
-    fields_ = {};
-    return;
-  }
-  const TextLine at = text_line_at(text_, from);
-  line_ = at.line;
-  next_ = at.next;
-  // Made in place: the fields are found straight into the cursor's own.
-  ::new (static_cast<void*>(&fields_)) LineFields(line_fields(line_));
-  ++count_;
-}
 
 // The number of element k of a group, as its numbered lines end (none in
 // groups that do not number their lines).
@@ -147,6 +166,23 @@ class Expected {
     return matches_otherwise(found);
   }
   std::string text() const;
+  // Whether the text at q (before e) starts with the name exactly as
+  // expected; q then stands after it.
+  bool starts(const char*& q, const char* e) const {
+    const size_t n = piece_.size();
+    if (static_cast<size_t>(e - q) < n + (digits_ != 0 ? 1 + digits_ : 0) || !same_bytes(q, piece_.data(), n)) {
+      return false;
+    }
+    if (digits_ != 0) {
+      if (q[n] != ' ') return false;
+      for (size_t i = 0; i < digits_; ++i) {
+        if (q[n + 1 + i] != number_[i]) return false;
+      }
+      q += 1 + digits_;
+    }
+    q += n;
+    return true;
+  }
 
  private:
   // The name with its number, letter case and blanks at either end aside.
@@ -156,6 +192,12 @@ class Expected {
   const char* number_;  // the element's number, digits_ long
   size_t digits_;       // 0: no number
 };
+
+// Whether readers made from now on (on this thread) read the lines that
+// stand exactly as the exporter writes them in one pass; cleared, every line
+// takes the general reading (which gives the same results: the tests
+// compare the two).
+inline thread_local bool plain_lane = true;
 
 // How a layout has a line's value checked.
 struct CheckAs {
@@ -232,12 +274,20 @@ class Reader {
 
  private:
   bool condition(const Place& p, cat::Cond c);
+  // The line at the cursor read in one pass from its bytes, when it is
+  // exactly as the exporter writes the line of p: its name as expected, no
+  // blanks outside its apostrophes, the line's own unit, and a value that is
+  // not checked or is exactly in a form the exporter writes (so that the
+  // check would take it as it stands). Fills `out`, notes the line and moves
+  // the cursor on; false for any other line, which is read as below.
+  bool read_plain(const Place& p, const Expected& name, const CheckAs& how, ReadLine& out);
   static std::string quoted_name(std::string_view s);
   bool joined(const Place& p, const Place* next, std::string_view& line, LineFields& fields);
   // The error "line N: WHAT \"NAME\"AFTER".
   [[gnu::cold]] void fail(size_t number, const Expected& name, std::string_view what, std::string_view after);
 
   bool unterminated_;  // the text ends without a line end
+  bool plain_lane_ = plain_lane;  // lines as the exporter writes them read in one pass
   std::string joined_;  // a header text that spans several lines
   LineFields text_fields_;  // of the header text read last
   check::ReadLine note_{};  // the line read last, as noted for the findings
@@ -253,6 +303,8 @@ class Reader {
     fail(lines.number(), name, "expected ", ", found the end of the text");
     return Outcome::Stop;
   }
+  const bool text = l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw;
+  if (!text && plain_lane_ && read_plain(p, name, how, out)) return Outcome::Read;
   if (!name.matches(lines.name())) {
     fail(lines.number(), name, "expected ", ", found " + quoted_found_name(lines.name()));
     return Outcome::Stop;
@@ -265,11 +317,10 @@ class Reader {
   std::string_view line = lines.line();
   const size_t number = lines.number();
   const std::string_view found_name = lines.name();  // in the text, also when the value is joined
-  const bool text = l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw;
   // A header text may run on over the lines after it, so its fields are
   // taken before the cursor moves on; any other line's fields are used where
   // the cursor found them, and the cursor moves on once they are read.
-  LineFields& fields = text ? (text_fields_ = lines.fields()) : lines.fields_;
+  LineFields& fields = text ? (text_fields_ = lines.fields()) : lines.parsed();
   bool cut_short = false;
   if (text) {
     lines.next();
