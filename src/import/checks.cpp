@@ -472,6 +472,31 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r);
 
 namespace {
 
+// The bit of a list item of at most two characters, as list_item_bit()
+// gives it, from a table made once: by the item's text ("1" to "29", "FL").
+int short_item_bit(ListKind kind, const char* p, size_t n) {
+  static const auto kBits = [] {
+    std::array<std::array<int8_t, 31>, 6> t{};
+    for (size_t k = 0; k < t.size(); ++k) {
+      for (int code = 0; code < 31; ++code) {
+        const std::string text = code == 30 ? "FL" : std::to_string(code);
+        t[k][static_cast<size_t>(code)] = static_cast<int8_t>(list_item_bit(static_cast<ListKind>(k), text));
+      }
+    }
+    return t;
+  }();
+  const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
+  int code = -1;
+  if (n == 1) {
+    if (a <= 9) code = static_cast<int>(a);
+  } else if (n == 2) {
+    const unsigned b = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - '0';
+    if ((a == 1 || a == 2) && b <= 9) code = static_cast<int>(10 * a + b);
+    if (p[0] == 'F' && p[1] == 'L') code = 30;
+  }
+  return code < 0 ? -1 : kBits[static_cast<size_t>(kind)][static_cast<size_t>(code)];
+}
+
 // A whole number exactly as the exporter writes it (put_int): an optional
 // minus, 1 to 18 digits, no leading zero, no "-0".
 bool written_whole(std::string_view v, int64_t& n) {
@@ -517,33 +542,8 @@ bool written_scaled(std::string_view v, int scale, int decimals, int64_t& n) {
   return true;
 }
 
-// The bit of a list item of at most two characters, as list_item_bit()
-// gives it, from a table made once: by the item's text ("1" to "29", "FL").
-int short_item_bit(ListKind kind, const char* p, size_t n) {
-  static const auto kBits = [] {
-    std::array<std::array<int8_t, 31>, 6> t{};
-    for (size_t k = 0; k < t.size(); ++k) {
-      for (int code = 0; code < 31; ++code) {
-        const std::string text = code == 30 ? "FL" : std::to_string(code);
-        t[k][static_cast<size_t>(code)] = static_cast<int8_t>(list_item_bit(static_cast<ListKind>(k), text));
-      }
-    }
-    return t;
-  }();
-  const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
-  int code = -1;
-  if (n == 1) {
-    if (a <= 9) code = static_cast<int>(a);
-  } else if (n == 2) {
-    const unsigned b = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - '0';
-    if ((a == 1 || a == 2) && b <= 9) code = static_cast<int>(10 * a + b);
-    if (p[0] == 'F' && p[1] == 'L') code = 30;
-  }
-  return code < 0 ? -1 : kBits[static_cast<size_t>(kind)][static_cast<size_t>(code)];
-}
-
-// A list exactly as the exporter writes it (written_list() above): its
-// bits, or false.
+// A list exactly as the exporter writes it: "None", or its items in double
+// quotes, in the order of their bits, no blanks. Its bits, or false.
 bool written_bits(ListKind kind, std::string_view v, int64_t& bits) {
   if (v.size() == 4 && load32(v.data()) == load32("None")) {
     bits = 0;
@@ -568,13 +568,9 @@ bool written_bits(ListKind kind, std::string_view v, int64_t& bits) {
   return true;
 }
 
-}  // namespace
-
-Written written_value(const Line& l, std::string_view v) {
+// The choice texts and curve names of written_value().
+Written written_form(const Line& l, std::string_view v) {
   Written w;
-  // Blanks and tabs lie below '!': values that start or end with any such
-  // byte are read by check_value.
-  if (v.empty() || static_cast<unsigned char>(v.front()) <= ' ' || static_cast<unsigned char>(v.back()) <= ' ') return w;
   if (l.imp == Imp::Phase || l.fmt == Fmt::Choice) {
     if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal || l.test == Test::Profile) return w;
     if (const std::optional<int64_t> i = exactly_one_of(l, v)) {
@@ -583,7 +579,27 @@ Written written_value(const Line& l, std::string_view v) {
     }
     return w;
   }
+  if (l.fmt == Fmt::Curve) {
+    for (int c = 1; c <= 11; ++c) {
+      if (curve_name(c) == v) {
+        w.taken = true;
+        w.exact = c;
+        return w;
+      }
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+Written written_value(const Line& l, std::string_view v) {
+  Written w;
+  // Blanks and tabs lie below '!': values that start or end with any such
+  // byte are read by check_value.
+  if (v.empty() || static_cast<unsigned char>(v.front()) <= ' ' || static_cast<unsigned char>(v.back()) <= ' ') return w;
   int64_t n = 0;
+  if (l.imp == Imp::Phase) return written_form(l, v);
   switch (l.fmt) {
     case Fmt::Num:
       if (!written_whole(v, n)) return w;
@@ -600,29 +616,22 @@ Written written_value(const Line& l, std::string_view v) {
       w.number = n;
       break;
     case Fmt::Enable:
-      if (v != "Enabled" && v != "Disabled") return w;
+      if (v.size() == 7 ? v != "Enabled" : v != "Disabled") return w;
       w.taken = true;
-      w.exact = v[0] == 'E' ? 0 : 1;
+      w.exact = v.size() == 7 ? 0 : 1;
       return w;
+    case Fmt::Choice:
     case Fmt::Curve:
-      for (int c = 1; c <= 11; ++c) {
-        if (curve_name(c) == v) {
-          w.taken = true;
-          w.exact = c;
-          return w;
-        }
-      }
-      return w;
+      return written_form(l, v);
     case Fmt::Inputs:
     case Fmt::Outputs:
     case Fmt::ExtInputs:
     case Fmt::ExtOutputs:
     case Fmt::Initiate:
-    case Fmt::InputCond: {
+    case Fmt::InputCond:
       if (!written_bits(*cat::list_kind_of(l.fmt), v, n)) return w;
       w.number = n;
       break;
-    }
     default:
       return w;
   }
@@ -896,10 +905,6 @@ std::optional<std::string_view> outside(int64_t stored, bool exact, std::string_
 }
 
 }  // namespace
-
-bool stores_number(const Line& l) {
-  return checked_row(l) && (l.fmt == Fmt::Num || l.fmt == Fmt::WideByte || l.fmt == Fmt::Scaled);
-}
 
 bool number_and_key_of(const LineFields& f, const cat::Group& g, const Line& l, int k) {
   if (!same_letters(f.key, g.key.view())) return false;

@@ -132,7 +132,9 @@ struct ReadLine {
 
 // Whether a line that a check found `v` for is a number line whose value
 // is stored (the range, empty and unit warnings are for these).
-bool stores_number(const cat::Line& l);
+inline bool stores_number(const cat::Line& l) {
+  return checked_row(l) && (l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::WideByte || l.fmt == cat::Fmt::Scaled);
+}
 
 // Notes the check's verdict on a line read.
 inline void note_verdict(ReadLine& r, const cat::Line& l, const Verdict& v, std::string_view unit) {
@@ -185,6 +187,27 @@ class Findings {
     if (pending_) note(current_);
     pending_ = false;
     note(l, own_unit);
+  }
+  // The same for a line read in one pass, whose unit is the row's own:
+  // noted straight from its parts (the check's exact form and stored
+  // number, where `has_exact` and `has_stored` say it has them).
+  void read_plain(size_t number, std::string_view name, std::string_view value, const cat::Group* group,
+                  uint16_t row, int16_t element, bool has_exact, int64_t exact, bool has_stored, int64_t stored,
+                  bool number_line) {
+    if (pending_) note(current_);
+    pending_ = false;
+    if (number > UINT32_MAX || name.size() > UINT32_MAX) [[unlikely]] {
+      ReadLine l{number, name, value, group, row, element};
+      if (has_exact) l.exact = exact;
+      if (has_stored) l.stored = stored;
+      l.number_line = number_line;
+      note(l, true);
+      return;
+    }
+    const auto flags = static_cast<uint8_t>((has_exact ? kExact : 0) | (has_stored ? kStored : 0) |
+                                            (number_line ? kNumberLine : 0));
+    noted_.push_back({value, name.data(), group, exact, stored, static_cast<uint32_t>(number),
+                      static_cast<uint32_t>(name.size()), row, element, flags});
   }
   // A copy of a value that lives only as long as the importer's buffer (a
   // header text joined from several lines), for read().

@@ -10,7 +10,7 @@ namespace setxfer::import {
 namespace {
 
 // Whether no text of the catalogue that read_plain() compares in place (the
-// keys, the names, the units) holds a byte that the line's grammar looks
+// keys, the names, the ranges, the units) holds a byte that the line's grammar looks
 // for: so that where such a text stands as expected, the fields are split
 // as line_fields() splits them.
 constexpr bool plain_text(std::string_view s, std::string_view bytes) {
@@ -22,6 +22,9 @@ constexpr bool plain_text(std::string_view s, std::string_view bytes) {
 static_assert([] {
   for (const cat::LineDef& l : cat::kLineDefs) {
     if (!plain_text(l.name(), ",\n\r") || !plain_text(l.unit(), "',\n\r")) return false;
+    for (std::string_view r : l.ranges()) {
+      if (!plain_text(r, ",\n\r")) return false;
+    }
   }
   for (const cat::GroupDef& g : cat::kGroupDefs) {
     if (!plain_text(g.key, "',\n\r")) return false;
@@ -52,9 +55,20 @@ bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how
   if (!name.starts(q, e)) return false;
   const std::string_view found_name(name_begin, static_cast<size_t>(q - name_begin));
   if (!starts(q, e, "','")) return false;
-  // RANGE',' up to the line's third comma
-  const char* const c3 = field_end(q, e, ',');
-  if (c3 == nullptr || c3 - 1 < q || c3[-1] != '\'' || e - c3 < 2 || c3[1] != '\'') return false;
+  // RANGE',' up to the line's third comma: one of the row's range texts,
+  // which hold no comma, or looked for.
+  const char* c3 = nullptr;
+  for (const Text& r : l.ranges()) {
+    const char* at = q;
+    if (starts(at, e, r.view()) && e - at >= 3 && at[0] == '\'' && at[1] == ',' && at[2] == '\'') {
+      c3 = at + 1;
+      break;
+    }
+  }
+  if (c3 == nullptr) {
+    c3 = field_end(q, e, ',');
+    if (c3 == nullptr || c3 - 1 < q || c3[-1] != '\'' || e - c3 < 2 || c3[1] != '\'') return false;
+  }
   // VALUE','UNIT' and the line end
   const char* const start = c3 + 2;
   const char* const close = field_end(start, e, '\'');
@@ -85,16 +99,9 @@ bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how
     out.exact = w.exact;
   }
   if (!l.recomputed) {  // the checksum byte changes with every edit
-    note_ = {number, found_name, value, p.g, static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k)};
-    if (how.check) {
-      note_.exact = out.exact;
-      if (how.number_line || check::stores_number(l)) {
-        note_.number_line = true;
-        note_.stored = out.number;
-        note_.unit = l.unit().view();
-      }
-    }
-    findings.read_noted(note_, true);
+    const bool number_line = how.check && (how.number_line || check::stores_number(l));
+    findings.read_plain(number, found_name, value, p.g, static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k),
+                        how.check, w.exact, number_line && w.has_number, w.number, number_line);
   }
   lines.load(static_cast<size_t>(q - lines.text_.data()));
   return true;

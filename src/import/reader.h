@@ -168,7 +168,7 @@ class Expected {
   std::string text() const;
   // Whether the text at q (before e) starts with the name exactly as
   // expected; q then stands after it.
-  bool starts(const char*& q, const char* e) const {
+  [[gnu::always_inline]] bool starts(const char*& q, const char* e) const {
     const size_t n = piece_.size();
     if (static_cast<size_t>(e - q) < n + (digits_ != 0 ? 1 + digits_ : 0) || !same_bytes(q, piece_.data(), n)) {
       return false;
