@@ -10,6 +10,7 @@
 //   findings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -63,6 +64,14 @@ std::vector<std::string> values_for(const cat::Line& l) {
       out.push_back(list_text(kind, static_cast<uint16_t>(w)));
     }
   }
+  for (const std::array<uint16_t, 5>& mask : {std::array<uint16_t, 5>{}, std::array<uint16_t, 5>{1, 0, 0, 0, 0},
+                                               std::array<uint16_t, 5>{0x8005, 0, 0x10, 0, 1},
+                                               std::array<uint16_t, 5>{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0x1FF}}) {
+    std::string s;
+    cat::append_element_list(s, mask);
+    out.push_back(s);
+    if (s.size() > 3) out.push_back(s.substr(0, s.size() - 1) + " \"");
+  }
   const char* const misses[] = {"",      "None",   "none",   "+5",     "05",       "-0",     "00",    "5.",
                                 ".5",    "1e1",    "1,5",    "0.00",   "-0.00",    "-0.05",  "01.20", "1.234",
                                 "1.2",   "1.20",   "12.3",   "\"2,1\"", "\"1,1\"",  "1,2",    "\"1, 2\"", "\"\"",
@@ -87,8 +96,10 @@ TEST(PlainLane, WrittenValueGivesWhatTheCheckGives) {
         SCOPED_TRACE(std::string(l.name().view()) + ": \"" + v + "\"");
         ASSERT_TRUE(c.ok);
         EXPECT_FALSE(c.rewrite);
-        ASSERT_TRUE(c.exact.has_value());
-        EXPECT_EQ(*c.exact, w.exact);
+        ASSERT_EQ(c.exact.has_value(), w.has_exact);
+        if (w.has_exact) {
+          EXPECT_EQ(*c.exact, w.exact);
+        }
         EXPECT_EQ(c.number.has_value(), w.has_number);
         if (c.number && w.has_number) {
           EXPECT_EQ(*c.number, w.number);

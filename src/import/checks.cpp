@@ -623,6 +623,11 @@ Written written_value(const Line& l, std::string_view v) {
     case Fmt::Choice:
     case Fmt::Curve:
       return written_form(l, v);
+    case Fmt::InitFunc:
+      // Read by its names where it is stored; the check notes no exact form.
+      w.taken = written_elements(v);
+      w.has_exact = false;
+      return w;
     case Fmt::Inputs:
     case Fmt::Outputs:
     case Fmt::ExtInputs:
@@ -908,9 +913,16 @@ std::optional<std::string_view> outside(int64_t stored, bool exact, std::string_
 
 bool number_and_key_of(const LineFields& f, const cat::Group& g, const Line& l, int k) {
   if (!same_letters(f.key, g.key.view())) return false;
+  const int32_t base = g.base10 + g.step10 * k + (l.num_plus_elem ? 10 * (k + 1) : 0);
+  // The number as the exporter writes it, compared first.
+  for (const int32_t own : {l.num10, l.alt_num10}) {
+    if (own < 0 && own == l.alt_num10) continue;
+    char buf[kMaxSettingNumberChars];
+    const char* const end = put_setting_number(buf, base + own, l.num3);
+    if (f.number == std::string_view(buf, static_cast<size_t>(end - buf))) return true;
+  }
   const std::optional<Decimal> n = parse_decimal(f.number);
   if (!n) return false;
-  const int32_t base = g.base10 + g.step10 * k + (l.num_plus_elem ? 10 * (k + 1) : 0);
   for (const int32_t own : {l.num10, l.alt_num10}) {
     if (own < 0 && own == l.alt_num10) continue;
     std::string t;

@@ -73,14 +73,16 @@ Verdict check_value(const cat::Line& l, std::string_view value, const Reading& r
 // A value exactly in a form the exporter writes for its row, read once at
 // the row's scale: a whole number or a scaled number as the exporter writes
 // the integer (within the field), one of a choice's texts, Enabled or
-// Disabled, a curve name, a list as written. What check_value gives for it
-// (accepted as it stands, never rewritten): the number to store where it
-// gives one, and Verdict::exact. Nothing for any other value (blanks, other
-// letter case, other forms, empty values, values out of range), which
-// check_value reads.
+// Disabled, a curve name, a list as written (an initiating-function list
+// too). What check_value gives for it (accepted as it stands, never
+// rewritten): the number to store where it gives one, and Verdict::exact
+// where it gives one. Nothing for any other value (blanks, other letter
+// case, other forms, empty values, values out of range), which check_value
+// reads.
 struct Written {
   bool taken = false;
   bool has_number = false;
+  bool has_exact = true;
   int64_t number = 0;
   int64_t exact = 0;
 };

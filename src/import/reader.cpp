@@ -96,12 +96,12 @@ bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how
   out.exact.reset();
   if (how.check) {
     if (w.has_number) out.number = w.number;
-    out.exact = w.exact;
+    if (w.has_exact) out.exact = w.exact;
   }
   if (!l.recomputed) {  // the checksum byte changes with every edit
     const bool number_line = how.check && (how.number_line || check::stores_number(l));
     findings.read_plain(number, found_name, value, p.g, static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k),
-                        how.check, w.exact, number_line && w.has_number, w.number, number_line);
+                        how.check && w.has_exact, w.exact, number_line && w.has_number, w.number, number_line);
   }
   lines.load(static_cast<size_t>(q - lines.text_.data()));
   return true;
