@@ -10,9 +10,9 @@ namespace setxfer::import {
 namespace {
 
 // Whether no text of the catalogue that read_plain() compares in place (the
-// keys, the names, the ranges, the units) holds a byte that the line's grammar looks
-// for: so that where such a text stands as expected, the fields are split
-// as line_fields() splits them.
+// keys, the names, the ranges, the units) holds a byte that the line's
+// grammar looks for: so that where such a text stands as expected, the
+// fields are split as line_fields() splits them.
 constexpr bool plain_text(std::string_view s, std::string_view bytes) {
   for (char c : s) {
     if (bytes.find(c) != std::string_view::npos) return false;
