@@ -184,11 +184,10 @@ class Findings {
   }
   // The same for a line whose verdict is noted already (note_verdict on
   // the importer's own ReadLine): kept as it is, without the entry above.
-  // `own_unit`: the unit field is known to be the row's own, exactly.
-  void read_noted(const ReadLine& l, bool own_unit = false) {
+  void read_noted(const ReadLine& l) {
     if (pending_) note(current_);
     pending_ = false;
-    note(l, own_unit);
+    note(l);
   }
   // The same for a line read in one pass, whose unit is the row's own:
   // noted straight from its parts (the check's exact form and stored
@@ -239,6 +238,7 @@ class Findings {
   };
   enum : uint8_t { kExact = 1, kStored = 2, kNumberLine = 4, kOtherUnit = 8, kWide = 16 };
 
+  // `own_unit`: the unit field is known to be the row's own, exactly.
   void note(const ReadLine& l, bool own_unit = false);
   size_t number_of(const Noted& n) const { return n.flags & kWide ? wide_[n.number].first : n.number; }
   std::string_view name_of(const Noted& n) const {
