@@ -281,6 +281,9 @@ class Reader {
   // check would take it as it stands). Fills `out`, notes the line and moves
   // the cursor on; false for any other line, which is read as below.
   bool read_plain(const Place& p, const Expected& name, const CheckAs& how, ReadLine& out);
+  // read() for every other line.
+  Outcome read_general(const Place& p, const Place* next, const CheckAs& how, ReadLine& out, const Expected& name,
+                       bool text);
   static std::string quoted_name(std::string_view s);
   bool joined(const Place& p, const Place* next, std::string_view& line, LineFields& fields);
   // The error "line N: WHAT \"NAME\"AFTER".
@@ -294,7 +297,8 @@ class Reader {
   std::deque<std::string> kept_;
 };
 
-// Inline in each layout's loop, as every line of a text is read through it.
+// Inline in each layout's loop, as every line of a text is read through it;
+// the general reading, which few lines take, is not.
 [[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out) {
   const cat::Line& l = p.line();
   const ElementNumber element(*p.g, p.k);
@@ -305,99 +309,7 @@ class Reader {
   }
   const bool text = l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw;
   if (!text && plain_lane_ && read_plain(p, name, how, out)) return Outcome::Read;
-  if (!name.matches(lines.name())) {
-    fail(lines.number(), name, "expected ", ", found " + quoted_found_name(lines.name()));
-    return Outcome::Stop;
-  }
-  if (unterminated_ && lines.last() && !lines.fields().whole) {
-    // The line is the text's last, cut short.
-    fail(lines.number(), name, "the text ends inside the line of ", "");
-    return Outcome::Stop;
-  }
-  std::string_view line = lines.line();
-  const size_t number = lines.number();
-  const std::string_view found_name = lines.name();  // in the text, also when the value is joined
-  // A header text may run on over the lines after it, so its fields are
-  // taken before the cursor moves on; any other line's fields are used where
-  // the cursor found them, and the cursor moves on once they are read.
-  LineFields& fields = text ? (text_fields_ = lines.fields()) : lines.parsed();
-  bool cut_short = false;
-  if (text) {
-    lines.next();
-    cut_short = joined(p, next, line, fields);
-    if (unterminated_ && ends_inside_joined_text && lines.at_end() && !fields.whole) {
-      fail(lines.number() - 1, name, "the text ends inside the line of ", "");
-      return Outcome::Stop;
-    }
-  } else {
-    end_value_at_apostrophe(fields, line);
-  }
-  if (!fields.whole && !fields.after_unit.empty()) {
-    fail(number, name, "the line of ", " has text after its unit field: " + quoted_found_name(fields.after_unit));
-    return Outcome::Stop;
-  }
-  if (text ? !fields.opened || cut_short : !fields.whole) {
-    fail(number, name, "the line of ", " lacks its range, value or unit field");
-    return Outcome::Stop;
-  }
-  if (!fields.plain && fields.whole) {
-    // Read as the line without the blanks around its fields.
-    std::string plain;
-    append_plain_line(plain, fields);
-    line = keep(std::move(plain));
-  }
-  const std::string_view value = fields.value;
-  const std::string_view unit = fields.unit;
-  if (!text) lines.next();
-  check::ReadLine* noted = nullptr;
-  if (!l.recomputed) {  // the checksum byte changes with every edit
-    const bool in_joined =
-        !joined_.empty() && value.data() >= joined_.data() && value.data() <= joined_.data() + joined_.size();
-    // Noted from the reader's own record: its place, then the verdict, and
-    // handed to the findings once the line is checked.
-    note_ = {number, found_name, in_joined ? findings.keep(value) : value, p.g, static_cast<uint16_t>(p.row),
-             static_cast<int16_t>(p.k)};
-    noted = &note_;
-  }
-  out.line = line;
-  out.value = value;
-  out.rewritten = false;
-  out.number.reset();
-  out.exact.reset();
-  if (!how.check) {
-    if (noted != nullptr) findings.read_noted(*noted);
-    return Outcome::Read;
-  }
-  check::Reading reading;
-  reading.pair = cat::alternative_of(*p.g, p.row);
-  check::Verdict v = check::check_value(l, value, reading);
-  if (!v.exact && !how.texts.empty()) {
-    // The layout's own texts count only for a value that is not exactly one
-    // of the row's: checked again with them.
-    reading.texts = how.texts;
-    v = check::check_value(l, value, reading);
-  }
-  if (!v.ok) {
-    if (noted != nullptr) findings.read_noted(*noted);
-    findings.refuse(number, found_name, value, std::move(v.reason));
-    return findings.full() ? Outcome::Stop : Outcome::Refused;
-  }
-  if (noted != nullptr) {
-    check::note_verdict(*noted, l, v, unit);
-    if (how.number_line) {
-      noted->number_line = true;
-      noted->stored = v.number;
-      noted->unit = unit;
-    }
-    findings.read_noted(*noted);
-  }
-  out.number = v.number;
-  out.exact = v.exact;
-  if (v.rewrite) {
-    out.line = keep(check::with_value(line, v.canonical));
-    out.rewritten = true;
-  }
-  return Outcome::Read;
+  return read_general(p, next, how, out, name, text);
 }
 
 }  // namespace setxfer::import
