@@ -252,7 +252,7 @@ std::string text_of(const std::vector<std::string>& lines, int ends) {
 TEST(PlainLane, ImportsAsTheGeneralReading) {
   std::mt19937_64 rng(25);
   size_t texts = 0;
-  for (uint64_t seed = 1; seed <= 6; ++seed) {
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
     const Form form = seed % 2 ? Form::E : Form::A;
     const char* ext = seed % 3 == 0 ? "0000" : "0001";
     const gen::Values values = seed % 4 == 0 ? gen::Values::Edge : seed % 4 == 1 ? gen::Values::Random : gen::Values::InRange;
