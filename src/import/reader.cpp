@@ -1,7 +1,10 @@
 // The one reader of setting lines; see reader.h.
 #include "import/reader.h"
 
+#include <array>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 
 #include "catalogue/definitions.h"
 
@@ -39,33 +42,88 @@ static_assert([] {
   return true;
 }
 
+// What read_plain() compares of each row, worked out when the program is
+// compiled, by the row's index in export order: the bytes from the key's
+// opening apostrophe to the end of the name ('KEY'='NAME, the element
+// number follows in groups that number the row), from there to the value
+// (','RANGE',' with the row's first range) and after the value (,'UNIT'),
+// each one text of one character array, so that each is one compare.
+struct PlainRow {
+  uint32_t head = 0;
+  uint32_t mid = 0;
+  uint32_t tail = 0;
+  uint8_t head_size = 0;
+  uint8_t mid_size = 0;
+  uint8_t tail_size = 0;
+};
+
+constexpr size_t kRowCount = std::size(cat::kLineDefs);
+
+template <class F>
+constexpr void each_plain_row(F&& row) {
+  for (const cat::GroupDef& g : cat::kGroupDefs) {
+    for (const cat::LineDef& l : g.lines) row(g, l);
+  }
+}
+
+constexpr size_t plain_chars_size() {
+  size_t n = 0;
+  each_plain_row([&n](const cat::GroupDef& g, const cat::LineDef& l) {
+    n += (1 + g.key.size() + 3 + l.name().size()) + (3 + l.ranges()[0].size() + 3) + (2 + l.unit().size() + 1);
+  });
+  return n;
+}
+
+struct PlainTables {
+  std::array<char, plain_chars_size()> chars{};
+  std::array<PlainRow, kRowCount> rows{};
+};
+
+constexpr PlainTables plain_tables() {
+  PlainTables t;
+  size_t at = 0;
+  size_t r = 0;
+  const auto put = [&t, &at](std::initializer_list<std::string_view> parts, uint32_t& off, uint8_t& size) {
+    off = static_cast<uint32_t>(at);
+    for (std::string_view part : parts) {
+      for (char c : part) t.chars[at++] = c;
+    }
+    if (at - off > 255) throw "a row's text is too long for the one-pass reading";
+    size = static_cast<uint8_t>(at - off);
+  };
+  each_plain_row([&](const cat::GroupDef& g, const cat::LineDef& l) {
+    PlainRow& row = t.rows[r++];
+    put({"'", g.key, "'='", l.name()}, row.head, row.head_size);
+    put({"','", l.ranges()[0], "','"}, row.mid, row.mid_size);
+    put({",'", l.unit(), "'"}, row.tail, row.tail_size);
+  });
+  return t;
+}
+constexpr PlainTables kPlain = plain_tables();
+
 }  // namespace
 
 bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how, ReadLine& out) {
   const cat::Line& l = p.line();
+  const PlainRow& row = kPlain.rows[static_cast<size_t>(p.l - cat::kFirstRow)];
   const char* const b = lines.begin();
   const char* const e = lines.text_end();
   // number,'KEY'='NAME','
   if (b == e || *b == ' ' || *b == '\t') return false;
   const char* q = field_end(b, e, ',');
-  if (q == nullptr || e - q < 2 || q[1] != '\'') return false;
-  q += 2;
-  if (!starts(q, e, p.g->key.view()) || !starts(q, e, "'='")) return false;
-  const char* const name_begin = q;
-  if (!name.starts(q, e)) return false;
+  if (q == nullptr) return false;
+  ++q;
+  const char* const name_begin = q + row.head_size - l.name().size();
+  if (!starts(q, e, {kPlain.chars.data() + row.head, row.head_size}) || !name.starts_number(q, e)) return false;
   const std::string_view found_name(name_begin, static_cast<size_t>(q - name_begin));
-  if (!starts(q, e, "','")) return false;
-  // RANGE',' up to the line's third comma: one of the row's range texts,
-  // which hold no comma, or looked for.
-  const char* c3 = nullptr;
-  for (const Text& r : l.ranges()) {
-    const char* at = q;
-    if (starts(at, e, r.view()) && e - at >= 3 && at[0] == '\'' && at[1] == ',' && at[2] == '\'') {
-      c3 = at + 1;
-      break;
-    }
-  }
-  if (c3 == nullptr) {
+  // RANGE',' up to the line's third comma: the row's first range text, or
+  // looked for (range texts hold no comma, so that any of them found there
+  // ends where the comma is found).
+  const char* c3 = q;
+  if (starts(c3, e, {kPlain.chars.data() + row.mid, row.mid_size})) {
+    c3 -= 2;
+  } else {
+    if (!starts(q, e, "','")) return false;
     c3 = field_end(q, e, ',');
     if (c3 == nullptr || c3 - 1 < q || c3[-1] != '\'' || e - c3 < 2 || c3[1] != '\'') return false;
   }
@@ -74,8 +132,8 @@ bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how
   const char* const close = field_end(start, e, '\'');
   if (close == nullptr) return false;
   q = close + 1;
-  if (!starts(q, e, ",'") || !starts(q, e, l.unit().view()) || q == e || *q != '\'') return false;
-  const char* const line_end = ++q;
+  if (!starts(q, e, {kPlain.chars.data() + row.tail, row.tail_size})) return false;
+  const char* const line_end = q;
   if (q != e) {
     if (*q == '\r') ++q;
     if (q == e || *q != '\n') return false;

@@ -183,6 +183,17 @@ class Expected {
     q += n;
     return true;
   }
+  // Whether the text at q (before e) goes on with the element number, a
+  // blank before it, where the name takes one; q then stands after it.
+  [[gnu::always_inline]] bool starts_number(const char*& q, const char* e) const {
+    if (digits_ == 0) return true;
+    if (static_cast<size_t>(e - q) < 1 + digits_ || q[0] != ' ') return false;
+    for (size_t i = 0; i < digits_; ++i) {
+      if (q[1 + i] != number_[i]) return false;
+    }
+    q += 1 + digits_;
+    return true;
+  }
 
  private:
   // The name with its number, letter case and blanks at either end aside.
