@@ -89,7 +89,7 @@ struct Written {
 Written written_value(const cat::Line& l, std::string_view v);
 
 // Whether a row's stored value is checked at all (text and fixed lines are not).
-inline bool checked_row(const cat::Line& l) {
+constexpr bool checked_row(const cat::Line& l) {
   if (l.imp == cat::Imp::Skip || l.imp == cat::Imp::Instance) return false;
   switch (l.fmt) {
     case cat::Fmt::Text:
@@ -134,7 +134,7 @@ struct ReadLine {
 
 // Whether a line that a check found `v` for is a number line whose value
 // is stored (the range, empty and unit warnings are for these).
-inline bool stores_number(const cat::Line& l) {
+constexpr bool stores_number(const cat::Line& l) {
   return checked_row(l) && (l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::WideByte || l.fmt == cat::Fmt::Scaled);
 }
 

@@ -77,7 +77,21 @@ constexpr size_t plain_chars_size() {
 struct PlainTables {
   std::array<char, plain_chars_size()> chars{};
   std::array<PlainRow, kRowCount> rows{};
+  std::array<uint8_t, kRowCount> facts{};
 };
+
+constexpr uint8_t facts_of(const cat::LineDef& l) {
+  // The compiled row's columns are the definition's.
+  cat::Line c;
+  static_cast<cat::LineColumns&>(c) = l;
+  uint8_t f = 0;
+  if (check::checked_row(c)) f |= kRowChecked;
+  if (check::stores_number(c)) f |= kRowNumberLine;
+  if (l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw) f |= kRowText;
+  if (l.cond == cat::Cond::Always) f |= kRowAlways;
+  if (cat::written_for_some_values(c) || l.alternative != 0) f |= kRowSometimes;
+  return f;
+}
 
 constexpr PlainTables plain_tables() {
   PlainTables t;
@@ -92,6 +106,7 @@ constexpr PlainTables plain_tables() {
     size = static_cast<uint8_t>(at - off);
   };
   each_plain_row([&](const cat::GroupDef& g, const cat::LineDef& l) {
+    t.facts[r] = facts_of(l);
     PlainRow& row = t.rows[r++];
     put({"'", g.key, "'='", l.name()}, row.head, row.head_size);
     put({"','", l.ranges()[0], "','"}, row.mid, row.mid_size);
@@ -103,9 +118,11 @@ constexpr PlainTables kPlain = plain_tables();
 
 }  // namespace
 
-bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how, ReadLine& out) {
+const uint8_t* const kRowFacts = kPlain.facts.data();
+
+bool Reader::read_plain(const Place& p, const ElementNumber& element, const CheckAs& how, ReadLine& out) {
   const cat::Line& l = p.line();
-  const PlainRow& row = kPlain.rows[static_cast<size_t>(p.l - cat::kFirstRow)];
+  const PlainRow& row = kPlain.rows[p.at];
   const char* const b = lines.begin();
   const char* const e = lines.text_end();
   // number,'KEY'='NAME','
@@ -114,7 +131,15 @@ bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how
   if (q == nullptr) return false;
   ++q;
   const char* const name_begin = q + row.head_size - l.name().size();
-  if (!starts(q, e, {kPlain.chars.data() + row.head, row.head_size}) || !name.starts_number(q, e)) return false;
+  if (!starts(q, e, {kPlain.chars.data() + row.head, row.head_size})) return false;
+  if (l.suffix && element.digits != 0) {
+    // A blank and the element's number.
+    if (static_cast<size_t>(e - q) < 1 + element.digits || q[0] != ' ') return false;
+    for (size_t i = 0; i < element.digits; ++i) {
+      if (q[1 + i] != element.text[i]) return false;
+    }
+    q += 1 + element.digits;
+  }
   const std::string_view found_name(name_begin, static_cast<size_t>(q - name_begin));
   // RANGE',' up to the line's third comma: the row's first range text, or
   // looked for (range texts hold no comma, so that any of them found there
@@ -157,7 +182,7 @@ bool Reader::read_plain(const Place& p, const Expected& name, const CheckAs& how
     if (w.has_exact) out.exact = w.exact;
   }
   if (!l.recomputed) {  // the checksum byte changes with every edit
-    const bool number_line = how.check && (how.number_line || check::stores_number(l));
+    const bool number_line = how.check && (how.number_line || (kPlain.facts[p.at] & kRowNumberLine) != 0);
     findings.read_plain(number, found_name, value, p.g, static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k),
                         how.check && w.has_exact, w.exact, number_line && w.has_number, w.number, number_line);
   }

@@ -35,13 +35,15 @@ namespace setxfer::import {
 struct Place {
   Place() = default;
   Place(const cat::Group& group, size_t r, int element)
-      : g(&group), l(&group.lines[r]), row(r), k(element), rec(group.first_record < 0 ? -1 : group.first_record + element) {}
+      : g(&group), l(&group.lines[r]), row(r), at(static_cast<size_t>(l - cat::kFirstRow)), k(element),
+        rec(group.first_record < 0 ? -1 : group.first_record + element) {}
 
   const cat::Line& line() const { return *l; }
   // To the group's next row, for the same element.
   void to_next_row() {
     ++row;
     ++l;
+    ++at;
   }
   // The element's record; -1 for the header.
   int record() const { return rec; }
@@ -49,9 +51,22 @@ struct Place {
   const cat::Group* g = nullptr;
   const cat::Line* l = nullptr;
   size_t row = 0;
+  size_t at = 0;  // the row's index in export order
   int k = 0;
   int rec = -1;
 };
+
+// What a reading tests of each row at every line, worked out when the
+// program is compiled (reader.cpp), by the row's index in export order
+// (Place::at).
+enum RowFact : uint8_t {
+  kRowChecked = 1,     // check::checked_row
+  kRowNumberLine = 2,  // check::stores_number
+  kRowText = 4,        // a header text or the comment, read as it stands
+  kRowAlways = 8,      // read under no condition (cat::Cond::Always)
+  kRowSometimes = 16,  // written only for some stored values, or one of two rows of a setting
+};
+extern const uint8_t* const kRowFacts;
 
 // The text's lines, taken one at a time in order: the line at the cursor
 // (without its line end), its fields, and its number for messages. A line
@@ -166,34 +181,6 @@ class Expected {
     return matches_otherwise(found);
   }
   std::string text() const;
-  // Whether the text at q (before e) starts with the name exactly as
-  // expected; q then stands after it.
-  [[gnu::always_inline]] bool starts(const char*& q, const char* e) const {
-    const size_t n = piece_.size();
-    if (static_cast<size_t>(e - q) < n + (digits_ != 0 ? 1 + digits_ : 0) || !same_bytes(q, piece_.data(), n)) {
-      return false;
-    }
-    if (digits_ != 0) {
-      if (q[n] != ' ') return false;
-      for (size_t i = 0; i < digits_; ++i) {
-        if (q[n + 1 + i] != number_[i]) return false;
-      }
-      q += 1 + digits_;
-    }
-    q += n;
-    return true;
-  }
-  // Whether the text at q (before e) goes on with the element number, a
-  // blank before it, where the name takes one; q then stands after it.
-  [[gnu::always_inline]] bool starts_number(const char*& q, const char* e) const {
-    if (digits_ == 0) return true;
-    if (static_cast<size_t>(e - q) < 1 + digits_ || q[0] != ' ') return false;
-    for (size_t i = 0; i < digits_; ++i) {
-      if (q[1 + i] != number_[i]) return false;
-    }
-    q += 1 + digits_;
-    return true;
-  }
 
  private:
   // The name with its number, letter case and blanks at either end aside.
@@ -253,6 +240,9 @@ class Reader {
   // value is refused (reported), Stop on a line out of step (the error set)
   // or when the refused values are too many.
   Outcome read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out);
+  // The same with the element's number made by the caller, once for all the
+  // element's rows.
+  Outcome read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out, const ElementNumber& element);
 
   // A string that lives as long as the reader (a line built from one read).
   std::string_view keep(std::string s) { return kept_.emplace_back(std::move(s)); }
@@ -291,7 +281,7 @@ class Reader {
   // not checked or is exactly in a form the exporter writes (so that the
   // check would take it as it stands). Fills `out`, notes the line and moves
   // the cursor on; false for any other line, which is read as below.
-  bool read_plain(const Place& p, const Expected& name, const CheckAs& how, ReadLine& out);
+  bool read_plain(const Place& p, const ElementNumber& element, const CheckAs& how, ReadLine& out);
   // read() for every other line.
   Outcome read_general(const Place& p, const Place* next, const CheckAs& how, ReadLine& out, const Expected& name,
                        bool text);
@@ -310,17 +300,18 @@ class Reader {
 
 // Inline in each layout's loop, as every line of a text is read through it;
 // the general reading, which few lines take, is not.
-[[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out) {
-  const cat::Line& l = p.line();
-  const ElementNumber element(*p.g, p.k);
-  const Expected name(l, element);
-  if (lines.at_end()) {
-    fail(lines.number(), name, "expected ", ", found the end of the text");
+[[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out,
+                                                           const ElementNumber& element) {
+  if (lines.at_end()) [[unlikely]] {
+    fail(lines.number(), Expected(p.line(), element), "expected ", ", found the end of the text");
     return Outcome::Stop;
   }
-  const bool text = l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw;
-  if (!text && plain_lane_ && read_plain(p, name, how, out)) return Outcome::Read;
-  return read_general(p, next, how, out, name, text);
+  const bool text = (kRowFacts[p.at] & kRowText) != 0;
+  if (!text && plain_lane_ && read_plain(p, element, how, out)) return Outcome::Read;
+  return read_general(p, next, how, out, Expected(p.line(), element), text);
+}
+[[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out) {
+  return read(p, next, how, out, ElementNumber(*p.g, p.k));
 }
 
 }  // namespace setxfer::import
