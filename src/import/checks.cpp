@@ -73,23 +73,6 @@ Verdict as(std::string_view canonical, std::string_view value) {
   return v;
 }
 
-// The whole numbers a row's field holds as the exporter writes them.
-struct Limits {
-  int64_t lo;
-  int64_t hi;
-};
-
-[[gnu::always_inline]] inline Limits field_limits(const cat::Field& f) {
-  switch (f.width) {
-    case 1:
-      return f.sgn ? Limits{-128, 127} : Limits{0, 255};
-    case 4:
-      return {-2147483648LL, 4294967295LL};  // every signed and every unsigned 32-bit value
-    default:
-      return f.sgn ? Limits{-32768, 32767} : Limits{0, 65535};
-  }
-}
-
 std::string does_not_fit(int64_t lo, int64_t hi, const Line& l) {
   std::string r = "does not fit: ";
   auto put = [&](int64_t v) {
@@ -500,73 +483,48 @@ int short_item_bit(ListKind kind, const char* p, size_t n) {
 // A whole number exactly as the exporter writes it (put_int): an optional
 // minus, 1 to 18 digits, no leading zero, no "-0".
 bool written_whole(std::string_view v, int64_t& n) {
-  const char* p = v.data();
-  const char* const e = p + v.size();
-  const bool negative = p != e && *p == '-';
-  p += negative ? 1 : 0;
-  if (p == e || e - p > 18 || (*p == '0' && (e - p != 1 || negative))) return false;
-  uint64_t x = 0;
-  for (; p != e; ++p) {
-    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-    if (d > 9) return false;
-    x = x * 10 + d;
-  }
-  n = negative ? -static_cast<int64_t>(x) : static_cast<int64_t>(x);
-  return true;
+  return written_number(v.data(), v.data() + v.size(), 0, 0, n) == v.data() + v.size() && !v.empty();
 }
 
 // A scaled number exactly as the exporter writes the integer n at the
-// line's scale (put_scaled): an optional minus (not before zero), the whole
-// part without leading zeros, the point, `decimals` digits of which those
-// past the scale are zeros.
+// line's scale (put_scaled).
 bool written_scaled(std::string_view v, int scale, int decimals, int64_t& n) {
   if (scale < 1 || scale > 3 || decimals < scale || decimals > 8) return false;  // the scales the writer takes
-  const char* p = v.data();
-  const char* const e = p + v.size();
-  const bool negative = p != e && *p == '-';
-  p += negative ? 1 : 0;
-  const char* const whole = p;
-  uint64_t x = 0;
-  for (; p != e && static_cast<unsigned char>(*p - '0') < 10; ++p) x = x * 10 + static_cast<unsigned>(*p - '0');
-  const ptrdiff_t digits = p - whole;
-  if (digits == 0 || digits > 9 || (*whole == '0' && digits != 1)) return false;
-  if (p == e || *p != '.' || e - p - 1 != decimals) return false;
-  ++p;
-  for (int i = 0; i < decimals; ++i, ++p) {
-    const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-    if (d > 9 || (i >= scale && d != 0)) return false;
-    if (i < scale) x = x * 10 + d;
-  }
-  if (negative && x == 0) return false;
-  n = negative ? -static_cast<int64_t>(x) : static_cast<int64_t>(x);
-  return true;
+  return written_number(v.data(), v.data() + v.size(), scale, decimals, n) == v.data() + v.size() && !v.empty();
 }
 
 // A list exactly as the exporter writes it: "None", or its items in double
 // quotes, in the order of their bits, no blanks. Its bits, or false.
 bool written_bits(ListKind kind, std::string_view v, int64_t& bits) {
-  if (v.size() == 4 && load32(v.data()) == load32("None")) {
+  return !v.empty() && written_list_at(kind, v.data(), v.data() + v.size(), bits) == v.data() + v.size();
+}
+
+}  // namespace
+
+const char* written_list_at(ListKind kind, const char* p, const char* e, int64_t& bits) {
+  if (e - p >= 4 && load32(p) == load32("None")) {
     bits = 0;
-    return true;
+    return p + 4;
   }
-  if (v.size() < 3 || v.front() != '"' || v.back() != '"') return false;
-  const char* p = v.data() + 1;
-  const char* const end = v.data() + v.size() - 1;
+  if (p == e || *p != '"') return nullptr;
+  ++p;
   int last = -1;
   uint32_t w = 0;
   for (;;) {
     const char* const item = p;
-    while (p < end && *p != ',') ++p;
+    while (p < e && p - item <= 2 && *p != ',' && *p != '"') ++p;
+    if (p == e) return nullptr;  // the text ends inside the list
     const int b = p - item <= 2 ? short_item_bit(kind, item, static_cast<size_t>(p - item)) : -1;
-    if (b <= last) return false;
+    if (b <= last) return nullptr;
     w |= 1U << b;
     last = b;
-    if (p == end) break;
-    ++p;
+    if (*p++ == '"') break;
   }
   bits = w;
-  return true;
+  return p;
 }
+
+namespace {
 
 // The choice texts and curve names of written_value().
 Written written_form(const Line& l, std::string_view v) {

@@ -88,6 +88,60 @@ struct Written {
 };
 Written written_value(const cat::Line& l, std::string_view v);
 
+// A list exactly as the exporter writes it ("None", or its items in double
+// quotes, in the order of their bits, no blanks), read from p (before e) up
+// to its end: where it ends, with its bits, or null.
+const char* written_list_at(ListKind kind, const char* p, const char* e, int64_t& bits);
+
+// The whole numbers a row's field holds as the exporter writes them.
+struct Limits {
+  int64_t lo;
+  int64_t hi;
+};
+constexpr Limits field_limits(const cat::Field& f) {
+  switch (f.width) {
+    case 1:
+      return f.sgn ? Limits{-128, 127} : Limits{0, 255};
+    case 4:
+      return {-2147483648LL, 4294967295LL};  // every signed and every unsigned 32-bit value
+    default:
+      return f.sgn ? Limits{-32768, 32767} : Limits{0, 65535};
+  }
+}
+
+// A number exactly as the exporter writes it, read from p (before e) up to
+// the first byte that does not go on with it: with `scale` 0 a whole number
+// (put_int: an optional minus, 1 to 18 digits, no leading zero, no "-0"),
+// else the integer n at that scale (put_scaled: an optional minus, not
+// before zero, 1 to 9 digits of the whole part without leading zeros, the
+// point, `decimals` digits of which those past the scale are zeros; the
+// scale 1 to 3, `decimals` at least the scale). Where it ends, or null
+// where the bytes up to there are no such number.
+[[gnu::always_inline]] inline const char* written_number(const char* p, const char* e, int scale, int decimals,
+                                                         int64_t& n) {
+  const bool negative = p != e && *p == '-';
+  p += negative ? 1 : 0;
+  const char* const whole = p;
+  uint64_t x = 0;
+  for (; p != e && static_cast<unsigned char>(*p - '0') < 10; ++p) x = x * 10 + static_cast<unsigned>(*p - '0');
+  const ptrdiff_t digits = p - whole;
+  if (digits == 0 || digits > (scale == 0 ? 18 : 9) || (*whole == '0' && (digits != 1 || (scale == 0 && negative)))) {
+    return nullptr;
+  }
+  if (scale != 0) {
+    if (p == e || *p != '.' || e - p - 1 < decimals) return nullptr;
+    ++p;
+    for (int i = 0; i < decimals; ++i, ++p) {
+      const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+      if (d > 9 || (i >= scale && d != 0)) return nullptr;
+      if (i < scale) x = x * 10 + d;
+    }
+    if (negative && x == 0) return nullptr;
+  }
+  n = negative ? -static_cast<int64_t>(x) : static_cast<int64_t>(x);
+  return p;
+}
+
 // Whether a row's stored value is checked at all (text and fixed lines are not).
 constexpr bool checked_row(const cat::Line& l) {
   if (l.imp == cat::Imp::Skip || l.imp == cat::Imp::Instance) return false;

@@ -48,6 +48,10 @@ static_assert([] {
 // number follows in groups that number the row), from there to the value
 // (','RANGE',' with the row's first range) and after the value (,'UNIT'),
 // each one text of one character array, so that each is one compare.
+// A number or list line's value is read as its field is found: `number`
+// says how (0: not so; 1: a whole number; 2: a scaled number at `scale`
+// with `decimals` digits after the point, both between the field's limits;
+// 3: a list of kind `list`).
 struct PlainRow {
   uint32_t head = 0;
   uint32_t mid = 0;
@@ -55,6 +59,12 @@ struct PlainRow {
   uint8_t head_size = 0;
   uint8_t mid_size = 0;
   uint8_t tail_size = 0;
+  uint8_t number = 0;
+  int8_t scale = 0;
+  int8_t decimals = 0;
+  ListKind list{};
+  int64_t lo = 0;
+  int64_t hi = 0;
 };
 
 constexpr size_t kRowCount = std::size(cat::kLineDefs);
@@ -80,10 +90,15 @@ struct PlainTables {
   std::array<uint8_t, kRowCount> facts{};
 };
 
-constexpr uint8_t facts_of(const cat::LineDef& l) {
-  // The compiled row's columns are the definition's.
+// A definition's columns as a compiled row, for the tests that read rows.
+constexpr cat::Line columns_of(const cat::LineDef& l) {
   cat::Line c;
   static_cast<cat::LineColumns&>(c) = l;
+  return c;
+}
+
+constexpr uint8_t facts_of(const cat::LineDef& l) {
+  const cat::Line c = columns_of(l);
   uint8_t f = 0;
   if (check::checked_row(c)) f |= kRowChecked;
   if (check::stores_number(c)) f |= kRowNumberLine;
@@ -111,6 +126,22 @@ constexpr PlainTables plain_tables() {
     put({"'", g.key, "'='", l.name()}, row.head, row.head_size);
     put({"','", l.ranges()[0], "','"}, row.mid, row.mid_size);
     put({",'", l.unit(), "'"}, row.tail, row.tail_size);
+    // As written_value() reads these rows.
+    if (l.imp != cat::Imp::Phase && check::checked_row(columns_of(l))) {
+      if (l.fmt == cat::Fmt::Num) {
+        row.number = 1;
+      } else if (l.fmt == cat::Fmt::Scaled && l.f.width <= 2 && l.scale >= 1 && l.scale <= 3 && l.decimals >= l.scale &&
+                 l.decimals <= 8) {
+        row.number = 2;
+        row.scale = l.scale;
+        row.decimals = l.decimals;
+      } else if (const std::optional<ListKind> list = cat::list_kind_of(l.fmt)) {
+        row.number = 3;
+        row.list = *list;
+      }
+      row.lo = check::field_limits(l.f).lo;
+      row.hi = check::field_limits(l.f).hi;
+    }
   });
   return t;
 }
@@ -152,10 +183,25 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
     c3 = field_end(q, e, ',');
     if (c3 == nullptr || c3 - 1 < q || c3[-1] != '\'' || e - c3 < 2 || c3[1] != '\'') return false;
   }
-  // VALUE','UNIT' and the line end
+  // VALUE','UNIT' and the line end; a number line's value read as its
+  // field is found, as written_value() reads it.
   const char* const start = c3 + 2;
-  const char* const close = field_end(start, e, '\'');
-  if (close == nullptr) return false;
+  check::Written w;
+  const char* close = nullptr;
+  if (how.check && row.number != 0) {
+    int64_t n = 0;
+    const char* const end = row.number == 3 ? check::written_list_at(row.list, start, e, n)
+                                            : check::written_number(start, e, row.scale, row.decimals, n);
+    if (end != nullptr && end != e && *end == '\'' && (row.number == 3 || (n >= row.lo && n <= row.hi))) {
+      close = end;
+      w.taken = w.has_number = true;
+      w.number = w.exact = n;
+    }
+  }
+  if (close == nullptr) {
+    close = field_end(start, e, '\'');
+    if (close == nullptr) return false;
+  }
   q = close + 1;
   if (!starts(q, e, {kPlain.chars.data() + row.tail, row.tail_size})) return false;
   const char* const line_end = q;
@@ -165,8 +211,7 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
     ++q;
   }
   const std::string_view value(start, static_cast<size_t>(close - start));
-  check::Written w;
-  if (how.check) {
+  if (how.check && !w.taken) {
     w = check::written_value(l, value);
     if (!w.taken) return false;
   }
