@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -231,6 +233,12 @@ std::string mutated(const std::string& line, int m, std::mt19937_64& rng) {
       return "9" + line;
     case 22:  // a stray carriage return
       return line + "\r";
+    case 23:  // another range text
+      c.range = c.range.size() <= 2 ? "'1-2'" : c.range.substr(0, c.range.size() - 1) + "0'";
+      return joined(c);
+    case 24:  // another element number (or one where the name has none)
+      c.head.insert(c.head.size() - 1, "1");
+      return joined(c);
     default: {
       std::uniform_int_distribution<size_t> at(0, line.size());
       std::string s = line;
@@ -240,7 +248,7 @@ std::string mutated(const std::string& line, int m, std::mt19937_64& rng) {
   }
 }
 
-constexpr int kMutations = 24;
+constexpr int kMutations = 26;
 
 // A text from its lines, each ended as `ends` says: 0 CR LF, 1 LF.
 std::string text_of(const std::vector<std::string>& lines, int ends) {
@@ -299,6 +307,30 @@ TEST(PlainLane, EachMutationAloneAsTheGeneralReading) {
     const int kind = static_cast<int>((i / 5) % kMutations);
     m[i] = mutated(lines[i], kind, rng);
     expect_same_import(text_of(m, 0), "line " + std::to_string(i + 1) + " kind " + std::to_string(kind));
+  }
+}
+
+// A text cut at every byte of a line, in a buffer that holds the cut text
+// alone (a reading past the text's end is a fault the sanitizers see): a
+// line of each kind, each value cut short, read both ways.
+TEST(PlainLane, CutAtEveryByteAsTheGeneralReading) {
+  for (const bool trelay : {false, true}) {
+    const std::string own = export_ok(generated_file(5, Form::E, "0001", gen::Values::Edge));
+    const std::string text = trelay ? trelay_text(own) : own;
+    const std::vector<std::string> lines = lines_of(text);
+    size_t at = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const size_t next = text.find('\n', at) + 1;
+      if (i >= 6 && i % 11 == 0) {
+        for (size_t cut = at + 1; cut < next; ++cut) {
+          const std::unique_ptr<char[]> buffer(new char[cut]);
+          std::memcpy(buffer.get(), text.data(), cut);
+          expect_same_import(std::string_view(buffer.get(), cut),
+                             (trelay ? "TRELAY line " : "line ") + std::to_string(i + 1) + " cut at " + std::to_string(cut - at));
+        }
+      }
+      at = next;
+    }
   }
 }
 
