@@ -59,6 +59,10 @@ struct PlainRow {
   uint8_t head_size = 0;
   uint8_t mid_size = 0;
   uint8_t tail_size = 0;
+  uint8_t name_at = 0;  // where the name starts in the first text
+  uint8_t facts = 0;    // kRowFacts
+  bool suffix = false;  // the element number follows the name
+  bool recomputed = false;
   uint8_t number = 0;
   int8_t scale = 0;
   int8_t decimals = 0;
@@ -123,7 +127,11 @@ constexpr PlainTables plain_tables() {
   each_plain_row([&](const cat::GroupDef& g, const cat::LineDef& l) {
     t.facts[r] = facts_of(l);
     PlainRow& row = t.rows[r++];
+    row.facts = facts_of(l);
+    row.suffix = l.suffix;
+    row.recomputed = l.recomputed;
     put({"'", g.key, "'='", l.name()}, row.head, row.head_size);
+    row.name_at = static_cast<uint8_t>(row.head_size - l.name().size());
     put({"','", l.ranges()[0], "','"}, row.mid, row.mid_size);
     put({",'", l.unit(), "'"}, row.tail, row.tail_size);
     // As written_value() reads these rows.
@@ -161,9 +169,9 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
   const char* q = field_end(b, e, ',');
   if (q == nullptr) return false;
   ++q;
-  const char* const name_begin = q + row.head_size - l.name().size();
+  const char* const name_begin = q + row.name_at;
   if (!starts(q, e, {kPlain.chars.data() + row.head, row.head_size})) return false;
-  if (l.suffix && element.digits != 0) {
+  if (row.suffix && element.digits != 0) {
     // A blank and the element's number.
     if (static_cast<size_t>(e - q) < 1 + element.digits || q[0] != ' ') return false;
     for (size_t i = 0; i < element.digits; ++i) {
@@ -226,8 +234,8 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
     if (w.has_number) out.number = w.number;
     if (w.has_exact) out.exact = w.exact;
   }
-  if (!l.recomputed) {  // the checksum byte changes with every edit
-    const bool number_line = how.check && (how.number_line || (kPlain.facts[p.at] & kRowNumberLine) != 0);
+  if (!row.recomputed) {  // the checksum byte changes with every edit
+    const bool number_line = how.check && (how.number_line || (row.facts & kRowNumberLine) != 0);
     findings.read_plain(number, found_name, value, p.g, static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k),
                         how.check && w.has_exact, w.exact, number_line && w.has_number, w.number, number_line);
   }
