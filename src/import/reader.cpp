@@ -48,10 +48,12 @@ static_assert([] {
 // number follows in groups that number the row), from there to the value
 // (','RANGE',' with the row's first range) and after the value (,'UNIT'),
 // each one text of one character array, so that each is one compare.
-// A number or list line's value is read as its field is found: `number`
-// says how (0: not so; 1: a whole number; 2: a scaled number at `scale`
-// with `decimals` digits after the point, both between the field's limits;
-// 3: a list of kind `list`).
+// A line's value is read as its field is found where its row's value is a
+// number, a list or one of a few texts: `number` says how (0: not so; 1: a
+// whole number; 2: a scaled number at `scale` with `decimals` digits after
+// the point, both between the field's limits; 3: a list of kind `list`; 4:
+// one of the texts `forms`, each with the apostrophe that closes it, the
+// exact form of each its index).
 struct PlainRow {
   uint32_t head = 0;
   uint32_t mid = 0;
@@ -67,9 +69,20 @@ struct PlainRow {
   int8_t scale = 0;
   int8_t decimals = 0;
   ListKind list{};
+  std::array<uint8_t, 3> form_size{};
+  std::array<uint32_t, 3> forms{};
   int64_t lo = 0;
   int64_t hi = 0;
 };
+
+// Whether a text can stand as a whole value read as it is found: it holds
+// no apostrophe and no line end (so that it ends where the value does), and
+// does not start or end with a blank (written_value() leaves such values to
+// the check).
+constexpr bool plain_form(std::string_view s) {
+  return !s.empty() && plain_text(s, "'\n") && static_cast<unsigned char>(s.front()) > ' ' &&
+         static_cast<unsigned char>(s.back()) > ' ';
+}
 
 constexpr size_t kRowCount = std::size(cat::kLineDefs);
 
@@ -84,6 +97,8 @@ constexpr size_t plain_chars_size() {
   size_t n = 0;
   each_plain_row([&n](const cat::GroupDef& g, const cat::LineDef& l) {
     n += (1 + g.key.size() + 3 + l.name().size()) + (3 + l.ranges()[0].size() + 3) + (2 + l.unit().size() + 1);
+    for (std::string_view f : l.forms()) n += f.size() + 1;
+    n += std::string_view("Enabled'Disabled'").size();
   });
   return n;
 }
@@ -146,9 +161,25 @@ constexpr PlainTables plain_tables() {
       } else if (const std::optional<ListKind> list = cat::list_kind_of(l.fmt)) {
         row.number = 3;
         row.list = *list;
+      } else if (l.fmt == cat::Fmt::Enable) {
+        row.number = 4;
+        put({"Enabled", "'"}, row.forms[0], row.form_size[0]);
+        put({"Disabled", "'"}, row.forms[1], row.form_size[1]);
       }
       row.lo = check::field_limits(l.f).lo;
       row.hi = check::field_limits(l.f).hi;
+    }
+    if ((l.imp == cat::Imp::Phase || l.fmt == cat::Fmt::Choice) && l.fmt != cat::Fmt::Text &&
+        l.fmt != cat::Fmt::Raw && l.fmt != cat::Fmt::Literal && l.test != cat::Test::Profile) {
+      // A choice: its forms, the first of equal ones taken.
+      bool plain = true;
+      for (std::string_view f : l.forms()) plain = plain && (f.empty() || plain_form(f));
+      if (plain) {
+        row.number = 4;
+        for (size_t i = 0; i < 3; ++i) {
+          if (!l.forms()[i].empty()) put({l.forms()[i], "'"}, row.forms[i], row.form_size[i]);
+        }
+      }
     }
   });
   return t;
@@ -196,7 +227,17 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
   const char* const start = c3 + 2;
   check::Written w;
   const char* close = nullptr;
-  if (how.check && row.number != 0) {
+  if (how.check && row.number == 4) {
+    for (size_t i = 0; i < 3; ++i) {
+      const size_t n = row.form_size[i];
+      if (n != 0 && static_cast<size_t>(e - start) >= n && same_bytes(start, kPlain.chars.data() + row.forms[i], n)) {
+        close = start + n - 1;
+        w.taken = true;
+        w.exact = static_cast<int64_t>(i);
+        break;
+      }
+    }
+  } else if (how.check && row.number != 0) {
     int64_t n = 0;
     const char* const end = row.number == 3 ? check::written_list_at(row.list, start, e, n)
                                             : check::written_number(start, e, row.scale, row.decimals, n);
