@@ -302,12 +302,13 @@ class Reader {
 // the general reading, which few lines take, is not.
 [[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out,
                                                            const ElementNumber& element) {
+  // At the end of the text the one-pass reading finds no line.
+  const bool text = (kRowFacts[p.at] & kRowText) != 0;
+  if (!text && plain_lane_ && read_plain(p, element, how, out)) return Outcome::Read;
   if (lines.at_end()) [[unlikely]] {
     fail(lines.number(), Expected(p.line(), element), "expected ", ", found the end of the text");
     return Outcome::Stop;
   }
-  const bool text = (kRowFacts[p.at] & kRowText) != 0;
-  if (!text && plain_lane_ && read_plain(p, element, how, out)) return Outcome::Read;
   return read_general(p, next, how, out, Expected(p.line(), element), text);
 }
 [[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out) {
