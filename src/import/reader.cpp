@@ -215,7 +215,7 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
   // looked for (range texts hold no comma, so that any of them found there
   // ends where the comma is found).
   const char* c3 = q;
-  if (starts(c3, e, {kPlain.chars.data() + row.mid, row.mid_size})) {
+  if (starts(c3, e, {kPlain.chars.data() + row.mid, row.mid_size})) [[likely]] {
     c3 -= 2;
   } else {
     if (!starts(q, e, "','")) return false;
@@ -247,7 +247,7 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
       w.number = w.exact = n;
     }
   }
-  if (close == nullptr) {
+  if (close == nullptr) [[unlikely]] {
     close = field_end(start, e, '\'');
     if (close == nullptr) return false;
   }
@@ -260,7 +260,7 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
     ++q;
   }
   const std::string_view value(start, static_cast<size_t>(close - start));
-  if (how.check && !w.taken) {
+  if (how.check && !w.taken) [[unlikely]] {
     w = check::written_value(l, value);
     if (!w.taken) return false;
   }
