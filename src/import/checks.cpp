@@ -2,6 +2,7 @@
 #include "import/checks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -456,18 +457,11 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r);
 namespace {
 
 // The bit of a list item of at most two characters, as list_item_bit()
-// gives it, from a table made once: by the item's text ("1" to "29", "FL").
+// gives it, by the item's text ("1" to "29", "FL"): each entry asked for
+// once per process and kept (an import meets only a few of them).
 int short_item_bit(ListKind kind, const char* p, size_t n) {
-  static const auto kBits = [] {
-    std::array<std::array<int8_t, 31>, 6> t{};
-    for (size_t k = 0; k < t.size(); ++k) {
-      for (int code = 0; code < 31; ++code) {
-        const std::string text = code == 30 ? "FL" : std::to_string(code);
-        t[k][static_cast<size_t>(code)] = static_cast<int8_t>(list_item_bit(static_cast<ListKind>(k), text));
-      }
-    }
-    return t;
-  }();
+  // Each entry the bit plus 2 (-1: not an item), 0 until asked for.
+  static constinit std::array<std::array<std::atomic<int8_t>, 31>, 6> kBits{};
   const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
   int code = -1;
   if (n == 1) {
@@ -477,7 +471,16 @@ int short_item_bit(ListKind kind, const char* p, size_t n) {
     if ((a == 1 || a == 2) && b <= 9) code = static_cast<int>(10 * a + b);
     if (p[0] == 'F' && p[1] == 'L') code = 30;
   }
-  return code < 0 ? -1 : kBits[static_cast<size_t>(kind)][static_cast<size_t>(code)];
+  if (code < 0) return -1;
+  std::atomic<int8_t>& bit = kBits[static_cast<size_t>(kind)][static_cast<size_t>(code)];
+  int8_t b = bit.load(std::memory_order_relaxed);
+  if (b == 0) [[unlikely]] {
+    const char text[2] = {code == 30 ? 'F' : static_cast<char>(code < 10 ? '0' + code : '0' + code / 10),
+                          code == 30 ? 'L' : static_cast<char>('0' + code % 10)};
+    b = static_cast<int8_t>(list_item_bit(kind, std::string_view(text, code < 10 ? 1 : 2)) + 2);
+    bit.store(b, std::memory_order_relaxed);
+  }
+  return b - 2;
 }
 
 // A whole number exactly as the exporter writes it (put_int): an optional
