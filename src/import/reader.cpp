@@ -48,6 +48,7 @@ static_assert([] {
 // number follows in groups that number the row), from there to the value
 // (','RANGE',' with the row's first range) and after the value (,'UNIT'),
 // each one text of one character array, so that each is one compare.
+//
 // A line's value is read as its field is found where its row's value is a
 // number, a list or one of a few texts: `number` says how (0: not so; 1: a
 // whole number; 2: a scaled number at `scale` with `decimals` digits after
@@ -93,14 +94,18 @@ constexpr void each_plain_row(F&& row) {
   }
 }
 
+// The two forms of an Enabled/Disabled line, with their apostrophes: once
+// at the start of the character array, for every such row.
+constexpr std::string_view kEnableForms = "Enabled'Disabled'";
+static_assert(kEnableForms.substr(0, 8) == "Enabled'" && kEnableForms.substr(8) == "Disabled'");
+
 constexpr size_t plain_chars_size() {
   size_t n = 0;
   each_plain_row([&n](const cat::GroupDef& g, const cat::LineDef& l) {
     n += (1 + g.key.size() + 3 + l.name().size()) + (3 + l.ranges()[0].size() + 3) + (2 + l.unit().size() + 1);
     for (std::string_view f : l.forms()) n += f.size() + 1;
-    n += std::string_view("Enabled'Disabled'").size();
   });
-  return n;
+  return n + kEnableForms.size();
 }
 
 struct PlainTables {
@@ -109,7 +114,8 @@ struct PlainTables {
   std::array<uint8_t, kRowCount> facts{};
 };
 
-// A definition's columns as a compiled row, for the tests that read rows.
+// A definition's columns as a compiled row, for the tests of a row's columns
+// (checked_row() and the like).
 constexpr cat::Line columns_of(const cat::LineDef& l) {
   cat::Line c;
   static_cast<cat::LineColumns&>(c) = l;
@@ -129,7 +135,8 @@ constexpr uint8_t facts_of(const cat::LineDef& l) {
 
 constexpr PlainTables plain_tables() {
   PlainTables t;
-  size_t at = 0;
+  for (size_t i = 0; i < kEnableForms.size(); ++i) t.chars[i] = kEnableForms[i];
+  size_t at = kEnableForms.size();
   size_t r = 0;
   const auto put = [&t, &at](std::initializer_list<std::string_view> parts, uint32_t& off, uint8_t& size) {
     off = static_cast<uint32_t>(at);
@@ -141,8 +148,8 @@ constexpr PlainTables plain_tables() {
   };
   each_plain_row([&](const cat::GroupDef& g, const cat::LineDef& l) {
     t.facts[r] = facts_of(l);
-    PlainRow& row = t.rows[r++];
-    row.facts = facts_of(l);
+    PlainRow& row = t.rows[r];
+    row.facts = t.facts[r++];
     row.suffix = l.suffix;
     row.recomputed = l.recomputed;
     put({"'", g.key, "'='", l.name()}, row.head, row.head_size);
@@ -163,8 +170,8 @@ constexpr PlainTables plain_tables() {
         row.list = *list;
       } else if (l.fmt == cat::Fmt::Enable) {
         row.number = 4;
-        put({"Enabled", "'"}, row.forms[0], row.form_size[0]);
-        put({"Disabled", "'"}, row.forms[1], row.form_size[1]);
+        row.forms = {0, 8, 0};  // "Enabled'" and "Disabled'"
+        row.form_size = {8, 9, 0};
       }
       row.lo = check::field_limits(l.f).lo;
       row.hi = check::field_limits(l.f).hi;
