@@ -14,6 +14,7 @@
 #include "compare/report.h"
 #include "export/export.h"
 #include "import/import.h"
+#include "import/reader.h"
 #include "support/ranges.h"
 #include "support/trelay_order.h"
 
@@ -22,6 +23,28 @@ namespace setxfer::fuzz {
 [[noreturn]] inline void fail(const char* what, std::string_view detail = {}) {
   std::fprintf(stderr, "property violated: %s %.*s\n", what, static_cast<int>(detail.size()), detail.data());
   std::abort();
+}
+
+// An import read with the one-pass reading of lines as the exporter writes
+// them, against the same import with every line read the general way: the
+// same result, findings and error.
+template <class Import>
+inline ImportResult check_same_as_general_reading(std::string_view text, Import&& import) {
+  ImportResult a = import(text);
+  import::plain_lane = false;
+  const ImportResult b = import(text);
+  import::plain_lane = true;
+  if (a.ok != b.ok || a.settings_file != b.settings_file || a.error != b.error) {
+    fail("the one-pass reading and the general reading differ:", a.ok ? b.error : a.error);
+  }
+  if (a.findings.size() != b.findings.size()) fail("the one-pass reading finds otherwise");
+  for (size_t i = 0; i < a.findings.size(); ++i) {
+    if (a.findings[i].kind != b.findings[i].kind || a.findings[i].message() != b.findings[i].message() ||
+        a.findings[i].read_back != b.findings[i].read_back) {
+      fail("the one-pass reading finds otherwise:", a.findings[i].message() + " / " + b.findings[i].message());
+    }
+  }
+  return a;
 }
 
 // Settings that an export and import cannot give back as they were: those

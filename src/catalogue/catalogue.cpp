@@ -130,6 +130,7 @@ static_assert(element_list_matches_groups(), "kElementList names each element of
 }  // namespace
 
 std::span<const Group> export_groups() { return kGroups; }
+const Line* const kFirstRow = kTables.rows.data();
 
 const Line& row_of(Id id) {
   const RowPlace p = place_of(id);

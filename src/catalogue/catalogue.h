@@ -609,6 +609,10 @@ const Line* row_named(std::string_view key, std::string_view name);
 
 // All groups in export (and own-layout import) order.
 std::span<const Group> export_groups();
+// The first of all rows: a row's distance from it is its index in export
+// order (kLineDefs), for tables worked out per row when the program is
+// compiled.
+extern const Line* const kFirstRow;
 
 // The element list: the names (as stored, without the leading blank and the
 // trailing comma) of the 80 bits of an initiating-function mask; empty where

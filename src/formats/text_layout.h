@@ -117,6 +117,59 @@ inline void append_plain_line(std::string& out, const LineFields& f) {
   append_plain_line(out, f.number, f.key, f.name, f.range, f.value, f.unit);
 }
 
+// Word-at-a-time helpers for reading a line in one pass.
+inline uint64_t load64(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+inline uint32_t load32(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The first c in [p, e) before any line feed, or null: eight bytes at a
+// time, each tested for either byte without a branch.
+[[gnu::always_inline]] inline const char* field_end(const char* p, const char* e, char c) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  const uint64_t cs = kOnes * static_cast<unsigned char>(c);
+  constexpr uint64_t kLineFeeds = kOnes * '\n';
+  for (; e - p >= 8; p += 8) {
+    const uint64_t w = load64(p);
+    const uint64_t x = w ^ cs;
+    const uint64_t y = w ^ kLineFeeds;
+    // A byte of x or y that is zero sets its high bit here; bits above the
+    // first such byte may be set too, the lowest one is exact.
+    const uint64_t m = ((x - kOnes) & ~x & kHighs) | ((y - kOnes) & ~y & kHighs);
+    if (m != 0) {
+      p += __builtin_ctzll(m) / 8;
+      return *p == c ? p : nullptr;
+    }
+  }
+  for (; p < e; ++p) {
+    if (*p == c) return p;
+    if (*p == '\n') return nullptr;
+  }
+  return nullptr;
+}
+
+// Whether n bytes at a and b are the same: by words, the last ones
+// overlapping, for the short texts of a line.
+[[gnu::always_inline]] inline bool same_bytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    const char* const a_last = a + n - 8;
+    const char* const b_last = b + n - 8;
+    for (; a < a_last; a += 8, b += 8) {
+      if (load64(a) != load64(b)) return false;
+    }
+    return load64(a_last) == load64(b_last);
+  }
+  if (n >= 4) return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+  return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+}
+
 // Bytes that a message cannot show as they stand: the control bytes (below
 // 0x20, and 0x7F).
 constexpr bool control_byte(unsigned char c) { return c < 0x20 || c == 0x7F; }

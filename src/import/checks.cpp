@@ -2,6 +2,7 @@
 #include "import/checks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -78,23 +79,6 @@ Verdict as(std::string_view canonical, std::string_view value) {
     v.canonical = std::string(canonical);
   }
   return v;
-}
-
-// The whole numbers a row's field holds as the exporter writes them.
-struct Limits {
-  int64_t lo;
-  int64_t hi;
-};
-
-[[gnu::always_inline]] inline Limits field_limits(const cat::Field& f) {
-  switch (f.width) {
-    case 1:
-      return f.sgn ? Limits{-128, 127} : Limits{0, 255};
-    case 4:
-      return {-2147483648LL, 4294967295LL};  // every signed and every unsigned 32-bit value
-    default:
-      return f.sgn ? Limits{-32768, 32767} : Limits{0, 65535};
-  }
 }
 
 std::string does_not_fit(int64_t lo, int64_t hi, const Line& l) {
@@ -477,6 +461,159 @@ Verdict checked_value(const Line& l, std::string_view v, const Reading& r);
 
 }  // namespace
 
+namespace {
+
+// The bit of a list item of at most two characters, as list_item_bit()
+// gives it, by the item's text ("1" to "29", "FL"): each entry asked for
+// once per process and kept (an import meets only a few of them).
+int short_item_bit(ListKind kind, const char* p, size_t n) {
+  // Each entry the bit plus 2 (-1: not an item), 0 until asked for.
+  static constinit std::array<std::array<std::atomic<int8_t>, 31>, 6> kBits{};
+  const unsigned a = static_cast<unsigned>(static_cast<unsigned char>(p[0])) - '0';
+  int code = -1;
+  if (n == 1) {
+    if (a <= 9) code = static_cast<int>(a);
+  } else if (n == 2) {
+    const unsigned b = static_cast<unsigned>(static_cast<unsigned char>(p[1])) - '0';
+    if ((a == 1 || a == 2) && b <= 9) code = static_cast<int>(10 * a + b);
+    if (p[0] == 'F' && p[1] == 'L') code = 30;
+  }
+  if (code < 0) return -1;
+  std::atomic<int8_t>& bit = kBits[static_cast<size_t>(kind)][static_cast<size_t>(code)];
+  int8_t b = bit.load(std::memory_order_relaxed);
+  if (b == 0) [[unlikely]] {
+    const char text[2] = {code == 30 ? 'F' : static_cast<char>(code < 10 ? '0' + code : '0' + code / 10),
+                          code == 30 ? 'L' : static_cast<char>('0' + code % 10)};
+    b = static_cast<int8_t>(list_item_bit(kind, std::string_view(text, code < 10 ? 1 : 2)) + 2);
+    bit.store(b, std::memory_order_relaxed);
+  }
+  return b - 2;
+}
+
+// A whole number exactly as the exporter writes it (put_int): an optional
+// minus, 1 to 18 digits, no leading zero, no "-0".
+bool written_whole(std::string_view v, int64_t& n) {
+  return written_number(v.data(), v.data() + v.size(), 0, 0, n) == v.data() + v.size() && !v.empty();
+}
+
+// A scaled number exactly as the exporter writes the integer n at the
+// line's scale (put_scaled).
+bool written_scaled(std::string_view v, int scale, int decimals, int64_t& n) {
+  if (scale < 1 || scale > 3 || decimals < scale || decimals > 8) return false;  // the scales the writer takes
+  return written_number(v.data(), v.data() + v.size(), scale, decimals, n) == v.data() + v.size() && !v.empty();
+}
+
+// A list exactly as the exporter writes it: "None", or its items in double
+// quotes, in the order of their bits, no blanks. Its bits, or false.
+bool written_bits(ListKind kind, std::string_view v, int64_t& bits) {
+  return !v.empty() && written_list_at(kind, v.data(), v.data() + v.size(), bits) == v.data() + v.size();
+}
+
+}  // namespace
+
+const char* written_list_at(ListKind kind, const char* p, const char* e, int64_t& bits) {
+  if (e - p >= 4 && load32(p) == load32("None")) {
+    bits = 0;
+    return p + 4;
+  }
+  if (p == e || *p != '"') return nullptr;
+  ++p;
+  int last = -1;
+  uint32_t w = 0;
+  for (;;) {
+    const char* const item = p;
+    while (p < e && p - item <= 2 && *p != ',' && *p != '"') ++p;
+    if (p == e) return nullptr;  // the text ends inside the list
+    const int b = p - item <= 2 ? short_item_bit(kind, item, static_cast<size_t>(p - item)) : -1;
+    if (b <= last) return nullptr;
+    w |= 1U << b;
+    last = b;
+    if (*p++ == '"') break;
+  }
+  bits = w;
+  return p;
+}
+
+namespace {
+
+// The choice texts and curve names of written_value().
+Written written_form(const Line& l, std::string_view v) {
+  Written w;
+  if (l.imp == Imp::Phase || l.fmt == Fmt::Choice) {
+    if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal || l.test == Test::Profile) return w;
+    if (const std::optional<int64_t> i = exactly_one_of(l, v)) {
+      w.taken = true;
+      w.exact = *i;
+    }
+    return w;
+  }
+  if (l.fmt == Fmt::Curve) {
+    for (int c = 1; c <= 11; ++c) {
+      if (curve_name(c) == v) {
+        w.taken = true;
+        w.exact = c;
+        return w;
+      }
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
+Written written_value(const Line& l, std::string_view v) {
+  Written w;
+  // Blanks and tabs lie below '!': values that start or end with any such
+  // byte are read by check_value.
+  if (v.empty() || static_cast<unsigned char>(v.front()) <= ' ' || static_cast<unsigned char>(v.back()) <= ' ') return w;
+  int64_t n = 0;
+  if (l.imp == Imp::Phase) return written_form(l, v);
+  switch (l.fmt) {
+    case Fmt::Num:
+      if (!written_whole(v, n)) return w;
+      if (const Limits lim = field_limits(l.f); n < lim.lo || n > lim.hi) return w;
+      w.number = n;
+      break;
+    case Fmt::WideByte:
+      if (!written_whole(v, n) || !((n >= 0 && n <= 127) || (n >= 65408 && n <= 65535))) return w;
+      w.number = n & 0xFF;
+      break;
+    case Fmt::Scaled:
+      if (l.f.width > 2 || !written_scaled(v, l.scale, l.decimals, n)) return w;
+      if (const Limits lim = field_limits(l.f); n < lim.lo || n > lim.hi) return w;
+      w.number = n;
+      break;
+    case Fmt::Enable:
+      if (v.size() == 7 ? v != "Enabled" : v != "Disabled") return w;
+      w.taken = true;
+      w.exact = v.size() == 7 ? 0 : 1;
+      return w;
+    case Fmt::Choice:
+    case Fmt::Curve:
+      return written_form(l, v);
+    case Fmt::InitFunc:
+      // Read by its names where it is stored; the check notes no exact form.
+      w.taken = written_elements(v);
+      w.has_exact = false;
+      return w;
+    case Fmt::Inputs:
+    case Fmt::Outputs:
+    case Fmt::ExtInputs:
+    case Fmt::ExtOutputs:
+    case Fmt::Initiate:
+    case Fmt::InputCond:
+      if (!written_bits(*cat::list_kind_of(l.fmt), v, n)) return w;
+      w.number = n;
+      break;
+    default:
+      return w;
+  }
+  w.taken = true;
+  w.has_number = true;
+  w.exact = n;
+  return w;
+}
+
 Verdict check_value(const Line& l, std::string_view value, const Reading& r) {
   if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw || l.fmt == Fmt::Literal) return Verdict{};  // read as they stand
   // Blanks and tabs lie below '!': most values are tested by two compares.
@@ -729,15 +866,18 @@ bool outside(int64_t stored, bool exact, std::string_view value, const Line& row
 
 }  // namespace
 
-bool stores_number(const Line& l) {
-  return checked_row(l) && (l.fmt == Fmt::Num || l.fmt == Fmt::WideByte || l.fmt == Fmt::Scaled);
-}
-
 bool number_and_key_of(const LineFields& f, const cat::Group& g, const Line& l, int k) {
   if (!same_letters(f.key, g.key.view())) return false;
+  const int32_t base = g.base10 + g.step10 * k + (l.num_plus_elem ? 10 * (k + 1) : 0);
+  // The number as the exporter writes it, compared first.
+  for (const int32_t own : {l.num10, l.alt_num10}) {
+    if (own < 0 && own == l.alt_num10) continue;
+    char buf[kMaxSettingNumberChars];
+    const char* const end = put_setting_number(buf, base + own, l.num3);
+    if (f.number == std::string_view(buf, static_cast<size_t>(end - buf))) return true;
+  }
   const std::optional<Decimal> n = parse_decimal(f.number);
   if (!n) return false;
-  const int32_t base = g.base10 + g.step10 * k + (l.num_plus_elem ? 10 * (k + 1) : 0);
   for (const int32_t own : {l.num10, l.alt_num10}) {
     if (own < 0 && own == l.alt_num10) continue;
     std::string t;
@@ -844,7 +984,7 @@ void Findings::warn(const Noted& l, Finding::Kind kind, std::string reason, std:
   f.read_back = std::move(read_back);
 }
 
-void Findings::note(const ReadLine& l) {
+void Findings::note(const ReadLine& l, bool own_unit) {
   Noted& n = noted_.emplace_back();
   n.value = l.value;
   n.group = l.group;
@@ -870,6 +1010,7 @@ void Findings::note(const ReadLine& l) {
   }
   if (l.number_line) {
     n.flags |= kNumberLine;
+    if (own_unit) return;
     const std::string_view given = trim_blanks(l.unit);
     const std::string_view own = l.group->lines[l.row].unit().view();
     if (given != own && !same_letters(given, trim_blanks(own))) {

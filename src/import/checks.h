@@ -70,8 +70,80 @@ struct Verdict {
 // whose value is text (header texts, COMMENT) or fixed are not checked.
 Verdict check_value(const cat::Line& l, std::string_view value, const Reading& r = {});
 
+// A value exactly in a form the exporter writes for its row, read once at
+// the row's scale: a whole number or a scaled number as the exporter writes
+// the integer (within the field), one of a choice's texts, Enabled or
+// Disabled, a curve name, a list as written (an initiating-function list
+// too). What check_value gives for it (accepted as it stands, never
+// rewritten): the number to store where it gives one, and Verdict::exact
+// where it gives one. Nothing for any other value (blanks, other letter
+// case, other forms, empty values, values out of range), which check_value
+// reads.
+struct Written {
+  bool taken = false;
+  bool has_number = false;
+  bool has_exact = true;
+  int64_t number = 0;
+  int64_t exact = 0;
+};
+Written written_value(const cat::Line& l, std::string_view v);
+
+// A list exactly as the exporter writes it ("None", or its items in double
+// quotes, in the order of their bits, no blanks), read from p (before e) up
+// to its end: where it ends, with its bits, or null.
+const char* written_list_at(ListKind kind, const char* p, const char* e, int64_t& bits);
+
+// The whole numbers a row's field holds as the exporter writes them.
+struct Limits {
+  int64_t lo;
+  int64_t hi;
+};
+constexpr Limits field_limits(const cat::Field& f) {
+  switch (f.width) {
+    case 1:
+      return f.sgn ? Limits{-128, 127} : Limits{0, 255};
+    case 4:
+      return {-2147483648LL, 4294967295LL};  // every signed and every unsigned 32-bit value
+    default:
+      return f.sgn ? Limits{-32768, 32767} : Limits{0, 65535};
+  }
+}
+
+// A number exactly as the exporter writes it, read from p (before e) up to
+// the first byte that does not go on with it: with `scale` 0 a whole number
+// (put_int: an optional minus, 1 to 18 digits, no leading zero, no "-0"),
+// else the integer n at that scale (put_scaled: an optional minus, not
+// before zero, 1 to 9 digits of the whole part without leading zeros, the
+// point, `decimals` digits of which those past the scale are zeros; the
+// scale 1 to 3, `decimals` at least the scale). Where it ends, or null
+// where the bytes up to there are no such number.
+[[gnu::always_inline]] inline const char* written_number(const char* p, const char* e, int scale, int decimals,
+                                                         int64_t& n) {
+  const bool negative = p != e && *p == '-';
+  p += negative ? 1 : 0;
+  const char* const whole = p;
+  uint64_t x = 0;
+  for (; p != e && static_cast<unsigned char>(*p - '0') < 10; ++p) x = x * 10 + static_cast<unsigned>(*p - '0');
+  const ptrdiff_t digits = p - whole;
+  if (digits == 0 || digits > (scale == 0 ? 18 : 9) || (*whole == '0' && (digits != 1 || (scale == 0 && negative)))) {
+    return nullptr;
+  }
+  if (scale != 0) {
+    if (p == e || *p != '.' || e - p - 1 < decimals) return nullptr;
+    ++p;
+    for (int i = 0; i < decimals; ++i, ++p) {
+      const unsigned d = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+      if (d > 9 || (i >= scale && d != 0)) return nullptr;
+      if (i < scale) x = x * 10 + d;
+    }
+    if (negative && x == 0) return nullptr;
+  }
+  n = negative ? -static_cast<int64_t>(x) : static_cast<int64_t>(x);
+  return p;
+}
+
 // Whether a row's stored value is checked at all (text and fixed lines are not).
-inline bool checked_row(const cat::Line& l) {
+constexpr bool checked_row(const cat::Line& l) {
   if (l.imp == cat::Imp::Skip || l.imp == cat::Imp::Instance) return false;
   switch (l.fmt) {
     case cat::Fmt::Text:
@@ -116,7 +188,9 @@ struct ReadLine {
 
 // Whether a line that a check found `v` for is a number line whose value
 // is stored (the range, empty and unit warnings are for these).
-bool stores_number(const cat::Line& l);
+constexpr bool stores_number(const cat::Line& l) {
+  return checked_row(l) && (l.fmt == cat::Fmt::Num || l.fmt == cat::Fmt::WideByte || l.fmt == cat::Fmt::Scaled);
+}
 
 // Notes the check's verdict on a line read.
 inline void note_verdict(ReadLine& r, const cat::Line& l, const Verdict& v, std::string_view unit) {
@@ -169,6 +243,27 @@ class Findings {
     pending_ = false;
     note(l);
   }
+  // The same for a line read in one pass, whose unit is the row's own:
+  // noted straight from its parts (the check's exact form and stored
+  // number, where `has_exact` and `has_stored` say it has them).
+  void read_plain(size_t number, std::string_view name, std::string_view value, const cat::Group* group,
+                  uint16_t row, int16_t element, bool has_exact, int64_t exact, bool has_stored, int64_t stored,
+                  bool number_line) {
+    if (pending_) note(current_);
+    pending_ = false;
+    if (number > UINT32_MAX || name.size() > UINT32_MAX) [[unlikely]] {
+      ReadLine l{number, name, value, group, row, element};
+      if (has_exact) l.exact = exact;
+      if (has_stored) l.stored = stored;
+      l.number_line = number_line;
+      note(l, true);
+      return;
+    }
+    const auto flags = static_cast<uint8_t>((has_exact ? kExact : 0) | (has_stored ? kStored : 0) |
+                                            (number_line ? kNumberLine : 0));
+    noted_.push_back({value, name.data(), group, exact, stored, static_cast<uint32_t>(number),
+                      static_cast<uint32_t>(name.size()), row, element, flags});
+  }
   // A copy of a value that lives only as long as the importer's buffer (a
   // header text joined from several lines), for read().
   std::string_view keep(std::string_view s);
@@ -197,7 +292,8 @@ class Findings {
   };
   enum : uint8_t { kExact = 1, kStored = 2, kNumberLine = 4, kOtherUnit = 8, kWide = 16 };
 
-  void note(const ReadLine& l);
+  // `own_unit`: the unit field is known to be the row's own, exactly.
+  void note(const ReadLine& l, bool own_unit = false);
   size_t number_of(const Noted& n) const { return n.flags & kWide ? wide_[n.number].first : n.number; }
   std::string_view name_of(const Noted& n) const {
     return n.flags & kWide ? wide_[n.number].second : std::string_view(n.name, n.name_size);

@@ -41,13 +41,6 @@ using import::Place;
 
 constexpr size_t kFirstSettingLine = 6;  // after the six lines of the opening block
 
-// Lines a text may lack: those written only for some stored values, and the
-// two 25S phase rows, of which a text carries one. Read when they stand in
-// the text.
-bool value_dependent(const Line& l) {
-  return cat::written_for_some_values(l) || l.alternative != 0;
-}
-
 // The layout's own state: the reader, and the last ZONE CHECK line's enable.
 struct Own {
   explicit Own(std::string_view text) : rd(text) { rd.ends_inside_joined_text = true; }
@@ -201,15 +194,20 @@ bool read_element(Own& st, const Group& g, int k, const Place* after) {
   static constexpr import::CheckAs kChecked{true};
   static constexpr import::CheckAs kUnchecked{false};
   import::ReadLine& r = st.read;
+  const import::ElementNumber number(g, k);
   Place p(g, 0, k);
   Place next;
   for (size_t i = 0; i < g.lines.size(); ++i, p.to_next_row()) {
     const Line& l = p.line();
-    if (!st.rd.wanted(p)) continue;
-    if (value_dependent(l) && !st.rd.next_is(p)) continue;
+    const uint8_t facts = import::kRowFacts[p.at];
+    if ((facts & import::kRowAlways) == 0 && !st.rd.wanted(p)) continue;
+    // Lines a text may lack (those written only for some stored values, and
+    // the two 25S phase rows, of which a text carries one) are read when
+    // they stand in the text.
+    if ((facts & import::kRowSometimes) != 0 && !st.rd.next_is(p)) continue;
     // A header text ends before the line expected after it.
     const Place* text_end = nullptr;
-    if (l.fmt == Fmt::Text || l.fmt == Fmt::Raw) {
+    if ((facts & import::kRowText) != 0) {
       if (i + 1 < g.lines.size()) {
         text_end = &(next = Place(g, i + 1, k));
       } else if (k + 1 < g.count) {
@@ -218,7 +216,7 @@ bool read_element(Own& st, const Group& g, int k, const Place* after) {
         text_end = after;
       }
     }
-    switch (st.rd.read(p, text_end, check::checked_row(l) ? kChecked : kUnchecked, r)) {
+    switch (st.rd.read(p, text_end, (facts & import::kRowChecked) != 0 ? kChecked : kUnchecked, r, number)) {
       case import::Reader::Outcome::Stop:
         return false;
       case import::Reader::Outcome::Refused:

@@ -35,13 +35,15 @@ namespace setxfer::import {
 struct Place {
   Place() = default;
   Place(const cat::Group& group, size_t r, int element)
-      : g(&group), l(&group.lines[r]), row(r), k(element), rec(group.first_record < 0 ? -1 : group.first_record + element) {}
+      : g(&group), l(&group.lines[r]), row(r), at(static_cast<size_t>(l - cat::kFirstRow)), k(element),
+        rec(group.first_record < 0 ? -1 : group.first_record + element) {}
 
   const cat::Line& line() const { return *l; }
   // To the group's next row, for the same element.
   void to_next_row() {
     ++row;
     ++l;
+    ++at;
   }
   // The element's record; -1 for the header.
   int record() const { return rec; }
@@ -49,57 +51,89 @@ struct Place {
   const cat::Group* g = nullptr;
   const cat::Line* l = nullptr;
   size_t row = 0;
+  size_t at = 0;  // the row's index in export order
   int k = 0;
   int rec = -1;
 };
 
+// What a reading tests of each row at every line, worked out when the
+// program is compiled (reader.cpp), by the row's index in export order
+// (Place::at).
+enum RowFact : uint8_t {
+  kRowChecked = 1,     // check::checked_row
+  kRowNumberLine = 2,  // check::stores_number
+  kRowText = 4,        // a header text or the comment, read as it stands
+  kRowAlways = 8,      // read under no condition (cat::Cond::Always)
+  kRowSometimes = 16,  // written only for some stored values, or one of two rows of a setting
+};
+extern const uint8_t* const kRowFacts;
+
 // The text's lines, taken one at a time in order: the line at the cursor
 // (without its line end), its fields, and its number for messages. A line
 // feed ends a line, with a carriage return just before it left out; a last
-// line without a line feed counts as a line.
+// line without a line feed counts as a line. The line's end and its fields
+// are found when first asked for: a line read in one pass from its bytes
+// (Reader::read_plain) needs neither.
 class Lines {
  public:
   explicit Lines(std::string_view text) : text_(text) { load(0); }
 
   bool at_end() const { return end_; }
   // Whether the line at the cursor is the text's last.
-  bool last() const { return !end_ && next_ >= text_.size(); }
-  std::string_view line() const { return line_; }
-  std::string_view name() const { return fields_.name; }
-  const LineFields& fields() const { return fields_; }
+  bool last() const { return !end_ && span().next >= text_.size(); }
+  std::string_view line() const { return span().line; }
+  std::string_view name() const { return fields().name; }
+  const LineFields& fields() const {
+    if (!parsed_) {
+      // Made in place: the fields are found straight into the cursor's own.
+      ::new (static_cast<void*>(&fields_)) LineFields(line_fields(line()));
+      parsed_ = true;
+    }
+    return fields_;
+  }
   // The line's number from 1; at the end, the number after the last line.
   size_t number() const { return end_ ? count_ + 1 : count_; }
 
   void next() {
-    if (!end_) load(next_);
+    if (!end_) load(span().next);
   }
 
  private:
   friend class Reader;  // reads a line's fields where they stand
-  inline void load(size_t from);
+  void load(size_t from) {
+    from_ = from;
+    found_ = false;
+    parsed_ = false;
+    if (from >= text_.size()) {
+      end_ = true;
+      return;
+    }
+    ++count_;
+  }
+  const TextLine& span() const {
+    if (!found_) {
+      at_ = end_ ? TextLine{{}, text_.size()} : text_line_at(text_, from_);
+      found_ = true;
+    }
+    return at_;
+  }
+  LineFields& parsed() {
+    fields();
+    return fields_;
+  }
+  // The line's first byte and the text's end.
+  const char* begin() const { return text_.data() + from_; }
+  const char* text_end() const { return text_.data() + text_.size(); }
 
   std::string_view text_;
-  std::string_view line_;
-  LineFields fields_;  // of line_
-  size_t next_ = 0;    // where the line after this one starts
-  size_t count_ = 0;   // lines found so far
+  size_t from_ = 0;     // where the line starts
+  size_t count_ = 0;    // lines found so far
+  mutable TextLine at_{};
+  mutable LineFields fields_;  // of the line, once parsed_
+  mutable bool found_ = false;
+  mutable bool parsed_ = false;
   bool end_ = false;
 };
-
-inline void Lines::load(size_t from) {
-  if (from >= text_.size()) {
-    end_ = true;
-    line_ = {};
-    fields_ = {};
-    return;
-  }
-  const TextLine at = text_line_at(text_, from);
-  line_ = at.line;
-  next_ = at.next;
-  // Made in place: the fields are found straight into the cursor's own.
-  ::new (static_cast<void*>(&fields_)) LineFields(line_fields(line_));
-  ++count_;
-}
 
 // The number of element k of a group, as its numbered lines end (none in
 // groups that do not number their lines).
@@ -157,6 +191,12 @@ class Expected {
   size_t digits_;       // 0: no number
 };
 
+// Whether readers made from now on (on this thread) read the lines that
+// stand exactly as the exporter writes them in one pass; cleared, every line
+// takes the general reading (which gives the same results: the tests
+// compare the two).
+inline thread_local bool plain_lane = true;
+
 // How a layout has a line's value checked.
 struct CheckAs {
   bool check = true;  // whether the value is checked at all
@@ -200,6 +240,9 @@ class Reader {
   // value is refused (reported), Stop on a line out of step (the error set)
   // or when the refused values are too many.
   Outcome read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out);
+  // The same with the element's number made by the caller, once for all the
+  // element's rows.
+  Outcome read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out, const ElementNumber& element);
 
   // A string that lives as long as the reader (a line built from one read).
   std::string_view keep(std::string s) { return kept_.emplace_back(std::move(s)); }
@@ -232,121 +275,44 @@ class Reader {
 
  private:
   bool condition(const Place& p, cat::Cond c);
+  // The line at the cursor read in one pass from its bytes, when it is
+  // exactly as the exporter writes the line of p: its name as expected, no
+  // blanks outside its apostrophes, the line's own unit, and a value that is
+  // not checked or is exactly in a form the exporter writes (so that the
+  // check would take it as it stands). Fills `out`, notes the line and moves
+  // the cursor on; false for any other line, which is read as below.
+  bool read_plain(const Place& p, const ElementNumber& element, const CheckAs& how, ReadLine& out);
+  // read() for every other line.
+  Outcome read_general(const Place& p, const Place* next, const CheckAs& how, ReadLine& out, const Expected& name,
+                       bool text);
   static std::string quoted_name(std::string_view s);
   bool joined(const Place& p, const Place* next, std::string_view& line, LineFields& fields);
   // The error "line N: WHAT \"NAME\"AFTER".
   [[gnu::cold]] void fail(size_t number, const Expected& name, std::string_view what, std::string_view after);
 
   bool unterminated_;  // the text ends without a line end
+  bool plain_lane_ = plain_lane;  // lines as the exporter writes them read in one pass
   std::string joined_;  // a header text that spans several lines
   LineFields text_fields_;  // of the header text read last
   check::ReadLine note_{};  // the line read last, as noted for the findings
   std::deque<std::string> kept_;
 };
 
-// Inline in each layout's loop, as every line of a text is read through it.
+// Inline in each layout's loop, as every line of a text is read through it;
+// the general reading, which few lines take, is not.
+[[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out,
+                                                           const ElementNumber& element) {
+  // At the end of the text the one-pass reading finds no line.
+  const bool text = (kRowFacts[p.at] & kRowText) != 0;
+  if (!text && plain_lane_ && read_plain(p, element, how, out)) return Outcome::Read;
+  if (lines.at_end()) [[unlikely]] {
+    fail(lines.number(), Expected(p.line(), element), "expected ", ", found the end of the text");
+    return Outcome::Stop;
+  }
+  return read_general(p, next, how, out, Expected(p.line(), element), text);
+}
 [[gnu::always_inline]] inline Reader::Outcome Reader::read(const Place& p, const Place* next, const CheckAs& how, ReadLine& out) {
-  const cat::Line& l = p.line();
-  const ElementNumber element(*p.g, p.k);
-  const Expected name(l, element);
-  if (lines.at_end()) {
-    fail(lines.number(), name, "expected ", ", found the end of the text");
-    return Outcome::Stop;
-  }
-  if (!name.matches(lines.name())) {
-    fail(lines.number(), name, "expected ", ", found " + quoted_found_name(lines.name()));
-    return Outcome::Stop;
-  }
-  if (unterminated_ && lines.last() && !lines.fields().whole) {
-    // The line is the text's last, cut short.
-    fail(lines.number(), name, "the text ends inside the line of ", "");
-    return Outcome::Stop;
-  }
-  std::string_view line = lines.line();
-  const size_t number = lines.number();
-  const std::string_view found_name = lines.name();  // in the text, also when the value is joined
-  const bool text = l.fmt == cat::Fmt::Text || l.fmt == cat::Fmt::Raw;
-  // A header text may run on over the lines after it, so its fields are
-  // taken before the cursor moves on; any other line's fields are used where
-  // the cursor found them, and the cursor moves on once they are read.
-  LineFields& fields = text ? (text_fields_ = lines.fields()) : lines.fields_;
-  bool cut_short = false;
-  if (text) {
-    lines.next();
-    cut_short = joined(p, next, line, fields);
-    if (unterminated_ && ends_inside_joined_text && lines.at_end() && !fields.whole) {
-      fail(lines.number() - 1, name, "the text ends inside the line of ", "");
-      return Outcome::Stop;
-    }
-  } else {
-    end_value_at_apostrophe(fields, line);
-  }
-  if (!fields.whole && !fields.after_unit.empty()) {
-    fail(number, name, "the line of ", " has text after its unit field: " + quoted_found_name(fields.after_unit));
-    return Outcome::Stop;
-  }
-  if (text ? !fields.opened || cut_short : !fields.whole) {
-    fail(number, name, "the line of ", " lacks its range, value or unit field");
-    return Outcome::Stop;
-  }
-  if (!fields.plain && fields.whole) {
-    // Read as the line without the blanks around its fields.
-    std::string plain;
-    append_plain_line(plain, fields);
-    line = keep(std::move(plain));
-  }
-  const std::string_view value = fields.value;
-  const std::string_view unit = fields.unit;
-  if (!text) lines.next();
-  check::ReadLine* noted = nullptr;
-  if (!l.recomputed) {  // the checksum byte changes with every edit
-    const bool in_joined =
-        !joined_.empty() && value.data() >= joined_.data() && value.data() <= joined_.data() + joined_.size();
-    // Noted from the reader's own record: its place, then the verdict, and
-    // handed to the findings once the line is checked.
-    note_ = {number, found_name, in_joined ? findings.keep(value) : value, p.g, static_cast<uint16_t>(p.row),
-             static_cast<int16_t>(p.k)};
-    noted = &note_;
-  }
-  out.line = line;
-  out.value = value;
-  out.rewritten = false;
-  out.number.reset();
-  out.exact.reset();
-  if (!how.check) {
-    if (noted != nullptr) findings.read_noted(*noted);
-    return Outcome::Read;
-  }
-  check::Reading reading;
-  reading.pair = cat::alternative_of(*p.g, p.row);
-  check::Verdict v = check::check_value(l, value, reading);
-  if (!v.exact && !how.texts.empty()) {
-    // The layout's own texts count only for a value that is not exactly one
-    // of the row's: checked again with them.
-    reading.texts = how.texts;
-    v = check::check_value(l, value, reading);
-  }
-  if (!v.ok) {
-    if (noted != nullptr) findings.read_noted(*noted);
-    findings.refuse(number, found_name, value, std::move(v.reason));
-    return findings.full() ? Outcome::Stop : Outcome::Refused;
-  }
-  if (noted != nullptr) {
-    check::note_verdict(*noted, l, v, unit);
-    if (how.number_line) {
-      noted->number_line = true;
-      noted->stored = v.number;
-      noted->unit = unit;
-    }
-    findings.read_noted(*noted);
-  }
-  out.number = v.number;
-  out.exact = v.exact;
-  if (v.rewrite) {
-    out.line = keep(check::with_value(line, v.canonical));
-    out.rewritten = true;
-  }
-  return Outcome::Read;
+  return read(p, next, how, out, ElementNumber(*p.g, p.k));
 }
 
 }  // namespace setxfer::import
