@@ -75,7 +75,8 @@ done <runs >touched
 nm --defined-only -S "$setxfer" | awk 'NF == 4 {print $1, $2, $3, $4}' | sort >symbols
 # Where valgrind placed the program: the first instruction it ran is _start.
 first=$(awk '$2 == "I" {print $3; exit}' touched)
-start=$(nm --defined-only "$setxfer" | awk '$3 == "_start" {print $1; exit}')
+# (awk reads nm's whole output: ending early would end nm by SIGPIPE, and the script with it)
+start=$(nm --defined-only "$setxfer" | awk '$3 == "_start" && !found {print $1; found = 1}')
 awk -v base=$((0x$first - 0x$start)) '
   function hex(s,   i, v) {v = 0; for (i = 1; i <= length(s); ++i) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return v}
   NR == FNR {
