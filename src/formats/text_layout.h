@@ -7,9 +7,9 @@
 // line starts the unit.
 #pragma once
 
-#include <cstring>
-
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -130,7 +130,9 @@ inline uint32_t load32(const char* p) {
 }
 
 // The first c in [p, e) before any line feed, or null: eight bytes at a
-// time, each tested for either byte without a branch.
+// time, each tested for either byte without a branch (the lowest byte of a
+// word is the first, as on the machines this is built for).
+static_assert(std::endian::native == std::endian::little, "field_end reads words as little-endian");
 [[gnu::always_inline]] inline const char* field_end(const char* p, const char* e, char c) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHighs = 0x8080808080808080ULL;
