@@ -321,7 +321,7 @@ TEST(PlainLane, TextsFoundAnywhereInTheLineAsTheGeneralReading) {
     const char* text;
   };
   const Edit edits[] = {{0, "Enabled"},        {0, "Disabled"},         {0, "7Enabled8"},      {0, "78"},
-                        {0, "21 #1"},          {0, "87 GD"},            {1, "Enabled"},        {1, "Disabled"},
+                        {0, "21 #1"},          {0, "87 GD"},            {0, "'Zamo Inverse'"},   {0, "'IECI'1"},            {1, "Enabled"},        {1, "Disabled"},
                         {1, "50BF"},           {1, "3FL"},              {2, " Enabled"},       {2, " Disabled"},
                         {2, "Enabled,Disabled"}, {2, ",Enabled"},       {2, " 59N #1"},        {2, ",3,FL"},
                         {3, "Enabled"},        {3, "Disabled"},         {3, "XPRL #2"},        {3, "5FL"},
@@ -361,6 +361,29 @@ TEST(PlainLane, TextsFoundAnywhereInTheLineAsTheGeneralReading) {
       }
     }
   }
+}
+
+// A curve line read in one pass is read by its value alone: no curve row's
+// own texts (its key, name, first range, unit) name a curve, nor does its
+// name with an element number after it.
+TEST(PlainLane, NoCurveRowNamesACurveInItsOwnTexts) {
+  size_t rows = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (l.fmt != cat::Fmt::Curve) continue;
+      ++rows;
+      const std::string name(l.name().view());
+      for (int c = 1; c <= 11; ++c) {
+        const std::string_view curve = curve_name(c);
+        ASSERT_FALSE(curve.empty());
+        for (std::string_view own : {g.key.view(), l.name().view(), l.ranges()[0].view(), l.unit().view()}) {
+          EXPECT_NE(own, curve) << name;
+        }
+        EXPECT_NE(curve.substr(0, name.size() + 1), name + " ") << name;
+      }
+    }
+  }
+  EXPECT_GT(rows, 0U);
 }
 
 // A text cut at every byte of a line, in a buffer that holds the cut text

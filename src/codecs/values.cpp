@@ -329,6 +329,22 @@ std::string value_field(std::string_view line) {
   return std::string(ls.text());
 }
 
+// A curve name holds no apostrophe: found quoted, it stands as a whole
+// field of its line (or of a setting number).
+static_assert([] {
+  for (std::string_view name : kCurveNames) {
+    if (name.find('\'') != std::string_view::npos) return false;
+  }
+  return true;
+}());
+
+uint16_t curve_code_named(std::string_view name) {
+  for (uint16_t c = kCurveNames.size() - 1; c >= 1; --c) {
+    if (name == kCurveNames[c]) return c;
+  }
+  return 0;
+}
+
 uint16_t curve_code(std::string_view text) {
   uint16_t code = 0;
   for (uint16_t c = 1; c < kCurveNames.size(); ++c) {

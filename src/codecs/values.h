@@ -155,6 +155,9 @@ uint16_t value_hundredths_signed(std::string_view line);
 uint16_t value_thousandths_signed(std::string_view line);
 std::string value_field(std::string_view line);
 uint16_t curve_code(std::string_view text);
+// The code of the curve a text names, whole (0: none); where names repeat,
+// the last, as curve_code() takes it.
+uint16_t curve_code_named(std::string_view name);
 uint16_t profile_number(std::string_view text);
 
 // The curve names of codes 1 to 11 as the database writes them; an empty

@@ -163,6 +163,18 @@ std::vector<import::ElementNumber> element_numbers() {
   return n;
 }
 
+// A curve line's code (curve_code(): the last curve named between two
+// apostrophes anywhere in the line); in a line read in one pass with its
+// row's first range and a setting number without an apostrophe, the curve
+// its value names, as no curve row's own texts name one (a test holds every
+// row to that).
+uint16_t curve_of(const import::ReadLine& r) {
+  if (r.plain && r.own_range && r.line.substr(0, r.line.find(',')).find('\'') == std::string_view::npos) {
+    return curve_code_named(r.value);
+  }
+  return curve_code(r.line);
+}
+
 class Trelay {
  public:
   explicit Trelay(std::string_view text) : rd_(text) {}
@@ -352,7 +364,7 @@ void Trelay::apply(const Step& step, const Place& p, const import::ReadLine& r, 
     case Handling::Number:  // stored from the check
       return;
     case Handling::Curve:
-      rd_.store(p, curve_code(line), copy);
+      rd_.store(p, curve_of(r), copy);
       return;
     case Handling::Profile:
       rd_.store(p, profile_number(line), copy);
