@@ -310,6 +310,82 @@ TEST(PlainLane, EachMutationAloneAsTheGeneralReading) {
   }
 }
 
+// The TRELAY reading finds some texts anywhere in a line: "Enabled" and
+// "Disabled" in a zone check, the items of a kept inputs list after its
+// value, the element-list names of a mask, a choice's texts in the value
+// field up to a comma. Each such text put into each field of every line
+// (the setting number, the range, the value, the unit), read both ways.
+TEST(PlainLane, TextsFoundAnywhereInTheLineAsTheGeneralReading) {
+  struct Edit {
+    int field;  // 0 the setting number, 1 the range, 2 the value (appended), 3 the unit, 4 the value (replaced)
+    const char* text;
+  };
+  const Edit edits[] = {{0, "Enabled"},        {0, "Disabled"},         {0, "7Enabled8"},      {0, "78"},
+                        {0, "21 #1"},          {0, "87 GD"},            {0, "'Zamo Inverse'"},   {0, "'IECI'1"},            {1, "Enabled"},        {1, "Disabled"},
+                        {1, "50BF"},           {1, "3FL"},              {2, " Enabled"},       {2, " Disabled"},
+                        {2, "Enabled,Disabled"}, {2, ",Enabled"},       {2, " 59N #1"},        {2, ",3,FL"},
+                        {3, "Enabled"},        {3, "Disabled"},         {3, "XPRL #2"},        {3, "5FL"},
+                        {4, "Disabled,Enabled"}, {4, "Enabled,x"},      {4, "Enabled Disabled"}, {4, "64F #2 78"},
+                        {4, "\"1,FL\",2"},     {4, "None,6"}};
+  for (const Form form : {Form::E, Form::A}) {
+    const std::string text = trelay_text(export_ok(generated_file(9, form, "0001", gen::Values::InRange)));
+    const std::vector<std::string> lines = lines_of(text);
+    for (const Edit& e : edits) {
+      for (size_t first = 13; first < 13 + 7; ++first) {
+        std::vector<std::string> m = lines;
+        for (size_t i = first; i < m.size(); i += 7) {
+          Cut c = cut(m[i]);
+          if (!c.ok) continue;
+          switch (e.field) {
+            case 0:
+              c.head = e.text + c.head.substr(c.head.find(','));
+              break;
+            case 1:
+              c.range.insert(c.range.size() - 1, e.text);
+              break;
+            case 2:
+              c.value.insert(c.value.size() - 1, e.text);
+              break;
+            case 3:
+              c.unit.insert(c.unit.size() - 1, e.text);
+              break;
+            default:
+              c.value = "'" + std::string(e.text) + "'";
+              break;
+          }
+          m[i] = joined(c);
+        }
+        expect_same_import(text_of(m, 0), std::string(form == Form::E ? "E" : "A") + " field " +
+                                              std::to_string(e.field) + " \"" + e.text + "\" from line " +
+                                              std::to_string(first + 1));
+      }
+    }
+  }
+}
+
+// A curve line read in one pass is read by its value alone: no curve row's
+// own texts (its key, name, first range, unit) name a curve, nor does its
+// name with an element number after it.
+TEST(PlainLane, NoCurveRowNamesACurveInItsOwnTexts) {
+  size_t rows = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (const cat::Line& l : g.lines) {
+      if (l.fmt != cat::Fmt::Curve) continue;
+      ++rows;
+      const std::string name(l.name().view());
+      for (int c = 1; c <= 11; ++c) {
+        const std::string_view curve = curve_name(c);
+        ASSERT_FALSE(curve.empty());
+        for (std::string_view own : {g.key.view(), l.name().view(), l.ranges()[0].view(), l.unit().view()}) {
+          EXPECT_NE(own, curve) << name;
+        }
+        EXPECT_NE(curve.substr(0, name.size() + 1), name + " ") << name;
+      }
+    }
+  }
+  EXPECT_GT(rows, 0U);
+}
+
 // A text cut at every byte of a line, in a buffer that holds the cut text
 // alone (a reading past the text's end is a fault the sanitizers see): a
 // line of each kind, each value cut short, read both ways.

@@ -3,7 +3,9 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/definitions.h"
 
+#include <array>
 #include <charconv>
+#include <iterator>
 #include <vector>
 
 #include "formats/settings_file.h"
@@ -204,6 +206,47 @@ std::array<uint16_t, 5> element_names_in(std::string_view text) {
   }
   return words;
 }
+
+namespace {
+
+// No element-list name holds an apostrophe or a comma, so that none runs
+// across the end of a setting line's field; nor a blank before a digit, nor
+// a blank at either end, so that none runs from a setting name into the
+// element number written after it.
+constexpr bool names_stay_in_fields() {
+  for (std::string_view name : kElementList) {
+    if (name.find_first_of("',") != std::string_view::npos) return false;
+    if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) return false;
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+      if (name[i] == ' ' && name[i + 1] >= '0' && name[i + 1] <= '9') return false;
+    }
+  }
+  return true;
+}
+static_assert(names_stay_in_fields());
+
+constexpr size_t kRowCount = std::size(kLineDefs);
+constexpr std::array<bool, kRowCount> kNameInOwnTexts = [] {
+  std::array<bool, kRowCount> t{};
+  size_t r = 0;
+  for (const GroupDef& g : kGroupDefs) {
+    for (const LineDef& l : g.lines) {
+      bool any = l.fmt != Fmt::InitFunc;
+      for (std::string_view own : {g.key, l.name(), l.ranges()[0], l.unit()}) {
+        if (any) break;
+        for (std::string_view name : kElementList) {
+          if (!name.empty() && own.find(name) != std::string_view::npos) any = true;
+        }
+      }
+      t[r++] = any;
+    }
+  }
+  return t;
+}();
+
+}  // namespace
+
+bool element_name_in_own_texts(size_t at) { return kNameInOwnTexts[at]; }
 
 void append_element_list(std::string& out, const std::array<uint16_t, 5>& words) {
   const size_t mark = out.size();

@@ -627,4 +627,12 @@ void append_element_list(std::string& out, const std::array<uint16_t, 5>& words)
 // anywhere in a text.
 std::array<uint16_t, 5> element_names_in(std::string_view text);
 
+// Whether an element-list name stands in one of a row's own texts (its
+// group's key, its name, its first range, its unit), by the row's index in
+// export order; worked out when the program is compiled for the rows of an
+// initiating-function mask, true for every other row. Where none does, a
+// line that carries these texts as its fields holds the names its other
+// fields hold: no name runs across a field's end (see catalogue.cpp).
+bool element_name_in_own_texts(size_t at);
+
 }  // namespace setxfer::cat

@@ -201,8 +201,10 @@ void append_list(std::string& out, ListKind kind, uint16_t w) { append_list(out,
 
 char* put_list(char* p, ListKind kind, uint16_t w) { return put_list(p, w, bits_of(kind)); }
 
+uint16_t parse_inputs(std::string_view text) { return parse_list(text, kInputs); }
+
 uint16_t parse_inputs_enable(std::string_view list, std::string_view enable) {
-  uint16_t w = parse_list(list, kInputs);
+  uint16_t w = parse_inputs(list);
   if (contains(enable, "Enabled")) w |= 0x80U;
   return w;
 }

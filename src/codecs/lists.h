@@ -15,6 +15,7 @@ namespace setxfer {
 
 // Text to word.
 uint16_t parse_inputs_enable(std::string_view list, std::string_view enable);
+uint16_t parse_inputs(std::string_view text);  // the list's items alone (bits 0-6)
 uint16_t parse_outputs(std::string_view text);
 uint16_t parse_ext_inputs(std::string_view text);
 uint16_t parse_ext_outputs(std::string_view text);

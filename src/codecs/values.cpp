@@ -253,40 +253,36 @@ uint16_t value_ext_inputs(std::string_view line) { return parse_ext_inputs(list_
 uint16_t value_ext_outputs(std::string_view line) { return parse_ext_outputs(list_text(line)); }
 uint16_t value_initiate_inputs(std::string_view line) { return parse_initiate_inputs(list_text(line)); }
 
-namespace {
-
-// Whether a line holds "Enabled" and whether it holds "Disabled", anywhere:
-// both end in "abled", whose 'a' is rare in a setting line, so only the
-// places of that word are looked at.
-struct EnableWords {
-  bool enabled = false;
-  bool disabled = false;
-};
-EnableWords enable_words(std::string_view line) {
+// Both words end in "abled", whose 'a' is rare in a setting line, so only
+// the places of that word are looked at.
+EnableWords enable_words(std::string_view text) {
   EnableWords w;
   constexpr std::string_view kTail = "abled";
-  for (size_t at = line.find('a'); at != std::string_view::npos; at = line.find('a', at + 1)) {
-    if (line.compare(at, kTail.size(), kTail) != 0) continue;
-    if (at >= 2 && line.compare(at - 2, 2, "En") == 0) w.enabled = true;
-    if (at >= 3 && line.compare(at - 3, 3, "Dis") == 0) w.disabled = true;
+  for (size_t at = text.find('a'); at != std::string_view::npos; at = text.find('a', at + 1)) {
+    if (text.compare(at, kTail.size(), kTail) != 0) continue;
+    if (at >= 2 && text.compare(at - 2, 2, "En") == 0) w.enabled = true;
+    if (at >= 3 && text.compare(at - 3, 3, "Dis") == 0) w.disabled = true;
   }
   return w;
 }
 
-}  // namespace
-
-uint16_t value_inputs_enable(std::string_view inputs_line, std::string_view zone_check_line) {
-  std::string_view enable;
+bool value_enabled(std::string_view zone_check_line) {
   const EnableWords words = enable_words(zone_check_line);
-  if (words.enabled) enable = "Enabled";
-  if (words.disabled) enable = "Disabled";
+  return words.enabled && !words.disabled;
+}
+
+uint16_t value_inputs(std::string_view inputs_line) {
   LineStream ls(inputs_line);
   ls.getline(',');
   ls.getline(',');
   ls.getline(',');
   ls.get_char();
   ls.getline('\n');
-  return parse_inputs_enable(ls.text(), enable);
+  return parse_inputs(ls.text());
+}
+
+uint16_t value_inputs_enable(std::string_view inputs_line, std::string_view zone_check_line) {
+  return static_cast<uint16_t>(value_inputs(inputs_line) | (value_enabled(zone_check_line) ? 0x80U : 0U));
 }
 
 uint16_t value_input_condition(std::string_view line) {
@@ -331,6 +327,22 @@ std::string value_field(std::string_view line) {
   ls.getline(',');
   ls.getline(',');
   return std::string(ls.text());
+}
+
+// A curve name holds no apostrophe: found quoted, it stands as a whole
+// field of its line (or of a setting number).
+static_assert([] {
+  for (std::string_view name : kCurveNames) {
+    if (name.find('\'') != std::string_view::npos) return false;
+  }
+  return true;
+}());
+
+uint16_t curve_code_named(std::string_view name) {
+  for (uint16_t c = kCurveNames.size() - 1; c >= 1; --c) {
+    if (name == kCurveNames[c]) return c;
+  }
+  return 0;
 }
 
 uint16_t curve_code(std::string_view text) {

@@ -133,6 +133,17 @@ uint16_t value_ext_inputs(std::string_view line);
 uint16_t value_ext_outputs(std::string_view line);
 uint16_t value_initiate_inputs(std::string_view line);
 uint16_t value_inputs_enable(std::string_view inputs_line, std::string_view zone_check_line);
+// Its two parts: the inputs list of the line's value field on to the line's
+// end (bits 0-6), and whether a line holds "Enabled" and not "Disabled",
+// anywhere (bit 7).
+uint16_t value_inputs(std::string_view inputs_line);
+bool value_enabled(std::string_view zone_check_line);
+// Whether a text holds "Enabled" and whether it holds "Disabled", anywhere.
+struct EnableWords {
+  bool enabled = false;
+  bool disabled = false;
+};
+EnableWords enable_words(std::string_view text);
 uint16_t value_input_condition(std::string_view line);
 int32_t value_int(std::string_view line);
 uint16_t value_short(std::string_view line);
@@ -144,6 +155,9 @@ uint16_t value_hundredths_signed(std::string_view line);
 uint16_t value_thousandths_signed(std::string_view line);
 std::string value_field(std::string_view line);
 uint16_t curve_code(std::string_view text);
+// The code of the curve a text names, whole (0: none); where names repeat,
+// the last, as curve_code() takes it.
+uint16_t curve_code_named(std::string_view name);
 uint16_t profile_number(std::string_view text);
 
 // The curve names of codes 1 to 11 as the database writes them; an empty

@@ -222,7 +222,8 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
   // looked for (range texts hold no comma, so that any of them found there
   // ends where the comma is found).
   const char* c3 = q;
-  if (starts(c3, e, {kPlain.chars.data() + row.mid, row.mid_size})) [[likely]] {
+  const bool own_range = starts(c3, e, {kPlain.chars.data() + row.mid, row.mid_size});
+  if (own_range) [[likely]] {
     c3 -= 2;
   } else {
     if (!starts(q, e, "','")) return false;
@@ -278,6 +279,8 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
   out.rewritten = false;
   out.number.reset();
   out.exact.reset();
+  out.plain = true;
+  out.own_range = own_range;
   if (how.check) {
     if (w.has_number) out.number = w.number;
     if (w.has_exact) out.exact = w.exact;
@@ -353,6 +356,7 @@ Reader::Outcome Reader::read_general(const Place& p, const Place* next, const Ch
   out.rewritten = false;
   out.number.reset();
   out.exact.reset();
+  out.plain = false;
   if (!how.check) {
     if (noted != nullptr) findings.read_noted(*noted);
     return Outcome::Read;

@@ -215,6 +215,11 @@ struct ReadLine {
   bool rewritten = false;  // the check took the value in another form (text_value(line))
   std::optional<int64_t> number{};  // the checked number
   std::optional<int64_t> exact{};   // the text the value exactly is (check::Verdict::exact)
+  // Read in one pass (Reader::read_plain): the line is NUMBER,'KEY'='NAME','RANGE','VALUE','UNIT' with the
+  // row's own key, name (and the element's number after a blank where the row has one) and unit, the
+  // number field holding no comma and the value no apostrophe; `own_range`: the range is the row's first.
+  bool plain = false;
+  bool own_range = false;
 };
 
 class Reader {

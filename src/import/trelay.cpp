@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/definitions.h"
 #include "codecs/lists.h"
 #include "codecs/values.h"
 #include "formats/settings_file.h"
@@ -36,12 +37,52 @@ namespace {
 using import::Place;
 
 // An inputs line kept for a later line of its group (a zone check, a VC
-// enable), with the catalogue row it reads.
+// enable), with the catalogue row it reads and the inputs list it holds
+// (value_inputs()), read once when kept.
 struct Kept {
   int record;
   std::string_view line;
   const cat::Line* row;
+  uint16_t inputs;
 };
+
+// What the reading searches a line for stands in no row's own texts (its
+// group's key, its name, its first range, its unit) where it searches: a
+// zone check's "Enabled" and "Disabled" (both end in "abled"), an inputs
+// list's items (the digits 1 to 6, "FL") after its value. So that in a line
+// read in one pass these are found in its other fields.
+constexpr bool searched_texts_in_other_fields() {
+  for (const cat::GroupDef& g : cat::kGroupDefs) {
+    for (const cat::LineDef& l : g.lines) {
+      if (l.fmt == cat::Fmt::Enable) {
+        for (std::string_view own : {g.key, l.name(), l.ranges()[0], l.unit()}) {
+          if (own.find("abled") != std::string_view::npos) return false;
+        }
+      }
+      if (l.fmt == cat::Fmt::Inputs &&
+          (l.unit().find_first_of("123456") != std::string_view::npos || l.unit().find("FL") != std::string_view::npos)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(searched_texts_in_other_fields());
+
+// The fields of a line read in one pass (import::ReadLine::plain) other
+// than its row's own texts: the setting number, the value and the element's
+// number after the name (empty where none stands). A text that holds no
+// apostrophe and no comma, and is not in the row's own texts, occurs in the
+// line only within one of these.
+struct OtherFields {
+  std::string_view number;
+  std::string_view value;
+  std::string_view element;
+};
+OtherFields other_fields(const import::ReadLine& r, const cat::Line& l, const import::ElementNumber& element) {
+  return {r.line.substr(0, r.line.find(',')), r.value,
+          l.suffix ? std::string_view(element.text, element.digits) : std::string_view{}};
+}
 
 uint8_t choose(uint8_t table, std::string_view field) {
   const ChoiceTable& t = choice_tables()[table];
@@ -65,10 +106,73 @@ uint8_t choose(uint8_t table, std::string_view field) {
 }
 
 // The initiating-function mask of a line: the bit of every element-list
-// name found anywhere in the line.
-void element_mask(std::string_view line, uint8_t* mask) {
-  const std::array<uint16_t, 5> words = cat::element_names_in(line);
+// name found anywhere in the line; in a line read in one pass whose row's
+// own texts hold none, found in its other fields.
+void element_mask(const import::ReadLine& r, const import::Place& p, const import::ElementNumber& element,
+                  uint8_t* mask) {
+  std::array<uint16_t, 5> words{};
+  if (r.plain && r.own_range && !cat::element_name_in_own_texts(p.at)) {
+    const OtherFields o = other_fields(r, p.line(), element);
+    for (std::string_view field : {o.number, o.value, o.element}) {
+      const std::array<uint16_t, 5> in = cat::element_names_in(field);
+      for (size_t i = 0; i < words.size(); ++i) words[i] = static_cast<uint16_t>(words[i] | in[i]);
+    }
+  } else {
+    words = cat::element_names_in(r.line);
+  }
   for (size_t i = 0; i < words.size(); ++i) put16(mask + 2 * i, words[i]);
+}
+
+// Whether a zone-check line holds "Enabled" and not "Disabled"
+// (value_enabled()); in a line read in one pass with its row's first range,
+// found in its setting number and value (its row's own texts hold neither).
+bool enabled(const import::ReadLine& r) {
+  if (r.plain && r.own_range) {
+    // Either word holds an 'a': a setting number without one holds neither.
+    const std::string_view number = r.line.substr(0, r.line.find(','));
+    const EnableWords in_number = number.find('a') == std::string_view::npos ? EnableWords{} : enable_words(number);
+    const EnableWords in_value = r.value == "Enabled"    ? EnableWords{true, false}
+                                 : r.value == "Disabled" ? EnableWords{false, true}
+                                                         : enable_words(r.value);
+    return (in_number.enabled || in_value.enabled) && !in_number.disabled && !in_value.disabled;
+  }
+  return value_enabled(r.line);
+}
+
+// The number of every record's element, made once for all its rows: at
+// 1 + the record, and at 0 the header's rows' (none: no header group
+// numbers its lines).
+static_assert([] {
+  for (const cat::GroupDef& g : cat::kGroupDefs) {
+    if (g.first_record < 0 && g.numbered) return false;
+  }
+  return true;
+}());
+std::vector<import::ElementNumber> element_numbers() {
+  std::vector<import::ElementNumber> n;
+  n.reserve(1 + blank_records().size());
+  for (const cat::Group& g : cat::export_groups()) {
+    if (g.first_record < 0 && n.empty()) n.emplace_back(g, 0);
+  }
+  n.resize(1 + blank_records().size(), n.front());
+  for (const cat::Group& g : cat::export_groups()) {
+    for (int k = 0; g.first_record >= 0 && k < g.count; ++k) {
+      n[static_cast<size_t>(1 + g.first_record + k)] = import::ElementNumber(g, k);
+    }
+  }
+  return n;
+}
+
+// A curve line's code (curve_code(): the last curve named between two
+// apostrophes anywhere in the line); in a line read in one pass with its
+// row's first range and a setting number without an apostrophe, the curve
+// its value names, as no curve row's own texts name one (a test holds every
+// row to that).
+uint16_t curve_of(const import::ReadLine& r) {
+  if (r.plain && r.own_range && r.line.substr(0, r.line.find(',')).find('\'') == std::string_view::npos) {
+    return curve_code_named(r.value);
+  }
+  return curve_code(r.line);
 }
 
 class Trelay {
@@ -81,12 +185,13 @@ class Trelay {
   bool heading();
   bool read_steps(std::span<const Step> group, size_t first, size_t count);
   bool read_step(const Step& step, const Place& p, const Place* next);
-  void store(const Step& step, const Place& p, const import::ReadLine& r);
-  void apply(const Step& step, const Place& p, std::string_view line);
+  void store(const Step& step, const Place& p, const import::ReadLine& r, const import::ElementNumber& element);
+  void apply(const Step& step, const Place& p, const import::ReadLine& r, const import::ElementNumber& element);
   const Kept* kept_of(int record, int off) const;
   Place place_of(const Step& s) const { return Place(groups_[s.group], s.row, s.k); }
 
   const std::span<const cat::Group> groups_ = cat::export_groups();
+  const std::vector<import::ElementNumber> numbers_ = element_numbers();
   import::Reader rd_;
   import::ReadLine read_;  // the line read last
   Place text_end_;         // where the header text read last ends
@@ -186,7 +291,8 @@ bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count)
               (h != Handling::Skip && h != Handling::Text && h != Handling::Comment && check::checked_row(l));
   if (h == Handling::Choice || h == Handling::MaskBit || h == Handling::VcEnable) how.texts = value_texts(step.choice);
   import::ReadLine& r = read_;
-  switch (rd_.read(p, next, how, r)) {
+  const import::ElementNumber& element = numbers_[static_cast<size_t>(1 + p.record())];
+  switch (rd_.read(p, next, how, r, element)) {
     case import::Reader::Outcome::Stop:
       return false;
     case import::Reader::Outcome::Refused:
@@ -194,7 +300,7 @@ bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count)
     case import::Reader::Outcome::Read:
       break;
   }
-  store(step, p, r);
+  store(step, p, r, element);
   return true;
 }
 
@@ -202,7 +308,8 @@ bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count)
 // list kept for the zone-check line in the form the exporter writes it (as
 // it stands when written so); other values from the line.
 // Inline in read_step, as every line read is stored through it.
-[[gnu::always_inline]] inline void Trelay::store(const Step& step, const Place& p, const import::ReadLine& r) {
+[[gnu::always_inline]] inline void Trelay::store(const Step& step, const Place& p, const import::ReadLine& r,
+                                                  const import::ElementNumber& element) {
   const Handling h = step.handling;
   const bool number = h == Handling::Number || h == Handling::Curve || h == Handling::Profile ||
                       h == Handling::Choice || h == Handling::RelayType;
@@ -215,13 +322,17 @@ bool Trelay::read_steps(std::span<const Step> group, size_t first, size_t count)
     }
     return;
   }
-  std::string_view line = r.line;
   if (h == Handling::Kept && r.number && !r.exact) {
     std::string list;
     append_list(list, ListKind::Inputs, static_cast<uint16_t>(*r.number));
-    if (list != trim_blanks(r.value)) line = rd_.keep(check::with_value(r.line, list));
+    if (list != trim_blanks(r.value)) {
+      import::ReadLine written;
+      written.line = rd_.keep(check::with_value(r.line, list));
+      apply(step, p, written, element);
+      return;
+    }
   }
-  apply(step, p, line);
+  apply(step, p, r, element);
 }
 
 // The kept line of a record whose catalogue row reads the word at `off`.
@@ -232,9 +343,18 @@ const Kept* Trelay::kept_of(int record, int off) const {
   return nullptr;
 }
 
+// The value field of a line as value_field_view() finds it: in a line read
+// in one pass, the value with its apostrophes, up to a comma in it.
+std::string_view value_field(const import::ReadLine& r) {
+  if (!r.plain) return value_field_view(r.line);
+  const size_t comma = r.value.find(',');
+  return {r.value.data() - 1, comma == std::string_view::npos ? r.value.size() + 2 : comma + 1};
+}
+
 // Stores a line's value read from the line (a whole setting line: its value
 // field, value_field_view(), ends at the fourth comma).
-void Trelay::apply(const Step& step, const Place& p, std::string_view line) {
+void Trelay::apply(const Step& step, const Place& p, const import::ReadLine& r, const import::ElementNumber& element) {
+  const std::string_view line = r.line;
   const cat::Line& l = p.line();
   const int off = l.f.off;
   const int record = p.record();
@@ -244,13 +364,13 @@ void Trelay::apply(const Step& step, const Place& p, std::string_view line) {
     case Handling::Number:  // stored from the check
       return;
     case Handling::Curve:
-      rd_.store(p, curve_code(line), copy);
+      rd_.store(p, curve_of(r), copy);
       return;
     case Handling::Profile:
       rd_.store(p, profile_number(line), copy);
       return;
     case Handling::Kept:
-      kept_.push_back({record, line, &l});
+      kept_.push_back({record, line, &l, r.plain ? parse_inputs(r.value) : value_inputs(line)});
       return;
     case Handling::ZoneCheck: {
       const Kept* kept = nullptr;
@@ -265,29 +385,31 @@ void Trelay::apply(const Step& step, const Place& p, std::string_view line) {
         kept = &kept_[zone_checks_];
       }
       ++zone_checks_;
-      const uint16_t word = value_inputs_enable(kept != nullptr ? kept->line : std::string_view{}, line);
+      const uint16_t word = static_cast<uint16_t>((kept != nullptr ? kept->inputs : value_inputs({})) |
+                                                  (enabled(r) ? 0x80U : 0U));
       put16(rd_.field(p, off), word);
       if (copy && kept != nullptr && kept->row->also >= 0) put16(rd_.field(p, kept->row->also), word);
       return;
     }
     case Handling::Choice:
-      rd_.store(p, choose(step.choice, value_field_view(line)), copy);
+      rd_.store(p, choose(step.choice, value_field(r)), copy);
       return;
     case Handling::MaskBit:
       // The row's bit of the word the key's elements share.
-      if (choose(step.choice, value_field_view(line)) == 1) {
+      if (choose(step.choice, value_field(r)) == 1) {
         uint8_t* w = rd_.field(p, off);
         put16(w, static_cast<uint16_t>(get16(w) | (1U << (l.bit + (l.bit_per_elem ? p.k : 0)))));
       }
       return;
     case Handling::ElementMask:
-      element_mask(line, rd_.field(p, off));
+      element_mask(r, p, element, rd_.field(p, off));
       return;
     case Handling::VcEnable: {
       // The enable bit of the inputs word whose list was kept before it.
       const Kept* kept = kept_of(record, off);
-      const std::string_view enable = choose(step.choice, value_field_view(line)) == 1 ? "Enabled" : "Disabled";
-      put16(rd_.field(p, off), value_inputs_enable(kept != nullptr ? kept->line : std::string_view{}, enable));
+      const bool on = choose(step.choice, value_field(r)) == 1;
+      put16(rd_.field(p, off),
+            static_cast<uint16_t>((kept != nullptr ? kept->inputs : value_inputs({})) | (on ? 0x80U : 0U)));
       return;
     }
     case Handling::Text:
