@@ -1014,9 +1014,11 @@ void Findings::read_back(std::string_view settings_file) {
   const walk::Source s = file.source();  // a copy of its own, which no store in the loop can change
   std::string out;
   size_t unit = 0;
-  for (size_t i = 0; i < count_; ++i) {
-    const Noted& l = noted_[i];
-    const cat::Line& row = cat::kFirstRow[l.row_at];
+  const cat::Line* const rows = cat::kFirstRow;
+  const Noted* const end = noted_.get() + count_;
+  for (const Noted* at = noted_.get(); at != end; ++at) {
+    const Noted& l = *at;
+    const cat::Line& row = rows[l.row_at];
     const bool exact = (l.flags & kExact) != 0;
     // A value written as the exporter writes what the file holds comes back
     // as it stands; any other is written out and compared.
@@ -1031,8 +1033,8 @@ void Findings::read_back(std::string_view settings_file) {
       warn(l, Finding::Kind::Empty, "is empty: stored as 0");
     } else if (!row.range_unchecked && (l.flags & kStored)) {
       const size_t j = walk::range_index(s, row, l.record);
-      const uint8_t at = kRowRanges.of[static_cast<size_t>(row.id)][j];
-      if (at != 0 && outside(stored_of(l), exact, value, row, row.ranges()[j], at)) {
+      const uint8_t r = kRowRanges.of[static_cast<size_t>(row.id)][j];
+      if (r != 0 && outside(stored_of(l), exact, value, row, row.ranges()[j], r)) {
         const std::string_view range = row.ranges()[j].view();
         std::string reason;
         reason.reserve(22 + range.size());
