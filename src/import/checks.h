@@ -222,8 +222,12 @@ class Findings {
  public:
   static constexpr size_t kMaxRefused = 100;
 
-  // Room for every line a text can hold.
-  Findings() : noted_(std::make_unique_for_overwrite<Noted[]>(cat::kMostSettingLines)), room_(cat::kMostSettingLines) {}
+  // Room for every line a text can hold; the values noted are found from
+  // `text` (the text read; a value elsewhere is kept apart).
+  explicit Findings(const char* text = nullptr)
+      : noted_(std::make_unique_for_overwrite<Noted[]>(cat::kMostSettingLines)),
+        room_(cat::kMostSettingLines),
+        base_(address(text)) {}
 
   // A refused value (ignored once the limit is reached).
   void refuse(size_t line, std::string_view name, std::string_view value, std::string reason);
@@ -271,7 +275,7 @@ class Findings {
  private:
   // What is kept of a line read, in 32 bytes: the check's number (its
   // exact form, else the number stored), where its value and name stand
-  // (the value from the first value noted, the name back from the value),
+  // (the value from the text's start, the name back from the value),
   // the line number, its row (by its index from cat::kFirstRow), record and
   // element. A line whose parts do not fit here (a value kept apart, a long
   // name, a stored number other than its exact form) has them in wide_, at
@@ -307,10 +311,6 @@ class Findings {
   // Notes a line; what does not fit a Noted goes to wide_.
   [[gnu::always_inline]] void add(size_t number, std::string_view name, std::string_view value, size_t row_at,
                                   int record, int16_t element, uint8_t flags, int64_t exact, int64_t stored) {
-    if (!based_) [[unlikely]] {
-      base_ = address(value.data());
-      based_ = true;
-    }
     const intptr_t at = address(value.data()) - base_;
     const auto back = static_cast<uintptr_t>(address(value.data()) - address(name.data()));
     Noted& n = next_noted();
@@ -357,8 +357,7 @@ class Findings {
   size_t room_ = 0;
   std::vector<std::pair<size_t, std::string_view>> units_;  // by index in noted_
   std::vector<Wide> wide_;
-  intptr_t base_ = 0;  // the address of the first value noted
-  bool based_ = false;
+  intptr_t base_ = 0;  // the address of the text read
   std::deque<std::string> kept_;
   size_t refused_ = 0;
 };
