@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/catalogue.h"
@@ -769,6 +769,42 @@ TEST(ImportChecks, LinesNotedWithTheirVerdictGiveTheSameFindings) {
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].message(), b[i].message());
 }
 
+
+// A line's findings keep its line number, name and value whatever their
+// size and wherever the value lives: line numbers beyond 32 bits, a long
+// name, a value in a buffer of its own, next to lines noted plainly.
+TEST(ImportChecks, FindingsKeepLargeLineNumbersAndValuesApart) {
+  const std::string file = import_ok(base_text());
+  const std::string long_name(70000, 'N');
+  std::vector<std::string> own;  // values that live apart from the others
+  for (int i = 0; i < 3; ++i) own.push_back("Zz" + std::to_string(i));
+  const std::string text = "0.5 9 Qq";
+  check::Findings f;
+  std::vector<std::tuple<size_t, std::string_view, std::string_view>> expected;
+  size_t number = 0;
+  for (const cat::Group& g : cat::export_groups()) {
+    for (size_t row = 0; row < g.lines.size() && expected.size() < 40; ++row) {
+      const cat::Line& l = g.lines[row];
+      if (!check::checked_row(l) || l.recomputed || l.fmt != cat::Fmt::Choice) continue;
+      const size_t at = expected.size();
+      const size_t line = at % 3 == 0 ? (size_t{1} << 33) + at : ++number;
+      const std::string_view name = at % 4 == 1 ? std::string_view(long_name) : l.name().view();
+      const std::string_view value = at % 2 ? std::string_view(own[at % 3]) : std::string_view(text).substr(6);
+      f.read(check::ReadLine{line, name, value, &g, static_cast<uint16_t>(row), 0});
+      expected.emplace_back(line, name, value);
+    }
+  }
+  f.read_back(file);
+  const std::vector<Finding> found = f.take();
+  ASSERT_EQ(found.size(), expected.size());
+  for (size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].kind, Finding::Kind::ReadsBack);
+    EXPECT_EQ(found[i].line, std::get<0>(expected[i]));
+    const std::string_view name = std::get<1>(expected[i]);
+    EXPECT_EQ(found[i].setting, name.substr(0, name.find_last_not_of(' ') + 1));  // shown without end blanks
+    EXPECT_EQ(found[i].value, std::get<2>(expected[i]));
+  }
+}
 
 // A long value (header texts, COMMENT, initiating-function lists), compared
 // in place, reads back as its text does: the text the file writes is the

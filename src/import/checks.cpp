@@ -979,44 +979,30 @@ void Findings::warn(const Noted& l, Finding::Kind kind, std::string reason, std:
   f.kind = kind;
   f.line = number_of(l);
   f.setting = trim_blanks(name_of(l));
-  f.value = l.value;
+  f.value = value_of(l);
   f.reason = std::move(reason);
   f.read_back = std::move(read_back);
 }
 
+void Findings::grow() {
+  auto more = std::make_unique_for_overwrite<Noted[]>(2 * room_ + 1);
+  std::copy(noted_.get(), noted_.get() + count_, more.get());
+  noted_ = std::move(more);
+  room_ = 2 * room_ + 1;
+}
+
 void Findings::note(const ReadLine& l, bool own_unit) {
-  Noted& n = noted_.emplace_back();
-  n.value = l.value;
-  n.group = l.group;
-  n.row = l.row;
-  n.element = l.element;
-  n.flags = 0;
-  if (l.exact) {
-    n.flags |= kExact;
-    n.exact = *l.exact;
-  }
-  if (l.stored) {
-    n.flags |= kStored;
-    n.stored = *l.stored;
-  }
-  if (l.number <= UINT32_MAX && l.name.size() <= UINT32_MAX) [[likely]] {
-    n.number = static_cast<uint32_t>(l.number);
-    n.name = l.name.data();
-    n.name_size = static_cast<uint32_t>(l.name.size());
-  } else {
-    n.flags |= kWide;
-    n.number = static_cast<uint32_t>(wide_.size());
-    wide_.emplace_back(l.number, l.name);
-  }
-  if (l.number_line) {
-    n.flags |= kNumberLine;
-    if (own_unit) return;
-    const std::string_view given = trim_blanks(l.unit);
-    const std::string_view own = l.group->lines[l.row].unit().view();
-    if (given != own && !same_letters(given, trim_blanks(own))) {
-      n.flags |= kOtherUnit;
-      units_.emplace_back(noted_.size() - 1, given);
-    }
+  const auto flags = static_cast<uint8_t>((l.exact ? kExact : 0) | (l.stored ? kStored : 0) |
+                                          (l.number_line ? kNumberLine : 0));
+  const cat::Line& row = l.group->lines[l.row];
+  add(l.number, l.name, l.value, static_cast<size_t>(&row - cat::kFirstRow), l.group->first_record + l.element,
+      l.element, flags, l.exact.value_or(0), l.stored.value_or(0));
+  if (!l.number_line || own_unit) return;
+  const std::string_view given = trim_blanks(l.unit);
+  const std::string_view own = row.unit().view();
+  if (given != own && !same_letters(given, trim_blanks(own))) {
+    noted_[count_ - 1].flags |= kOtherUnit;
+    units_.emplace_back(count_ - 1, given);
   }
 }
 
@@ -1028,24 +1014,27 @@ void Findings::read_back(std::string_view settings_file) {
   const walk::Source s = file.source();  // a copy of its own, which no store in the loop can change
   std::string out;
   size_t unit = 0;
-  for (const Noted& l : noted_) {
-    const cat::Line& row = l.group->lines[l.row];
-    const int record = l.group->first_record + l.element;
+  const cat::Line* const rows = cat::kFirstRow;
+  const Noted* const end = noted_.get() + count_;
+  for (const Noted* at = noted_.get(); at != end; ++at) {
+    const Noted& l = *at;
+    const cat::Line& row = rows[l.row_at];
     const bool exact = (l.flags & kExact) != 0;
     // A value written as the exporter writes what the file holds comes back
     // as it stands; any other is written out and compared.
-    if (!(exact && walk::holds_exactly(s, row, record, l.element, l.exact)) && !row.recomputed) {
+    if (!(exact && walk::holds_exactly(s, row, l.record, l.element, l.num)) && !row.recomputed) {
       reads_back(file, l, out);
     }
     if (!(l.flags & kNumberLine)) continue;
     // A number written exactly as the exporter writes one is neither empty
     // nor "None".
-    if (!exact && empty_or_none(l.value)) {
+    const std::string_view value = value_of(l);
+    if (!exact && empty_or_none(value)) {
       warn(l, Finding::Kind::Empty, "is empty: stored as 0");
     } else if (!row.range_unchecked && (l.flags & kStored)) {
-      const size_t j = walk::range_index(s, row, record);
-      const uint8_t at = kRowRanges.of[static_cast<size_t>(row.id)][j];
-      if (at != 0 && outside(l.stored, exact, l.value, row, row.ranges()[j], at)) {
+      const size_t j = walk::range_index(s, row, l.record);
+      const uint8_t r = kRowRanges.of[static_cast<size_t>(row.id)][j];
+      if (r != 0 && outside(stored_of(l), exact, value, row, row.ranges()[j], r)) {
         const std::string_view range = row.ranges()[j].view();
         std::string reason;
         reason.reserve(22 + range.size());
@@ -1067,22 +1056,27 @@ void Findings::read_back(std::string_view settings_file) {
 
 void Findings::reads_back(const ReadBack& file, const Noted& l, std::string& out) {
   out.clear();
-  const std::optional<int64_t> exact = l.flags & kExact ? std::optional<int64_t>(l.exact) : std::nullopt;
-  ReadBack::Match m = file.match(*l.group, l.row, l.element, l.value, out, exact);
+  const std::optional<int64_t> exact = l.flags & kExact ? std::optional<int64_t>(l.num) : std::nullopt;
+  const cat::RowPlace place = cat::place_of(cat::kFirstRow[l.row_at].id);
+  const cat::Group& group = cat::export_groups()[place.group];
+  const size_t row = place.line;
+  const int element = l.element;
+  const std::string_view value = value_of(l);
+  ReadBack::Match m = file.match(group, row, element, value, out, exact);
   if (m == ReadBack::Match::Same) return;
-  const cat::Line* shown_row = &l.group->lines[l.row];
+  const cat::Line* shown_row = &group.lines[row];
   if (m == ReadBack::Match::NoLine) {
     // The other row of a setting written as one of two rows.
-    const int pair = cat::alternative_row(*l.group, l.row);
+    const int pair = cat::alternative_row(group, row);
     if (pair >= 0) {
       out.clear();
-      m = file.match(*l.group, static_cast<size_t>(pair), l.element, l.value, out);
+      m = file.match(group, static_cast<size_t>(pair), element, value, out);
       if (m == ReadBack::Match::Same) return;
-      shown_row = &l.group->lines[static_cast<size_t>(pair)];
+      shown_row = &group.lines[static_cast<size_t>(pair)];
     }
   }
-  if (m == ReadBack::Match::NoLine && trim_blanks(l.value).empty()) return;  // left out, and read as nothing
-  if (m == ReadBack::Match::Other && same_setting(*shown_row, l.value, out)) return;
+  if (m == ReadBack::Match::NoLine && trim_blanks(value).empty()) return;  // left out, and read as nothing
+  if (m == ReadBack::Match::Other && same_setting(*shown_row, value, out)) return;
   std::string back = readable(out);
   std::string reason;
   reason.reserve(16 + back.size());

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -221,7 +222,12 @@ class Findings {
  public:
   static constexpr size_t kMaxRefused = 100;
 
-  Findings() { noted_.reserve(cat::kMostSettingLines); }  // room for every line a text can hold
+  // Room for every line a text can hold; the values noted are found from
+  // `text` (the text read; a value elsewhere is kept apart).
+  explicit Findings(const char* text = nullptr)
+      : noted_(std::make_unique_for_overwrite<Noted[]>(cat::kMostSettingLines)),
+        room_(cat::kMostSettingLines),
+        base_(address(text)) {}
 
   // A refused value (ignored once the limit is reached).
   void refuse(size_t line, std::string_view name, std::string_view value, std::string reason);
@@ -244,25 +250,17 @@ class Findings {
     note(l);
   }
   // The same for a line read in one pass, whose unit is the row's own:
-  // noted straight from its parts (the check's exact form and stored
-  // number, where `has_exact` and `has_stored` say it has them).
-  void read_plain(size_t number, std::string_view name, std::string_view value, const cat::Group* group,
-                  uint16_t row, int16_t element, bool has_exact, int64_t exact, bool has_stored, int64_t stored,
-                  bool number_line) {
+  // noted straight from its parts (its row by its index from
+  // cat::kFirstRow, the record of its element, the check's exact form and
+  // stored number, where `has_exact` and `has_stored` say it has them).
+  [[gnu::always_inline]] void read_plain(size_t number, std::string_view name, std::string_view value, size_t row_at,
+                                         int record,
+                  int16_t element, bool has_exact, int64_t exact, bool has_stored, int64_t stored, bool number_line) {
     if (pending_) note(current_);
     pending_ = false;
-    if (number > UINT32_MAX || name.size() > UINT32_MAX) [[unlikely]] {
-      ReadLine l{number, name, value, group, row, element};
-      if (has_exact) l.exact = exact;
-      if (has_stored) l.stored = stored;
-      l.number_line = number_line;
-      note(l, true);
-      return;
-    }
-    const auto flags = static_cast<uint8_t>((has_exact ? kExact : 0) | (has_stored ? kStored : 0) |
-                                            (number_line ? kNumberLine : 0));
-    noted_.push_back({value, name.data(), group, exact, stored, static_cast<uint32_t>(number),
-                      static_cast<uint32_t>(name.size()), row, element, flags});
+    add(number, name, value, row_at, record, element,
+        static_cast<uint8_t>((has_exact ? kExact : 0) | (has_stored ? kStored : 0) | (number_line ? kNumberLine : 0)),
+        exact, stored);
   }
   // A copy of a value that lives only as long as the importer's buffer (a
   // header text joined from several lines), for read().
@@ -275,38 +273,91 @@ class Findings {
   std::vector<Finding> take() { return std::move(found_); }
 
  private:
-  // What is kept of a line read: its value, where its name stands, its
-  // catalogue place and the check's numbers. A line number or name too
-  // large for the fields here is kept in wide_ (the `wide` index).
+  // What is kept of a line read, in 32 bytes: the check's number (its
+  // exact form, else the number stored), where its value and name stand
+  // (the value from the text's start, the name back from the value),
+  // the line number, its row (by its index from cat::kFirstRow), record and
+  // element. A line whose parts do not fit here (a value kept apart, a long
+  // name, a stored number other than its exact form) has them in wide_, at
+  // the index `number`.
   struct Noted {
-    std::string_view value;
-    const char* name;
-    const cat::Group* group;
-    int64_t exact;
-    int64_t stored;
+    int64_t num;
+    int32_t value_at;
+    uint32_t value_size;
     uint32_t number;  // or the index in wide_
-    uint32_t name_size;
-    uint16_t row;
+    uint16_t name_back;
+    uint16_t name_size;
+    uint16_t row_at;
+    int16_t record;
     int16_t element;
     uint8_t flags;
   };
+  struct Wide {
+    size_t number;
+    std::string_view name;
+    std::string_view value;
+    int64_t stored;
+  };
   enum : uint8_t { kExact = 1, kStored = 2, kNumberLine = 4, kOtherUnit = 8, kWide = 16 };
+  static_assert(sizeof(Noted) <= 32 && cat::kRowCount <= UINT16_MAX);
 
+  static intptr_t address(const void* p) { return static_cast<intptr_t>(reinterpret_cast<uintptr_t>(p)); }
+
+  Noted& next_noted() {
+    if (count_ == room_) [[unlikely]] grow();
+    return noted_[count_++];
+  }
+  void grow();
+  // Notes a line; what does not fit a Noted goes to wide_.
+  [[gnu::always_inline]] void add(size_t number, std::string_view name, std::string_view value, size_t row_at,
+                                  int record, int16_t element, uint8_t flags, int64_t exact, int64_t stored) {
+    const intptr_t at = address(value.data()) - base_;
+    const auto back = static_cast<uintptr_t>(address(value.data()) - address(name.data()));
+    Noted& n = next_noted();
+    n.num = (flags & kExact) ? exact : stored;
+    n.row_at = static_cast<uint16_t>(row_at);
+    n.record = static_cast<int16_t>(record);
+    n.element = element;
+    if (static_cast<int32_t>(at) == at && (back | name.size()) <= UINT16_MAX && (value.size() | number) <= UINT32_MAX &&
+        ((flags & kExact) == 0 || (flags & kStored) == 0 || exact == stored)) [[likely]] {
+      n.value_at = static_cast<int32_t>(at);
+      n.value_size = static_cast<uint32_t>(value.size());
+      n.number = static_cast<uint32_t>(number);
+      n.name_back = static_cast<uint16_t>(back);
+      n.name_size = static_cast<uint16_t>(name.size());
+      n.flags = flags;
+      return;
+    }
+    n.number = static_cast<uint32_t>(wide_.size());
+    n.flags = static_cast<uint8_t>(flags | kWide);
+    wide_.push_back({number, name, value, stored});
+  }
   // `own_unit`: the unit field is known to be the row's own, exactly.
   void note(const ReadLine& l, bool own_unit = false);
-  size_t number_of(const Noted& n) const { return n.flags & kWide ? wide_[n.number].first : n.number; }
-  std::string_view name_of(const Noted& n) const {
-    return n.flags & kWide ? wide_[n.number].second : std::string_view(n.name, n.name_size);
+
+  size_t number_of(const Noted& n) const { return n.flags & kWide ? wide_[n.number].number : n.number; }
+  std::string_view value_of(const Noted& n) const {
+    if (n.flags & kWide) return wide_[n.number].value;
+    return {reinterpret_cast<const char*>(static_cast<uintptr_t>(base_ + n.value_at)), n.value_size};
   }
+  std::string_view name_of(const Noted& n) const {
+    if (n.flags & kWide) return wide_[n.number].name;
+    return {value_of(n).data() - n.name_back, n.name_size};
+  }
+  int64_t stored_of(const Noted& n) const { return n.flags & kWide ? wide_[n.number].stored : n.num; }
+
   void warn(const Noted& l, Finding::Kind kind, std::string reason, std::string read_back = {});
   void reads_back(const ReadBack& file, const Noted& l, std::string& out);
 
   std::vector<Finding> found_;
   ReadLine current_{};
   bool pending_ = false;
-  std::vector<Noted> noted_;
+  std::unique_ptr<Noted[]> noted_;
+  size_t count_ = 0;
+  size_t room_ = 0;
   std::vector<std::pair<size_t, std::string_view>> units_;  // by index in noted_
-  std::vector<std::pair<size_t, std::string_view>> wide_;   // line numbers and names
+  std::vector<Wide> wide_;
+  intptr_t base_ = 0;  // the address of the text read
   std::deque<std::string> kept_;
   size_t refused_ = 0;
 };

@@ -287,7 +287,7 @@ bool Reader::read_plain(const Place& p, const ElementNumber& element, const Chec
   }
   if (!row.recomputed) {  // the checksum byte changes with every edit
     const bool number_line = how.check && (how.number_line || (row.facts & kRowNumberLine) != 0);
-    findings.read_plain(number, found_name, value, p.g, static_cast<uint16_t>(p.row), static_cast<int16_t>(p.k),
+    findings.read_plain(number, found_name, value, p.at, p.record(), static_cast<int16_t>(p.k),
                         how.check && w.has_exact, w.exact, number_line && w.has_number, w.number, number_line);
   }
   lines.load(static_cast<size_t>(q - lines.text_.data()));

@@ -224,7 +224,8 @@ struct ReadLine {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : lines(text), unterminated_(!text.empty() && text.back() != '\n') {}
+  explicit Reader(std::string_view text)
+      : lines(text), findings(text.data()), unterminated_(!text.empty() && text.back() != '\n') {}
 
   // Whether the line at the cursor is the line of p: by its setting name;
   // by its setting number, key and name.
