@@ -69,6 +69,9 @@ constexpr bool searched_texts_in_other_fields() {
 }
 static_assert(searched_texts_in_other_fields());
 
+// The setting number of a line read in one pass: up to its first comma.
+std::string_view number_field(const import::ReadLine& r) { return r.line.substr(0, r.line.find(',')); }
+
 // The fields of a line read in one pass (import::ReadLine::plain) other
 // than its row's own texts: the setting number, the value and the element's
 // number after the name (empty where none stands). A text that holds no
@@ -80,7 +83,7 @@ struct OtherFields {
   std::string_view element;
 };
 OtherFields other_fields(const import::ReadLine& r, const cat::Line& l, const import::ElementNumber& element) {
-  return {r.line.substr(0, r.line.find(',')), r.value,
+  return {number_field(r), r.value,
           l.suffix ? std::string_view(element.text, element.digits) : std::string_view{}};
 }
 
@@ -129,7 +132,7 @@ void element_mask(const import::ReadLine& r, const import::Place& p, const impor
 bool enabled(const import::ReadLine& r) {
   if (r.plain && r.own_range) {
     // Either word holds an 'a': a setting number without one holds neither.
-    const std::string_view number = r.line.substr(0, r.line.find(','));
+    const std::string_view number = number_field(r);
     const EnableWords in_number = number.find('a') == std::string_view::npos ? EnableWords{} : enable_words(number);
     const EnableWords in_value = r.value == "Enabled"    ? EnableWords{true, false}
                                  : r.value == "Disabled" ? EnableWords{false, true}
@@ -169,7 +172,7 @@ std::vector<import::ElementNumber> element_numbers() {
 // its value names, as no curve row's own texts name one (a test holds every
 // row to that).
 uint16_t curve_of(const import::ReadLine& r) {
-  if (r.plain && r.own_range && r.line.substr(0, r.line.find(',')).find('\'') == std::string_view::npos) {
+  if (r.plain && r.own_range && number_field(r).find('\'') == std::string_view::npos) {
     return curve_code_named(r.value);
   }
   return curve_code(r.line);
